@@ -1,0 +1,30 @@
+#pragma once
+// One emulated PC in virtual time with the platform bound to it: what zarn-sim, the tests and
+// the benchmarks run the program on.
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "host/headless/virtual_host.h"
+#include "machine/machine.h"
+
+class HeadlessPc {
+ public:
+  explicit HeadlessPc(const MachineConfig& config = {});
+  ~HeadlessPc();
+  HeadlessPc(const HeadlessPc&) = delete;
+  HeadlessPc& operator=(const HeadlessPc&) = delete;
+
+  Machine& machine() { return *machine_; }
+  VirtualHost& host() { return host_; }
+
+  // Runs a piece of the program. Gives the exit code when the program ended, nothing when the
+  // piece returned; a run the host stopped (the script done) gives nothing as well.
+  std::optional<int> run(const std::function<void()>& program);
+  bool stopped() const { return stopped_; }
+
+ private:
+  VirtualHost host_;
+  std::unique_ptr<Machine> machine_;
+  bool stopped_ = false;
+};

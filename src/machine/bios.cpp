@@ -1,0 +1,168 @@
+#include "machine/bios.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "machine/machine.h"
+
+namespace {
+// The timer runs at 1,193,182 Hz and the BIOS counts one tick every 65,536 of its periods.
+constexpr uint64_t TimerHz = 1193182;
+constexpr uint64_t TimerDivisor = 65536;
+constexpr uint64_t NanosecondsPerSecond = 1'000'000'000;
+__extension__ typedef unsigned __int128 Wide;
+
+uint16_t readWord(Machine& m, uint32_t linear) {
+  return static_cast<uint16_t>(m.ram()[linear] | (m.ram()[linear + 1] << 8));
+}
+void writeWord(Machine& m, uint32_t linear, uint16_t value) {
+  m.ram()[linear] = static_cast<uint8_t>(value);
+  m.ram()[linear + 1] = static_cast<uint8_t>(value >> 8);
+}
+}  // namespace
+
+Bios::Bios(Machine& machine) : machine_(machine) {}
+
+void Bios::attach() {
+  using namespace memory_map;
+  uint8_t* ram = machine_.ram();
+  // DOS set the counter from the real-time clock at boot: the day's ticks so far.
+  startTicks_ = uint64_t{machine_.config().clockSeconds % 86400} * TicksPerDay / 86400;
+  writeWord(machine_, KeyboardHead, KeyboardBuffer - BiosDataArea);
+  writeWord(machine_, KeyboardTail, KeyboardBuffer - BiosDataArea);
+  ram[VideoMode] = 0x03;
+  writeWord(machine_, ScreenColumns, 80);
+  writeWord(machine_, CrtcBase, 0x3D4);
+  ram[ScreenRowsMinusOne] = 24;
+  ram[CharacterHeight] = 16;
+  updateTicks();
+  machine_.setInterruptHandler(0x10, [this](CpuRegisters& r) { video(r); });
+  machine_.setInterruptHandler(0x16, [this](CpuRegisters& r) { keyboard(r); });
+}
+
+uint32_t Bios::ticksAt(uint64_t nanoseconds) const {
+  return static_cast<uint32_t>(Wide{nanoseconds} * TimerHz / (Wide{TimerDivisor} * NanosecondsPerSecond));
+}
+
+uint32_t Bios::ticks() {
+  updateTicks();
+  return static_cast<uint32_t>(machine_.ram()[memory_map::TickCounter] |
+                               machine_.ram()[memory_map::TickCounter + 1] << 8 |
+                               machine_.ram()[memory_map::TickCounter + 2] << 16 |
+                               machine_.ram()[memory_map::TickCounter + 3] << 24);
+}
+
+void Bios::updateTicks() {
+  uint64_t total = startTicks_ + ticksAt(machine_.now());
+  uint64_t day = total / TicksPerDay;
+  auto count = static_cast<uint32_t>(total % TicksPerDay);
+  uint8_t* ram = machine_.ram();
+  for (int i = 0; i < 4; ++i)
+    ram[memory_map::TickCounter + i] = static_cast<uint8_t>(count >> (8 * i));
+  // The counter goes back to 0 at midnight and the BIOS raises its day flag.
+  if (day != lastDay_) ram[memory_map::MidnightFlag] = 1;
+  lastDay_ = day;
+  lastTicks_ = count;
+}
+
+uint64_t Bios::nextTickTime() {
+  uint64_t elapsed = ticksAt(machine_.now());
+  Wide next = Wide{elapsed + 1} * TimerDivisor * NanosecondsPerSecond;
+  return static_cast<uint64_t>((next + TimerHz - 1) / TimerHz);
+}
+
+void Bios::pushKey(uint8_t ascii, uint8_t scan) {
+  using namespace memory_map;
+  uint16_t head = readWord(machine_, KeyboardHead);
+  uint16_t tail = readWord(machine_, KeyboardTail);
+  auto next = static_cast<uint16_t>(tail + 2);
+  if (next >= KeyboardBufferEnd - BiosDataArea) next = KeyboardBuffer - BiosDataArea;
+  if (next == head) return;  // 16 slots hold 15 keys: full, the key is lost
+  writeWord(machine_, BiosDataArea + tail, static_cast<uint16_t>(scan << 8 | ascii));
+  writeWord(machine_, KeyboardTail, next);
+}
+
+bool Bios::keyWaiting() {
+  return readWord(machine_, memory_map::KeyboardHead) != readWord(machine_, memory_map::KeyboardTail);
+}
+
+void Bios::keyboard(CpuRegisters& r) {
+  using namespace memory_map;
+  switch (r.ah()) {
+    case 0x00: {  // wait for a key and take it
+      while (!keyWaiting()) machine_.poll(false);
+      uint16_t head = readWord(machine_, KeyboardHead);
+      r.ax = readWord(machine_, BiosDataArea + head);
+      auto next = static_cast<uint16_t>(head + 2);
+      if (next >= KeyboardBufferEnd - BiosDataArea) next = KeyboardBuffer - BiosDataArea;
+      writeWord(machine_, KeyboardHead, next);
+      break;
+    }
+    case 0x01:  // is a key waiting: ZF clear and AX the key, left in the buffer
+      machine_.poll(keyWaiting());
+      if (keyWaiting()) {
+        r.ax = readWord(machine_, BiosDataArea + readWord(machine_, KeyboardHead));
+        r.flags = static_cast<uint16_t>(r.flags & ~CpuRegisters::ZeroFlag);
+      } else {
+        r.flags = static_cast<uint16_t>(r.flags | CpuRegisters::ZeroFlag);
+      }
+      break;
+    case 0x02:  // shift flags
+      r.setAl(machine_.ram()[0x417]);
+      break;
+    default:
+      break;
+  }
+}
+
+void Bios::video(CpuRegisters& r) {
+  using namespace memory_map;
+  uint8_t* ram = machine_.ram();
+  switch (r.ah()) {
+    case 0x00: {  // set video mode
+      uint8_t mode = r.al() & 0x7F;
+      if (mode != 0x03 && mode != 0x13) break;  // the modes this card model knows
+      machine_.vga.setMode(mode);
+      ram[VideoMode] = mode;
+      writeWord(machine_, ScreenColumns, mode == 0x13 ? 40 : 80);
+      ram[ScreenRowsMinusOne] = 24;
+      ram[CharacterHeight] = mode == 0x13 ? 8 : 16;
+      for (int i = 0; i < 16; ++i) ram[CursorPositions + i] = 0;
+      machine_.vga.setCursorCell(0);
+      break;
+    }
+    case 0x01:  // cursor shape: kept as it is
+      break;
+    case 0x02: {  // set cursor position: page BH, row DH, column DL
+      if (r.bh() > 7) break;
+      ram[CursorPositions + 2 * r.bh()] = r.dl();
+      ram[CursorPositions + 2 * r.bh() + 1] = r.dh();
+      if (r.bh() == 0) machine_.vga.setCursorCell(static_cast<uint16_t>(r.dh() * 80 + r.dl()));
+      break;
+    }
+    case 0x03: {  // read cursor position of page BH
+      uint8_t page = r.bh() & 7;
+      r.dx = static_cast<uint16_t>(ram[CursorPositions + 2 * page + 1] << 8 |
+                                   ram[CursorPositions + 2 * page]);
+      r.cx = 0x0E0F;
+      break;
+    }
+    case 0x0F:  // current mode
+      r.setAl(ram[VideoMode]);
+      r.setAh(static_cast<uint8_t>(readWord(machine_, ScreenColumns)));
+      r.bx = static_cast<uint16_t>(r.bx & 0x00FF);
+      break;
+    case 0x11:
+      if (r.al() == 0x10 || r.al() == 0x00) {  // load a user font (0x10: and set the rows)
+        std::vector<uint8_t> glyphs(size_t{r.cx} * r.bh());
+        uint32_t base = (uint32_t{r.es} << 4) + r.bp;
+        for (size_t i = 0; i < glyphs.size(); ++i)
+          glyphs[i] = machine_.ram()[(base + i) & (Size - 1)];
+        machine_.vga.loadFont(glyphs.data(), r.cx, r.dx, r.bh(), r.bl());
+        if (r.al() == 0x10) ram[CharacterHeight] = r.bh();
+      }
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,173 @@
+#include "machine/machine.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+Machine::Machine(const MachineConfig& config, HostInterface& host)
+    : vga(*this),
+      bios(*this),
+      mouse(*this),
+      dos(*this),
+      dma(*this),
+      soundCard(*this),
+      config_(config),
+      host_(host),
+      ram_(memory_map::Size, 0),
+      portMap_(0x10000, -1) {
+  vga.attach();
+  bios.attach();
+  mouse.attach();
+  dma.attach();
+  soundCard.attach();
+}
+
+uint8_t Machine::in(uint16_t port) {
+  service();
+  uint8_t value = 0xFF;  // an open bus reads all ones
+  int16_t handler = portMap_[port];
+  if (handler >= 0 && portHandlers_[handler].reader) value = portHandlers_[handler].reader(port);
+  portLog.add({now(), PortLogEntry::In, port, value});
+  return value;
+}
+
+void Machine::out(uint16_t port, uint8_t value) {
+  service();
+  portLog.add({now(), PortLogEntry::Out, port, value});
+  int16_t handler = portMap_[port];
+  if (handler >= 0 && portHandlers_[handler].writer) portHandlers_[handler].writer(port, value);
+}
+
+void Machine::outWord(uint16_t port, uint16_t value) {
+  service();
+  portLog.add({now(), PortLogEntry::OutWord, port, value});
+  // An 8-bit ISA card sees a word write as two byte writes, low byte to the even port first.
+  const uint16_t ports[2] = {port, static_cast<uint16_t>(port + 1)};
+  const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+  for (int i = 0; i < 2; ++i) {
+    int16_t handler = portMap_[ports[i]];
+    if (handler >= 0 && portHandlers_[handler].writer)
+      portHandlers_[handler].writer(ports[i], bytes[i]);
+  }
+}
+
+void Machine::raiseInterrupt(uint8_t number, CpuRegisters& registers) {
+  service();
+  portLog.add({now(), PortLogEntry::Interrupt, number, registers.ax, registers.bx, registers.cx,
+               registers.dx, registers.es, registers.bp});
+  // A vector with no handler points at an IRET: the registers come back unchanged.
+  if (interrupts_[number]) interrupts_[number](registers);
+}
+
+void Machine::setInterruptsEnabled(bool enabled) {
+  service();
+  interruptsEnabled_ = enabled;
+}
+
+void Machine::delay(uint64_t nanoseconds) {
+  service();
+  uint64_t deadline = now() + nanoseconds;
+  // A long delay still lets frames out and input in while it runs.
+  while (now() < deadline) {
+    uint64_t until = std::min(deadline, nextDeadline());
+    host_.waitUntil(until);
+    host_.pumpInput(*this);
+    presentIfChanged();
+  }
+}
+
+void Machine::showProgress() {
+  service();
+  // Paced at the frame rate whether or not a host shows frames, so that a dissolve takes the
+  // same machine time on every host.
+  host_.waitUntil(std::max(now(), nextProgressAt_));
+  nextProgressAt_ = now() + FrameInterval;
+  presentIfChanged();
+}
+
+void Machine::poll(bool changed) {
+  if (changed) {
+    idlePolls_ = 0;
+    return;
+  }
+  if (++idlePolls_ < IdlePollsBeforeWaiting) return;
+  idlePolls_ = 0;
+  host_.idle(nextDeadline());
+  host_.pumpInput(*this);
+  bios.updateTicks();
+  presentIfChanged();
+}
+
+void Machine::service() {
+  host_.spend(config_.callCostNs);
+  host_.pumpInput(*this);
+  presentIfChanged();
+}
+
+uint8_t Machine::read(uint32_t linear) {
+  linear &= memory_map::Size - 1;
+  if (linear >= memory_map::VideoStart && linear < memory_map::VideoEnd)
+    return vga.readMemory(linear);
+  if (linear >= memory_map::TickCounter && linear < memory_map::MidnightFlag + 1) {
+    // The timer interrupt keeps these bytes; reading them is how the program watches time.
+    service();
+    bios.updateTicks();
+  }
+  return ram_[linear];
+}
+
+void Machine::write(uint32_t linear, uint8_t value) {
+  linear &= memory_map::Size - 1;
+  if (linear >= memory_map::VideoStart && linear < memory_map::VideoEnd) {
+    vga.writeMemory(linear, value);
+    return;
+  }
+  if (linear >= memory_map::RomStart) return;  // ROM
+  ram_[linear] = value;
+}
+
+void Machine::mapPorts(uint16_t first, uint16_t last, PortReader reader, PortWriter writer) {
+  auto index = static_cast<int16_t>(portHandlers_.size());
+  portHandlers_.push_back({std::move(reader), std::move(writer)});
+  for (uint32_t port = first; port <= last; ++port) portMap_[port] = index;
+}
+
+void Machine::setInterruptHandler(uint8_t number, InterruptHandler handler) {
+  interrupts_[number] = std::move(handler);
+}
+
+uint64_t Machine::nextDeadline() {
+  uint64_t deadline = bios.nextTickTime();
+  if (framePending()) deadline = std::min(deadline, std::max(now(), nextFrameAt_));
+  return deadline;
+}
+
+Frame Machine::renderFrame() {
+  Frame frame = vga.render();
+  frame.pointerVisible = mouse.pointerVisible();
+  if (frame.textMode) {
+    frame.pointerX = mouse.pixelX() * frame.width / 320;
+    frame.pointerY = mouse.pixelY() * frame.height / 200;
+  } else {
+    frame.pointerX = mouse.pixelX();
+    frame.pointerY = mouse.pixelY();
+  }
+  return frame;
+}
+
+Machine::Shown Machine::showing() {
+  return {vga.version(), mouse.pixelX(), mouse.pixelY(), mouse.pointerVisible()};
+}
+
+bool Machine::framePending() { return host_.wantsFrames() && !(showing() == shown_); }
+
+void Machine::presentIfChanged() {
+  if (!framePending() || now() < nextFrameAt_) return;
+  shown_ = showing();
+  nextFrameAt_ = now() + FrameInterval;
+  host_.presentFrame(renderFrame());
+}
+
+void Machine::exitProgram(uint8_t code) {
+  host_.programExit(code);
+  std::abort();  // a host must not return from the program's end
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The emulated PC: one megabyte of memory, the I/O port bus, the software interrupts, a clock
+// that a host keeps, and the devices the program touches.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "machine/bios.h"
+#include "machine/cpu_registers.h"
+#include "machine/dma_controller.h"
+#include "machine/dos_services.h"
+#include "machine/host_interface.h"
+#include "machine/machine_config.h"
+#include "machine/memory_map.h"
+#include "machine/mouse_driver.h"
+#include "machine/port_log.h"
+#include "machine/sound_card.h"
+#include "machine/vga.h"
+
+class Machine {
+ public:
+  using PortReader = std::function<uint8_t(uint16_t port)>;
+  using PortWriter = std::function<void(uint16_t port, uint8_t value)>;
+  using InterruptHandler = std::function<void(CpuRegisters&)>;
+
+  Machine(const MachineConfig& config, HostInterface& host);
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  const MachineConfig& config() const { return config_; }
+  HostInterface& host() { return host_; }
+
+  // --- the program's side: every call is a turn for the host ---------------------------------
+  uint8_t in(uint16_t port);
+  void out(uint16_t port, uint8_t value);
+  // A word write to an index/data pair: the index to port, the value to port + 1.
+  void outWord(uint16_t port, uint16_t value);
+  void raiseInterrupt(uint8_t number, CpuRegisters& registers);
+  void setInterruptsEnabled(bool enabled);
+  bool interruptsEnabled() const { return interruptsEnabled_; }
+  void delay(uint64_t nanoseconds);
+  // A long drawing loop shows its progress: paced to the frame rate, a frame presented.
+  void showProgress();
+  // The program polled (mouse, keyboard, tick counter); changed says whether it saw anything new.
+  // A run of polls that see nothing lets the host idle until the next deadline or input.
+  void poll(bool changed);
+  // One platform call: costs machine time, lets input in, presents a frame when one is due.
+  void service();
+
+  // --- memory ----------------------------------------------------------------------------------
+  uint8_t read(uint32_t linear);
+  void write(uint32_t linear, uint8_t value);
+  // Plain RAM below the video window, for devices (DMA) and tests; no device is involved.
+  uint8_t* ram() { return ram_.data(); }
+
+  // --- device wiring -----------------------------------------------------------------------------
+  void mapPorts(uint16_t first, uint16_t last, PortReader reader, PortWriter writer);
+  void setInterruptHandler(uint8_t number, InterruptHandler handler);
+
+  // --- time ------------------------------------------------------------------------------------
+  uint64_t now() { return host_.now(); }
+  // The next moment something changes without input: the next timer tick, the next frame.
+  uint64_t nextDeadline();
+
+  // --- display ---------------------------------------------------------------------------------
+  Frame renderFrame();
+  // Presents a frame now if the picture or the pointer changed since the last one.
+  void presentIfChanged();
+
+  // --- input from the host ---------------------------------------------------------------------
+  // A key as the keyboard's interrupt puts it in the BIOS buffer: ASCII code and scan code.
+  void keyStroke(uint8_t ascii, uint8_t scan) { bios.pushKey(ascii, scan); }
+  // The pointer at screen pixel (x, y) of 320 x 200; the buttons as a mask (1 left, 2 right).
+  void pointerMoved(int x, int y) { mouse.setPointer(x, y); }
+  void buttonsChanged(uint16_t mask) { mouse.setButtons(mask); }
+
+  // --- the end -----------------------------------------------------------------------------------
+  [[noreturn]] void exitProgram(uint8_t code);
+
+  static constexpr uint64_t FrameInterval = 1'000'000'000ull / 70;
+  static constexpr int IdlePollsBeforeWaiting = 8;
+
+  PortLog portLog;
+  Vga vga;
+  Bios bios;
+  MouseDriver mouse;
+  DosServices dos;
+  DmaController dma;
+  SoundCard soundCard;
+
+ private:
+  struct PortHandler {
+    PortReader reader;
+    PortWriter writer;
+  };
+
+  MachineConfig config_;
+  HostInterface& host_;
+  std::vector<uint8_t> ram_;
+  std::vector<int16_t> portMap_;
+  std::vector<PortHandler> portHandlers_;
+  std::array<InterruptHandler, 256> interrupts_{};
+  bool interruptsEnabled_ = true;
+  int idlePolls_ = 0;
+  uint64_t nextFrameAt_ = 0;
+  uint64_t nextProgressAt_ = 0;
+  struct Shown {
+    uint64_t vgaVersion = ~0ull;
+    int pointerX = -1, pointerY = -1;
+    bool pointerVisible = false;
+    bool operator==(const Shown&) const = default;
+  };
+  Shown shown_;
+  Shown showing();
+  bool framePending();
+};

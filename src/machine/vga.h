@@ -1,0 +1,81 @@
+#pragma once
+// The VGA: four 64 KiB bit planes behind the A000h-BFFFh window, the sequencer and graphics
+// controller that decide how the CPU reaches them, the CRT controller's cursor, the DAC colour
+// table, and input status register 1 whose bit 0 follows the blanking of the beam.
+#include <array>
+#include <cstdint>
+
+#include "machine/frame.h"
+
+class Machine;
+
+class Vga {
+ public:
+  explicit Vga(Machine& machine);
+  void attach();
+
+  // BIOS mode set (INT 10h AH=00h): 03h colour text 80 x 25, 13h 320 x 200 in 256 colours.
+  // Clears video memory, loads the mode's registers and default colours, and in text mode the
+  // BIOS font into plane 2.
+  void setMode(uint8_t mode);
+  uint8_t mode() const { return mode_; }
+  bool textMode() const { return mode_ != 0x13; }
+  // INT 10h AX=1110h: glyphs of height bytes each, count characters from first, into a block.
+  void loadFont(const uint8_t* glyphs, uint16_t count, uint16_t first, uint8_t height,
+                uint8_t block);
+  // The hardware text cursor, as the CRT controller holds it (cell index row * 80 + column).
+  void setCursorCell(uint16_t cell);
+  uint16_t cursorCell() const;
+
+  uint8_t readMemory(uint32_t linear);
+  void writeMemory(uint32_t linear, uint8_t value);
+  uint8_t readPort(uint16_t port);
+  void writePort(uint16_t port, uint8_t value);
+
+  // What the monitor shows now: 320 x 200 in mode 13h, 720 x 400 in text mode.
+  Frame render() const;
+  // Changes whenever what is shown may have changed (memory, colours, mode, cursor).
+  uint64_t version() const { return version_; }
+
+  // Direct views for hosts and tests.
+  const std::array<uint8_t, 768>& dac() const { return dac_; }
+  const uint8_t* plane(int index) const { return planes_[index].data(); }
+  // The 64,000 pixels of mode 13h, in screen order.
+  void copyPixels(uint8_t* destination) const;
+  // The 4,000 bytes of the text screen, character then attribute, as at B800:0000.
+  void copyTextCells(uint8_t* destination) const;
+
+  // Line timing of the 640 x 400 (70 Hz) modes: 31.469 kHz lines, 449 lines a frame.
+  static constexpr uint64_t LineNanoseconds = 31778;
+  static constexpr uint64_t HorizontalBlankNanoseconds = 6356;  // 160 of 800 dots
+  static constexpr int LinesPerFrame = 449;
+  static constexpr int VisibleLines = 400;
+
+ private:
+  bool blanking() const;
+  uint32_t planeOffset(uint32_t linear, int& plane, bool& hit) const;
+  void loadDefaultPalette();
+  void touch() { ++version_; }
+
+  Machine& machine_;
+  std::array<std::array<uint8_t, 0x10000>, 4> planes_{};
+  std::array<uint8_t, 768> dac_{};
+  std::array<uint8_t, 8> sequencer_{};
+  std::array<uint8_t, 9> graphics_{};
+  std::array<uint8_t, 0x19> crtc_{};
+  std::array<uint8_t, 0x15> attribute_{};
+  uint8_t sequencerIndex_ = 0;
+  uint8_t graphicsIndex_ = 0;
+  uint8_t crtcIndex_ = 0;
+  uint8_t attributeIndex_ = 0;
+  bool attributeFlipFlop_ = false;
+  uint8_t dacWriteIndex_ = 0;
+  uint8_t dacReadIndex_ = 0;
+  uint8_t dacWriteComponent_ = 0;
+  uint8_t dacReadComponent_ = 0;
+  std::array<uint8_t, 3> dacLatch_{};
+  uint8_t dacState_ = 0;  // 3C7h read: 0 last written 3C8h, 3 last written 3C7h
+  uint8_t mode_ = 0x03;
+  std::array<uint8_t, 4> latches_{};
+  uint64_t version_ = 0;
+};

@@ -1,0 +1,5 @@
+#include "sound/sound_state.h"
+
+SoundState sound;
+
+void resetSoundState() { sound = SoundState{}; }

@@ -1,0 +1,26 @@
+#pragma once
+// The sound state: the card's port set, whether sound is on, the sample buffer and the moment
+// the effect started last will have ended.
+#include <cstdint>
+
+#include "platform/memory.h"
+
+struct SoundPorts {
+  uint16_t resetPort = 0;
+  uint16_t readDataPort = 0;
+  uint16_t writeDataPort = 0;
+  uint16_t writeStatusPort = 0;
+  uint16_t readStatusPort = 0;
+};
+
+struct SoundState {
+  SoundPorts ports;
+  uint8_t soundPortIndex = 0;  // 0 no card; 1..6 the base 200h + 16 x index
+  bool soundEnabled = false;
+  FarPtr soundBuffer;          // 65,535 bytes from DOS, allocated at start-up
+  int32_t soundEndTick = 0;
+};
+
+extern SoundState sound;
+
+void resetSoundState();
