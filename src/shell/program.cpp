@@ -1,6 +1,7 @@
 #include "shell/program.h"
 
 #include "graphics/display.h"
+#include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "shell/shell_state.h"
