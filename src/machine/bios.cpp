@@ -4,8 +4,12 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "machine/vga_font.h"
 
 namespace {
+// With cursor emulation off the BIOS keeps the CRTC's own lines: 13 to 14 of a 16-line cell.
+constexpr uint16_t TextCursorType = 0x0D0E;
+
 // The timer runs at 1,193,182 Hz and the BIOS counts one tick every 65,536 of its periods.
 constexpr uint64_t TimerHz = 1193182;
 constexpr uint64_t TimerDivisor = 65536;
@@ -32,6 +36,8 @@ void Bios::attach() {
   writeWord(machine_, KeyboardTail, KeyboardBuffer - BiosDataArea);
   ram[VideoMode] = 0x03;
   writeWord(machine_, ScreenColumns, 80);
+  writeWord(machine_, PageSize, 0x1000);
+  writeWord(machine_, CursorType, TextCursorType);
   writeWord(machine_, CrtcBase, 0x3D4);
   ram[ScreenRowsMinusOne] = 24;
   ram[CharacterHeight] = 16;
@@ -41,7 +47,8 @@ void Bios::attach() {
 }
 
 uint32_t Bios::ticksAt(uint64_t nanoseconds) const {
-  return static_cast<uint32_t>(Wide{nanoseconds} * TimerHz / (Wide{TimerDivisor} * NanosecondsPerSecond));
+  return static_cast<uint32_t>(Wide{nanoseconds} * TimerHz /
+                               (Wide{TimerDivisor} * NanosecondsPerSecond));
 }
 
 uint32_t Bios::ticks() {
@@ -83,14 +90,17 @@ void Bios::pushKey(uint8_t ascii, uint8_t scan) {
 }
 
 bool Bios::keyWaiting() {
-  return readWord(machine_, memory_map::KeyboardHead) != readWord(machine_, memory_map::KeyboardTail);
+  return readWord(machine_, memory_map::KeyboardHead) !=
+         readWord(machine_, memory_map::KeyboardTail);
 }
 
 void Bios::keyboard(CpuRegisters& r) {
   using namespace memory_map;
   switch (r.ah()) {
-    case 0x00: {  // wait for a key and take it
-      while (!keyWaiting()) machine_.poll(false);
+    case 0x00:    // wait for a key and take it
+    case 0x10: {  // the same on the enhanced keyboard
+      while (!keyWaiting())
+        machine_.poll(false);
       uint16_t head = readWord(machine_, KeyboardHead);
       r.ax = readWord(machine_, BiosDataArea + head);
       auto next = static_cast<uint16_t>(head + 2);
@@ -99,6 +109,7 @@ void Bios::keyboard(CpuRegisters& r) {
       break;
     }
     case 0x01:  // is a key waiting: ZF clear and AX the key, left in the buffer
+    case 0x11:
       machine_.poll(keyWaiting());
       if (keyWaiting()) {
         r.ax = readWord(machine_, BiosDataArea + readWord(machine_, KeyboardHead));
@@ -118,51 +129,87 @@ void Bios::keyboard(CpuRegisters& r) {
 void Bios::video(CpuRegisters& r) {
   using namespace memory_map;
   uint8_t* ram = machine_.ram();
+  Vga& vga = machine_.vga;
   switch (r.ah()) {
-    case 0x00: {  // set video mode
+    case 0x00: {  // set video mode; bit 7 of AL keeps video memory as it is
       uint8_t mode = r.al() & 0x7F;
       if (mode != 0x03 && mode != 0x13) break;  // the modes this card model knows
-      machine_.vga.setMode(mode);
+      vga.setMode(mode, !(r.al() & 0x80));
       ram[VideoMode] = mode;
       writeWord(machine_, ScreenColumns, mode == 0x13 ? 40 : 80);
+      writeWord(machine_, PageSize, mode == 0x13 ? 0xFA00 : 0x1000);
+      writeWord(machine_, PageStart, 0);
+      for (int i = 0; i < 16; ++i)
+        ram[CursorPositions + i] = 0;
+      writeWord(machine_, CursorType, TextCursorType);
+      ram[ActivePage] = 0;
       ram[ScreenRowsMinusOne] = 24;
       ram[CharacterHeight] = mode == 0x13 ? 8 : 16;
-      for (int i = 0; i < 16; ++i) ram[CursorPositions + i] = 0;
-      machine_.vga.setCursorCell(0);
+      vga.setCursorCell(0);
       break;
     }
-    case 0x01:  // cursor shape: kept as it is
+    case 0x01:  // cursor shape: CH start line (bit 5 off), CL end line, as the CRTC takes them
+      writeWord(machine_, CursorType, r.cx);
+      if (vga.textMode())
+        vga.setCursorShape(static_cast<uint8_t>(r.cx >> 8), static_cast<uint8_t>(r.cx));
       break;
     case 0x02: {  // set cursor position: page BH, row DH, column DL
       if (r.bh() > 7) break;
       ram[CursorPositions + 2 * r.bh()] = r.dl();
       ram[CursorPositions + 2 * r.bh() + 1] = r.dh();
-      if (r.bh() == 0) machine_.vga.setCursorCell(static_cast<uint16_t>(r.dh() * 80 + r.dl()));
+      if (r.bh() == ram[ActivePage] && vga.textMode())
+        vga.setCursorCell(
+            static_cast<uint16_t>(r.dh() * readWord(machine_, ScreenColumns) + r.dl()));
       break;
     }
-    case 0x03: {  // read cursor position of page BH
+    case 0x03: {  // read cursor position of page BH and the cursor shape
       uint8_t page = r.bh() & 7;
       r.dx = static_cast<uint16_t>(ram[CursorPositions + 2 * page + 1] << 8 |
                                    ram[CursorPositions + 2 * page]);
-      r.cx = 0x0E0F;
+      r.cx = readWord(machine_, CursorType);
       break;
     }
-    case 0x0F:  // current mode
+    case 0x0F:  // current mode, columns, active page
       r.setAl(ram[VideoMode]);
       r.setAh(static_cast<uint8_t>(readWord(machine_, ScreenColumns)));
-      r.bx = static_cast<uint16_t>(r.bx & 0x00FF);
+      r.bx = static_cast<uint16_t>((r.bx & 0x00FF) | ram[ActivePage] << 8);
       break;
     case 0x11:
-      if (r.al() == 0x10 || r.al() == 0x00) {  // load a user font (0x10: and set the rows)
-        std::vector<uint8_t> glyphs(size_t{r.cx} * r.bh());
-        uint32_t base = (uint32_t{r.es} << 4) + r.bp;
-        for (size_t i = 0; i < glyphs.size(); ++i)
-          glyphs[i] = machine_.ram()[(base + i) & (Size - 1)];
-        machine_.vga.loadFont(glyphs.data(), r.cx, r.dx, r.bh(), r.bl());
-        if (r.al() == 0x10) ram[CharacterHeight] = r.bh();
-      }
+      characterGenerator(r);
       break;
     default:
       break;
+  }
+}
+
+void Bios::characterGenerator(CpuRegisters& r) {
+  using namespace memory_map;
+  uint8_t* ram = machine_.ram();
+  Vga& vga = machine_.vga;
+  uint8_t height = 0;
+  switch (r.al()) {
+    case 0x00:
+    case 0x10: {  // a user font from ES:BP: CX characters from DX, BH bytes each, block BL
+      std::vector<uint8_t> glyphs(size_t{r.cx} * r.bh());
+      uint32_t base = (uint32_t{r.es} << 4) + r.bp;
+      for (size_t i = 0; i < glyphs.size(); ++i)
+        glyphs[i] = ram[(base + i) & (Size - 1)];
+      vga.loadFont(glyphs.data(), r.cx, r.dx, r.bh(), r.bl());
+      height = r.bh();
+      break;
+    }
+    case 0x04:
+    case 0x14:  // the BIOS's own 8 x 16 font into block BL
+      vga.loadFont(BiosFont8x16, 256, 0, 16, r.bl());
+      height = 16;
+      break;
+    default:
+      return;
+  }
+  // The 1xh forms also set the character height and the number of rows it gives in 400 lines.
+  if ((r.al() & 0x10) && height >= 1 && height <= 32 && vga.textMode()) {
+    vga.setCharacterHeight(height);
+    ram[CharacterHeight] = height;
+    ram[ScreenRowsMinusOne] = static_cast<uint8_t>(400 / height - 1);
   }
 }

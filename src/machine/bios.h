@@ -27,6 +27,7 @@ class Bios {
 
  private:
   void video(CpuRegisters& r);
+  void characterGenerator(CpuRegisters& r);
   void keyboard(CpuRegisters& r);
   uint32_t ticksAt(uint64_t nanoseconds) const;
 

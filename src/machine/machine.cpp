@@ -107,12 +107,25 @@ uint8_t Machine::read(uint32_t linear) {
   linear &= memory_map::Size - 1;
   if (linear >= memory_map::VideoStart && linear < memory_map::VideoEnd)
     return vga.readMemory(linear);
-  if (linear >= memory_map::TickCounter && linear < memory_map::MidnightFlag + 1) {
-    // The timer interrupt keeps these bytes; reading them is how the program watches time.
-    service();
-    bios.updateTicks();
-  }
+  if (linear >= memory_map::TickCounter && linear <= memory_map::MidnightFlag)
+    readTimerByte(linear);
   return ram_[linear];
+}
+
+void Machine::readTimerByte(uint32_t linear) {
+  // The timer interrupt keeps these bytes; reading them is how the program watches time. The
+  // interrupt comes between instructions, never inside a word read, so the count moves on only
+  // when the first byte of a word is read.
+  if (linear & 1) return;
+  service();
+  bios.updateTicks();
+  if (linear != memory_map::TickCounter) return;
+  // A program spinning on the low word until a count comes round is polling: with nothing new
+  // the host may idle until the next tick.
+  auto low = static_cast<uint16_t>(ram_[linear] | ram_[linear + 1] << 8);
+  bool changed = low != lastTickSeen_;
+  lastTickSeen_ = low;
+  poll(changed);
 }
 
 void Machine::write(uint32_t linear, uint8_t value) {
@@ -128,7 +141,8 @@ void Machine::write(uint32_t linear, uint8_t value) {
 void Machine::mapPorts(uint16_t first, uint16_t last, PortReader reader, PortWriter writer) {
   auto index = static_cast<int16_t>(portHandlers_.size());
   portHandlers_.push_back({std::move(reader), std::move(writer)});
-  for (uint32_t port = first; port <= last; ++port) portMap_[port] = index;
+  for (uint32_t port = first; port <= last; ++port)
+    portMap_[port] = index;
 }
 
 void Machine::setInterruptHandler(uint8_t number, InterruptHandler handler) {
@@ -158,7 +172,9 @@ Machine::Shown Machine::showing() {
   return {vga.version(), mouse.pixelX(), mouse.pixelY(), mouse.pointerVisible()};
 }
 
-bool Machine::framePending() { return host_.wantsFrames() && !(showing() == shown_); }
+bool Machine::framePending() {
+  return host_.wantsFrames() && !(showing() == shown_);
+}
 
 void Machine::presentIfChanged() {
   if (!framePending() || now() < nextFrameAt_) return;

@@ -104,6 +104,7 @@ class Machine {
   std::array<InterruptHandler, 256> interrupts_{};
   bool interruptsEnabled_ = true;
   int idlePolls_ = 0;
+  uint16_t lastTickSeen_ = 0;
   uint64_t nextFrameAt_ = 0;
   uint64_t nextProgressAt_ = 0;
   struct Shown {
@@ -114,5 +115,6 @@ class Machine {
   };
   Shown shown_;
   Shown showing();
+  void readTimerByte(uint32_t linear);
   bool framePending();
 };

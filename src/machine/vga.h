@@ -1,7 +1,8 @@
 #pragma once
 // The VGA: four 64 KiB bit planes behind the A000h-BFFFh window, the sequencer and graphics
-// controller that decide how the CPU reaches them, the CRT controller's cursor, the DAC colour
-// table, and input status register 1 whose bit 0 follows the blanking of the beam.
+// controller that decide how the CPU reaches them, the CRT controller's cursor, the attribute
+// controller's colour registers, the DAC colour table, and input status register 1 whose bit 0
+// follows the blanking of the beam.
 #include <array>
 #include <cstdint>
 
@@ -15,9 +16,9 @@ class Vga {
   void attach();
 
   // BIOS mode set (INT 10h AH=00h): 03h colour text 80 x 25, 13h 320 x 200 in 256 colours.
-  // Clears video memory, loads the mode's registers and default colours, and in text mode the
-  // BIOS font into plane 2.
-  void setMode(uint8_t mode);
+  // Loads the mode's registers and default colours, clears video memory (unless the caller set
+  // bit 7 of the mode number), and in text mode loads the BIOS font into plane 2.
+  void setMode(uint8_t mode, bool clearMemory = true);
   uint8_t mode() const { return mode_; }
   bool textMode() const { return mode_ != 0x13; }
   // INT 10h AX=1110h: glyphs of height bytes each, count characters from first, into a block.
@@ -26,6 +27,10 @@ class Vga {
   // The hardware text cursor, as the CRT controller holds it (cell index row * 80 + column).
   void setCursorCell(uint16_t cell);
   uint16_t cursorCell() const;
+  // Cursor start and end scan lines (CRTC 0Ah and 0Bh); bit 5 of start switches it off.
+  void setCursorShape(uint8_t start, uint8_t end);
+  // The maximum scan line of a character row (CRTC 09h, low five bits): character height - 1.
+  void setCharacterHeight(uint8_t lines);
 
   uint8_t readMemory(uint32_t linear);
   void writeMemory(uint32_t linear, uint8_t value);
@@ -50,31 +55,46 @@ class Vga {
   static constexpr uint64_t HorizontalBlankNanoseconds = 6356;  // 160 of 800 dots
   static constexpr int LinesPerFrame = 449;
   static constexpr int VisibleLines = 400;
+  static constexpr int VerticalRetraceStart = 412;
+  static constexpr int VerticalRetraceLines = 2;
 
  private:
+  // Where a CPU address lands: the plane offset, and for chain 4 and odd/even the plane its
+  // low address bits pick (-1 when every plane sits at that offset).
+  struct Target {
+    bool hit = false;
+    uint32_t offset = 0;
+    int plane = -1;
+  };
+  Target decode(uint32_t linear, bool oddEven) const;
+  uint8_t latchedWrite(int plane, uint8_t value) const;
   bool blanking() const;
-  uint32_t planeOffset(uint32_t linear, int& plane, bool& hit) const;
-  void loadDefaultPalette();
+  bool verticalRetrace() const;
+  uint8_t dacIndexFor(uint8_t colour) const;
+  uint32_t fontBase(uint8_t attribute) const;
+  void renderGraphics(Frame& frame, const std::array<uint32_t, 256>& rgb) const;
+  void renderText(Frame& frame, const std::array<uint32_t, 256>& rgb) const;
   void touch() { ++version_; }
 
   Machine& machine_;
   std::array<std::array<uint8_t, 0x10000>, 4> planes_{};
   std::array<uint8_t, 768> dac_{};
-  std::array<uint8_t, 8> sequencer_{};
+  std::array<uint8_t, 5> sequencer_{};
   std::array<uint8_t, 9> graphics_{};
   std::array<uint8_t, 0x19> crtc_{};
   std::array<uint8_t, 0x15> attribute_{};
   uint8_t sequencerIndex_ = 0;
   uint8_t graphicsIndex_ = 0;
   uint8_t crtcIndex_ = 0;
-  uint8_t attributeIndex_ = 0;
+  uint8_t attributeIndex_ = 0x20;
   bool attributeFlipFlop_ = false;
   uint8_t dacWriteIndex_ = 0;
   uint8_t dacReadIndex_ = 0;
   uint8_t dacWriteComponent_ = 0;
   uint8_t dacReadComponent_ = 0;
   std::array<uint8_t, 3> dacLatch_{};
-  uint8_t dacState_ = 0;  // 3C7h read: 0 last written 3C8h, 3 last written 3C7h
+  uint8_t dacState_ = 0;  // 3C7h read: 0 after a write to 3C8h, 3 after a write to 3C7h
+  uint8_t pixelMask_ = 0xFF;
   uint8_t mode_ = 0x03;
   std::array<uint8_t, 4> latches_{};
   uint64_t version_ = 0;

@@ -6,16 +6,20 @@
 
 void VirtualHost::spend(uint64_t nanoseconds) {
   now_ += nanoseconds;
+  busySinceWait_ += nanoseconds;
   checkLimits();
+  if (events_.empty() && busyLimit != 0 && busySinceWait_ >= busyLimit) throw HostStopped{};
 }
 
 void VirtualHost::waitUntil(uint64_t deadline) {
   // An event due earlier still arrives on time: the wait is cut into steps at event times.
   now_ = std::max(now_, deadline);
+  busySinceWait_ = 0;
   checkLimits();
 }
 
 void VirtualHost::idle(uint64_t deadline) {
+  busySinceWait_ = 0;
   uint64_t until = std::min(deadline, nextEventTime());
   if (until > now_) {
     if (events_.empty()) idleSinceLastEvent_ += until - now_;
@@ -35,6 +39,7 @@ void VirtualHost::pumpInput(Machine& machine) {
     Action action = std::move(events_.begin()->second);
     events_.erase(events_.begin());
     idleSinceLastEvent_ = 0;
+    busySinceWait_ = 0;
     action(machine);
   }
 }

@@ -44,6 +44,10 @@ class VirtualHost : public HostInterface {
   // After the last event, this much idling means the program only waits for input: the run
   // stops (HostStopped). Zero keeps it waiting for ever.
   uint64_t idleLimit = 5'000'000'000ull;
+  // After the last event, this much machine time spent in calls without a single idle poll, delay
+  // or paced frame means the program spins on something that will never change (a port that
+  // reads the same for ever): the run stops (HostStopped). Zero never stops it.
+  uint64_t busyLimit = 60'000'000'000ull;
   // Machine time after which any run stops, whatever the program does.
   uint64_t timeLimit = 4 * 3600 * 1'000'000'000ull;
 
@@ -54,6 +58,7 @@ class VirtualHost : public HostInterface {
 
   uint64_t now_ = 0;
   uint64_t idleSinceLastEvent_ = 0;
+  uint64_t busySinceWait_ = 0;
   std::multimap<uint64_t, Action> events_;
   bool pumping_ = false;
 };
