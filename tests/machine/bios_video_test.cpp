@@ -1,0 +1,117 @@
+// The video BIOS's cursor services and the text screen they steer: the hardware cursor drawn in
+// the text frame, the attribute colours through the DAC.
+#include <gtest/gtest.h>
+
+#include "host/headless/headless_pc.h"
+
+namespace {
+class BiosVideo : public ::testing::Test {
+ protected:
+  HeadlessPc pc;
+  Machine& m = pc.machine();
+
+  CpuRegisters video(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+    CpuRegisters r;
+    r.ax = ax;
+    r.bx = bx;
+    r.cx = cx;
+    r.dx = dx;
+    m.raiseInterrupt(0x10, r);
+    return r;
+  }
+  // The colour of one dot of the 720 x 400 text frame: column and row of a cell, dot and line
+  // within its 9 x 16.
+  uint32_t dot(const Frame& f, int column, int row, int x, int line) {
+    return f.pixels[(row * 16 + line) * 720 + column * 9 + x];
+  }
+  void clearScreen() {
+    for (uint32_t i = 0; i < 4000; i += 2) {
+      m.write(0xB8000 + i, ' ');
+      m.write(0xB8000 + i + 1, 0x07);
+    }
+  }
+};
+
+TEST_F(BiosVideo, CursorPositionIsSetAndReadPerPage) {
+  video(0x0200, 0x0000, 0, 0x1804);  // row 24, column 4
+  video(0x0200, 0x0100, 0, 0x0203);  // page 1: row 2, column 3
+  EXPECT_EQ(video(0x0300, 0x0000).dx, 0x1804);
+  EXPECT_EQ(video(0x0300, 0x0100).dx, 0x0203);
+  EXPECT_EQ(m.vga.cursorCell(), 24 * 80 + 4) << "only the shown page moves the hardware cursor";
+  EXPECT_EQ(m.ram()[0x450], 4);
+  EXPECT_EQ(m.ram()[0x451], 24);
+}
+
+TEST_F(BiosVideo, CursorShapeReadsBackAndSwitchesTheCursorOff) {
+  EXPECT_EQ(video(0x0300).cx, 0x0D0E) << "lines 13 and 14 of a 16-line cell after start";
+  video(0x0100, 0, 0x2000);
+  EXPECT_EQ(video(0x0300).cx, 0x2000);
+  clearScreen();
+  video(0x0200, 0, 0, 0x0000);
+  Frame off = m.renderFrame();
+  EXPECT_EQ(dot(off, 0, 0, 0, 13), 0u) << "cursor switched off";
+  video(0x0100, 0, 0x000F);  // a block cursor
+  Frame block = m.renderFrame();
+  EXPECT_EQ(dot(block, 0, 0, 0, 0), 0xAAAAAAu);
+  EXPECT_EQ(dot(block, 0, 0, 8, 15), 0xAAAAAAu);
+}
+
+TEST_F(BiosVideo, HardwareCursorIsAnUnderlineInTheCellsForeground) {
+  clearScreen();
+  m.write(0xB8000 + (3 * 80 + 10) * 2 + 1, 0x0E);  // yellow on black
+  video(0x0200, 0, 0, 0x030A);
+  Frame f = m.renderFrame();
+  ASSERT_TRUE(f.textMode);
+  ASSERT_EQ(f.width, 720);
+  ASSERT_EQ(f.height, 400);
+  for (int x = 0; x < 9; ++x) {
+    EXPECT_EQ(dot(f, 10, 3, x, 12), 0u);
+    EXPECT_EQ(dot(f, 10, 3, x, 13), 0xFFFF55u);
+    EXPECT_EQ(dot(f, 10, 3, x, 14), 0xFFFF55u);
+    EXPECT_EQ(dot(f, 10, 3, x, 15), 0u);
+  }
+  EXPECT_EQ(dot(f, 11, 3, 0, 13), 0u) << "the next cell has no cursor";
+}
+
+TEST_F(BiosVideo, TextColoursComeThroughTheDacSoAFadeDarkensTheText) {
+  clearScreen();
+  m.write(0xB8000, 0xDB);  // a full block
+  m.write(0xB8001, 0x1F);  // white on blue
+  m.write(0xB8003, 0x1F);  // a blank, white on blue
+  Frame f = m.renderFrame();
+  EXPECT_EQ(dot(f, 0, 0, 0, 0), 0xFFFFFFu);
+  EXPECT_EQ(dot(f, 1, 0, 0, 0), 0x0000AAu);
+  // White is attribute colour 15, palette register 3Fh: DAC entry 63. Blue is entry 1.
+  m.out(0x3C8, 63);
+  for (int i = 0; i < 3; ++i)
+    m.out(0x3C9, 10);
+  f = m.renderFrame();
+  EXPECT_EQ(dot(f, 0, 0, 0, 0), 0x282828u);
+  m.out(0x3C8, 1);
+  for (int i = 0; i < 3; ++i)
+    m.out(0x3C9, 0);
+  f = m.renderFrame();
+  EXPECT_EQ(dot(f, 1, 0, 0, 0), 0u);
+}
+
+TEST_F(BiosVideo, LineDrawingCharactersFillTheNinthDot) {
+  clearScreen();
+  m.write(0xB8000, 0xC4);  // horizontal line
+  m.write(0xB8002, 0xB3);  // vertical line, outside C0h-DFh
+  Frame f = m.renderFrame();
+  int lit = -1;
+  for (int line = 0; line < 16; ++line)
+    if (dot(f, 0, 0, 0, line) != 0) lit = line;
+  ASSERT_GE(lit, 0);
+  EXPECT_EQ(dot(f, 0, 0, 8, lit), 0xAAAAAAu);
+  for (int line = 0; line < 16; ++line)
+    EXPECT_EQ(dot(f, 1, 0, 8, line), 0u);
+}
+
+TEST_F(BiosVideo, BlinkBitGivesEightBackgroundsOnly) {
+  clearScreen();
+  m.write(0xB8001, 0xF0);  // blinking black on light grey, the closing footer's last cell
+  Frame f = m.renderFrame();
+  EXPECT_EQ(dot(f, 0, 0, 0, 0), 0xAAAAAAu);
+}
+}  // namespace

@@ -1,0 +1,183 @@
+// The character font in plane 2: reading it at A000:0000 by the register values that switch
+// plane 2 in, back to text access afterwards, a user font by INT 10h AX=1110h, and the BIOS's
+// own font having every glyph the program shows.
+#include "machine/vga_font.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <numeric>
+#include <vector>
+
+#include "host/headless/headless_pc.h"
+
+namespace {
+class PlaneTwo : public ::testing::Test {
+ protected:
+  HeadlessPc pc;
+  Machine& m = pc.machine();
+
+  void openPlaneTwo() {
+    m.outWord(0x3C4, 0x0402);  // map mask: plane 2
+    m.outWord(0x3C4, 0x0704);  // memory mode: sequential
+    m.outWord(0x3CE, 0x0204);  // read map: plane 2
+    m.outWord(0x3CE, 0x0005);  // mode: read 0, write 0, odd/even off
+    m.outWord(0x3CE, 0x0006);  // miscellaneous: A000h for 128 KiB
+  }
+  void closePlaneTwo() {
+    m.outWord(0x3C4, 0x0302);
+    m.outWord(0x3C4, 0x0304);
+    m.outWord(0x3CE, 0x0004);
+    m.outWord(0x3CE, 0x1005);
+    m.outWord(0x3CE, 0x0E06);
+  }
+  std::vector<uint8_t> readGlyph(int character) {
+    std::vector<uint8_t> lines(16);
+    for (int line = 0; line < 16; ++line)
+      lines[line] = m.read(0xA0000 + static_cast<uint32_t>(character * 32 + line));
+    return lines;
+  }
+  static std::vector<uint8_t> biosGlyph(int character) {
+    return {BiosFont8x16 + character * 16, BiosFont8x16 + character * 16 + 16};
+  }
+};
+
+TEST_F(PlaneTwo, WordWritesReachIndexThenData) {
+  m.outWord(0x3C4, 0x0402);
+  EXPECT_EQ(m.in(0x3C4), 0x02);
+  EXPECT_EQ(m.in(0x3C5), 0x04);
+  m.outWord(0x3CE, 0x0E06);
+  EXPECT_EQ(m.in(0x3CE), 0x06);
+  EXPECT_EQ(m.in(0x3CF), 0x0E);
+}
+
+TEST_F(PlaneTwo, FontReadsAtA000WhenPlaneTwoIsSwitchedIn) {
+  for (int character : {0, int{'A'}, int{'g'}, 0xB3, 0xFF}) {
+    openPlaneTwo();
+    EXPECT_EQ(readGlyph(character), biosGlyph(character)) << "character " << character;
+    closePlaneTwo();
+  }
+}
+
+TEST_F(PlaneTwo, TextAccessIsBackAfterTheFixedTextValues) {
+  m.write(0xB8000, 'Z');
+  m.write(0xB8001, 0x1E);
+  openPlaneTwo();
+  readGlyph('Z');
+  closePlaneTwo();
+  EXPECT_EQ(m.read(0xB8000), 'Z');
+  EXPECT_EQ(m.read(0xB8001), 0x1E);
+  m.write(0xB8002, 'Y');
+  m.write(0xB8003, 0x2F);
+  std::vector<uint8_t> c(4000);
+  m.vga.copyTextCells(c.data());
+  EXPECT_EQ(c[2], 'Y');
+  EXPECT_EQ(c[3], 0x2F);
+  // Text writes did not reach the font.
+  openPlaneTwo();
+  EXPECT_EQ(readGlyph('Z'), biosGlyph('Z'));
+}
+
+TEST_F(PlaneTwo, WritesWhilePlaneTwoIsSwitchedInReachOnlyPlaneTwo) {
+  openPlaneTwo();
+  m.write(0xA0000 + 'A' * 32, 0xAA);  // writes go to plane 2 only
+  closePlaneTwo();
+  EXPECT_EQ(m.vga.plane(2)['A' * 32], 0xAA);
+  EXPECT_EQ(m.vga.plane(0)['A' * 32], 0x20) << "planes 0 and 1 kept their blanks";
+}
+
+TEST_F(PlaneTwo, UserFontLoadsThroughTheVideoService) {
+  std::vector<uint8_t> font(256 * 16);
+  std::iota(font.begin(), font.end(), uint8_t{0});
+  const uint32_t at = 0x600 * 16 + 0x100;  // somewhere in the data segment
+  for (size_t i = 0; i < font.size(); ++i)
+    m.ram()[at + i] = font[i];
+  CpuRegisters r;
+  r.ax = 0x1110;
+  r.bx = 0x1000;  // 16 bytes a character, block 0
+  r.cx = 256;
+  r.dx = 0;
+  r.es = 0x600;
+  r.bp = 0x100;
+  m.raiseInterrupt(0x10, r);
+  openPlaneTwo();
+  for (int character : {0, 1, int{'A'}, 255})
+    EXPECT_EQ(readGlyph(character), std::vector<uint8_t>(font.begin() + character * 16,
+                                                         font.begin() + character * 16 + 16));
+  // The other half of each 32-byte slot is cleared.
+  EXPECT_EQ(m.read(0xA0000 + 'A' * 32 + 16), 0);
+  EXPECT_EQ(m.ram()[0x485], 16);
+  EXPECT_EQ(m.ram()[0x484], 24);
+}
+
+TEST_F(PlaneTwo, UserFontCanReplaceAFewCharacters) {
+  std::vector<uint8_t> glyph(16, 0xFF);
+  const uint32_t at = 0x600 * 16;
+  for (size_t i = 0; i < glyph.size(); ++i)
+    m.ram()[at + i] = glyph[i];
+  CpuRegisters r;
+  r.ax = 0x1110;
+  r.bx = 0x1000;
+  r.cx = 1;
+  r.dx = 'B';
+  r.es = 0x600;
+  m.raiseInterrupt(0x10, r);
+  openPlaneTwo();
+  EXPECT_EQ(readGlyph('B'), glyph);
+  EXPECT_EQ(readGlyph('A'), biosGlyph('A'));
+  EXPECT_EQ(readGlyph('C'), biosGlyph('C'));
+}
+
+TEST_F(PlaneTwo, TheScreenIsDrawnWithTheFontInPlaneTwo) {
+  m.write(0xB8000, 'A');
+  Frame before = m.renderFrame();
+  std::vector<uint8_t> solid(16, 0xFF);
+  for (size_t i = 0; i < solid.size(); ++i)
+    m.ram()[0x6000 + i] = solid[i];
+  CpuRegisters r;
+  r.ax = 0x1110;
+  r.bx = 0x1000;
+  r.cx = 1;
+  r.dx = 'A';
+  r.es = 0x600;
+  m.raiseInterrupt(0x10, r);
+  Frame after = m.renderFrame();
+  EXPECT_NE(before.pixels[0], after.pixels[0]) << "the top-left dot of a solid A is lit";
+  for (int line = 0; line < 16; ++line)
+    for (int dot = 0; dot < 8; ++dot)
+      EXPECT_EQ(after.pixels[line * 720 + dot], 0xAAAAAAu);
+}
+
+// Every glyph the program writes must show something: printable ASCII, the separator 0xB3,
+// and the two glyphs the font had no drawing for.
+TEST(BiosFont, EveryGlyphTheProgramShowsHasDots) {
+  std::vector<int> shown = {0x07, 0x0E, 0xB3};
+  for (int c = 0x21; c < 0x7F; ++c)
+    shown.push_back(c);
+  for (int c : shown) {
+    int dots = 0;
+    for (int line = 0; line < 16; ++line)
+      dots += __builtin_popcount(BiosFont8x16[c * 16 + line]);
+    EXPECT_GT(dots, 0) << "glyph " << c;
+  }
+}
+
+TEST(BiosFont, BlanksAreBlankAndTheSeparatorIsAFullHeightLine) {
+  for (int c : {0x00, 0x20}) {
+    for (int line = 0; line < 16; ++line)
+      EXPECT_EQ(BiosFont8x16[c * 16 + line], 0) << c;
+  }
+  // 0xB3 is one column lit on every line, so separators on successive rows join.
+  uint8_t column = BiosFont8x16[0xB3 * 16];
+  EXPECT_EQ(__builtin_popcount(column), 1);
+  for (int line = 0; line < 16; ++line)
+    EXPECT_EQ(BiosFont8x16[0xB3 * 16 + line], column);
+}
+
+TEST(BiosFont, GlyphsAreDistinct) {
+  // A table that lost its glyphs (all one shape) would still pass a dot count.
+  for (int a = 0x21; a < 0x7F; ++a)
+    for (int b = a + 1; b < 0x7F; ++b)
+      EXPECT_NE(0, std::memcmp(BiosFont8x16 + a * 16, BiosFont8x16 + b * 16, 16)) << a << " " << b;
+}
+}  // namespace
