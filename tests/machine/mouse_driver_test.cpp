@@ -1,0 +1,91 @@
+// The mouse driver on INT 33h, functions 0 to 3: reset, the show/hide count, position and
+// buttons with the driver's defaults for mode 13h.
+#include <gtest/gtest.h>
+
+#include "host/headless/headless_pc.h"
+
+namespace {
+class MouseDriverTest : public ::testing::Test {
+ protected:
+  HeadlessPc pc;
+  Machine& m = pc.machine();
+
+  CpuRegisters call(uint16_t function) {
+    CpuRegisters r;
+    r.ax = function;
+    m.raiseInterrupt(0x33, r);
+    return r;
+  }
+  bool shown() { return m.renderFrame().pointerVisible; }
+};
+
+TEST_F(MouseDriverTest, ResetReportsTheDriverAndLeavesThePointerHidden) {
+  CpuRegisters r = call(0);
+  EXPECT_EQ(r.ax, 0xFFFF);
+  EXPECT_EQ(r.bx, 2) << "two buttons";
+  EXPECT_FALSE(shown());
+  call(1);
+  EXPECT_TRUE(shown());
+}
+
+TEST_F(MouseDriverTest, ShownOnlyWhenEveryHideHasHadItsShow) {
+  call(0);
+  // Each row: a function, then whether the pointer shows after it.
+  struct Step {
+    uint16_t function;
+    bool shown;
+  };
+  const Step steps[] = {{1, true},  {2, false}, {2, false}, {1, false}, {1, true},  {1, true},
+                        {2, false}, {1, true},  {0, false}, {2, false}, {1, false}, {1, true}};
+  int i = 0;
+  for (Step s : steps) {
+    call(s.function);
+    EXPECT_EQ(shown(), s.shown) << "step " << i;
+    ++i;
+  }
+}
+
+TEST_F(MouseDriverTest, ShowBeforeResetShowsNothing) {
+  call(1);
+  EXPECT_FALSE(shown());
+}
+
+TEST_F(MouseDriverTest, ReadGivesButtonsAndTwoUnitsAPixelAcross) {
+  call(0);
+  struct Case {
+    int x, y;
+    uint16_t buttons;
+    uint16_t cx, dx;
+  };
+  for (Case c : {Case{0, 0, 0, 0, 0}, Case{160, 100, 1, 320, 100}, Case{319, 199, 2, 638, 199},
+                 Case{400, 250, 3, 638, 199}, Case{-5, -1, 0, 0, 0}}) {
+    m.pointerMoved(c.x, c.y);
+    m.buttonsChanged(c.buttons);
+    CpuRegisters r = call(3);
+    EXPECT_EQ(r.bx, c.buttons);
+    EXPECT_EQ(r.cx, c.cx) << c.x;
+    EXPECT_EQ(r.dx, c.dx) << c.y;
+  }
+}
+
+TEST_F(MouseDriverTest, ResetCentresThePointer) {
+  m.pointerMoved(10, 10);
+  call(0);
+  CpuRegisters r = call(3);
+  EXPECT_EQ(r.cx, 320);
+  EXPECT_EQ(r.dx, 100);
+}
+
+TEST(MouseDriverAbsent, ResetLeavesAxZeroAndNothingAnswers) {
+  MachineConfig config;
+  config.mousePresent = false;
+  HeadlessPc pc(config);
+  CpuRegisters r;
+  r.ax = 0;
+  pc.machine().raiseInterrupt(0x33, r);
+  EXPECT_EQ(r.ax, 0);
+  r.ax = 1;
+  pc.machine().raiseInterrupt(0x33, r);
+  EXPECT_FALSE(pc.machine().renderFrame().pointerVisible);
+}
+}  // namespace
