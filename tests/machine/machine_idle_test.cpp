@@ -1,0 +1,145 @@
+// A program that polls with nothing new lets the host idle, and the headless host ends every
+// run that could otherwise go on for ever.
+#include <gtest/gtest.h>
+
+#include "host/headless/headless_pc.h"
+#include "platform/delay.h"
+#include "platform/dos.h"
+#include "platform/keyboard.h"
+#include "platform/memory.h"
+#include "platform/mouse.h"
+#include "platform/ports.h"
+
+namespace {
+class CountingHost : public VirtualHost {
+ public:
+  CountingHost() { idleLimit = 0; }
+  int idles = 0;
+  void idle(uint64_t deadline) override {
+    ++idles;
+    VirtualHost::idle(deadline);
+  }
+};
+
+class Idle : public ::testing::Test {
+ protected:
+  CountingHost host;
+  Machine m{MachineConfig{}, host};
+
+  void mouseRead() {
+    CpuRegisters r;
+    r.ax = 3;
+    m.raiseInterrupt(0x33, r);
+  }
+  void keyCheck() {
+    CpuRegisters r;
+    r.ax = 0x0100;
+    m.raiseInterrupt(0x16, r);
+  }
+  uint16_t tickLow() { return static_cast<uint16_t>(m.read(0x46C) | m.read(0x46D) << 8); }
+};
+
+TEST_F(Idle, PollingTheMouseAndKeyboardWithNothingNewIdles) {
+  CpuRegisters reset;
+  m.raiseInterrupt(0x33, reset);
+  for (int i = 0; i < 1000; ++i) {
+    mouseRead();
+    keyCheck();
+  }
+  EXPECT_GE(host.idles, 100);
+  // Each idle waits for the next timer tick, far longer than the calls themselves cost.
+  EXPECT_GT(m.now(), 100 * 50'000'000ull);
+}
+
+TEST_F(Idle, SpinningOnTheTickCounterIdlesUntilTheNextTick) {
+  uint16_t start = tickLow();
+  uint64_t reads = 0;
+  while (static_cast<uint16_t>(tickLow() - start) < 18)
+    ++reads;
+  EXPECT_GE(host.idles, 17);
+  EXPECT_LT(reads, 18 * 20u) << "a handful of reads a tick, not 55,000";
+}
+
+TEST_F(Idle, PollsThatSeeSomethingNewDoNotIdle) {
+  CpuRegisters reset;
+  m.raiseInterrupt(0x33, reset);
+  for (int i = 0; i < 200; ++i) {
+    m.pointerMoved(i % 320, 0);
+    mouseRead();
+  }
+  EXPECT_EQ(host.idles, 0);
+}
+
+TEST_F(Idle, WaitingForTheBlankingBitNeverIdles) {
+  for (int i = 0; i < 10'000; ++i)
+    m.in(0x3DA);
+  EXPECT_EQ(host.idles, 0);
+}
+
+// The headless runs: the host stops them when the timetable is done.
+TEST(HeadlessStop, AProgramWaitingForAKeyThatNeverComesIsStopped) {
+  HeadlessPc pc;
+  auto code = pc.run([] { readKey(); });
+  EXPECT_FALSE(code.has_value());
+  EXPECT_TRUE(pc.stopped());
+  EXPECT_LT(pc.machine().now(), 6'000'000'000ull);
+}
+
+TEST(HeadlessStop, AProgramPollingTheMouseForEverIsStoppedAfterTheLastEvent) {
+  HeadlessPc pc;
+  pc.host().at(2'000'000'000ull, [](Machine& m) { m.buttonsChanged(1); });
+  pc.host().at(2'050'000'000ull, [](Machine& m) { m.buttonsChanged(0); });
+  auto code = pc.run([] {
+    mouseCall(MouseReset);
+    while (true)
+      mouseCall(MouseRead);
+  });
+  EXPECT_FALSE(code.has_value());
+  EXPECT_TRUE(pc.stopped());
+  EXPECT_GT(pc.machine().now(), 7'000'000'000ull) << "five idle seconds after the last event";
+  EXPECT_LT(pc.machine().now(), 8'000'000'000ull);
+}
+
+TEST(HeadlessStop, AProgramWaitingForATickCountThatNeverComesIsStopped) {
+  // An end tick past midnight is never reached: the counter goes back to 0 first.
+  HeadlessPc pc;
+  auto code = pc.run([] {
+    while (peekWord(BiosTickCounter) != 0xFFFF || peekWord(farAdd(BiosTickCounter, 2)) != 0x0018) {
+    }
+  });
+  EXPECT_FALSE(code.has_value());
+  EXPECT_TRUE(pc.stopped());
+}
+
+TEST(HeadlessStop, AProgramSpinningOnAPortThatNeverChangesIsStopped) {
+  HeadlessPc pc;
+  pc.host().busyLimit = 1'000'000'000ull;
+  auto code = pc.run([] {
+    while (portIn(0x2FF) == 0xFF) {  // no card there: the bus reads all ones
+    }
+  });
+  EXPECT_FALSE(code.has_value());
+  EXPECT_TRUE(pc.stopped());
+}
+
+TEST(HeadlessStop, BusyStretchesBrokenByADelayAreNotMistakenForASpin) {
+  HeadlessPc pc;
+  pc.host().busyLimit = 1'000'000'000ull;
+  auto blankingWaits = [](int count) {
+    for (int i = 0; i < count; ++i) {
+      while (portIn(0x3DA) & 1) {
+      }
+      while (!(portIn(0x3DA) & 1)) {
+      }
+    }
+  };
+  auto code = pc.run([&] {
+    blankingWaits(25'000);  // 0.8 s, as long fades take
+    delayMs(1);
+    blankingWaits(25'000);
+    exitProgram(0);
+  });
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+}
+}  // namespace
