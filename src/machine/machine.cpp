@@ -4,14 +4,14 @@
 #include <cstdlib>
 
 Machine::Machine(const MachineConfig& config, HostInterface& host)
-    : vga(*this),
+    : config_(config),
+      host_(host),
+      vga(*this),
       bios(*this),
       mouse(*this),
       dos(*this),
       dma(*this),
       soundCard(*this),
-      config_(config),
-      host_(host),
       ram_(memory_map::Size, 0),
       portMap_(0x10000, -1) {
   vga.attach();

@@ -20,6 +20,11 @@
 #include "machine/vga.h"
 
 class Machine {
+  // First, so that they are set before the devices are built: a device may read its settings
+  // (the free memory, the mouse) when it is made.
+  MachineConfig config_;
+  HostInterface& host_;
+
  public:
   using PortReader = std::function<uint8_t(uint16_t port)>;
   using PortWriter = std::function<void(uint16_t port, uint8_t value)>;
@@ -96,8 +101,6 @@ class Machine {
     PortWriter writer;
   };
 
-  MachineConfig config_;
-  HostInterface& host_;
   std::vector<uint8_t> ram_;
   std::vector<int16_t> portMap_;
   std::vector<PortHandler> portHandlers_;
