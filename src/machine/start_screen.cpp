@@ -1,6 +1,7 @@
 #include "machine/start_screen.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "machine/cp437.h"
@@ -13,7 +14,11 @@ void showStartScreen(Machine& machine) {
   int cursorColumn = 0, cursorRow = 0;
   for (int row = 0; row < 25; ++row) {
     std::vector<char32_t> text;
-    if (row < static_cast<int>(lines.size())) text = decodeUtf8(lines[row]);
+    if (row < static_cast<int>(lines.size())) {
+      std::string_view line = lines[row];
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // a DOS line end
+      text = decodeUtf8(line);
+    }
     int last = -1;
     for (int column = 0; column < 80; ++column) {
       int code = ' ';
