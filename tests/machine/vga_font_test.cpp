@@ -148,6 +148,44 @@ TEST_F(PlaneTwo, TheScreenIsDrawnWithTheFontInPlaneTwo) {
       EXPECT_EQ(after.pixels[line * 720 + dot], 0xAAAAAAu);
 }
 
+TEST_F(PlaneTwo, AUsersFontSurvivesAGraphicsModeBySavingAndLoadingIt) {
+  // The user had a font of their own; mode 13h wipes plane 2 and mode 3 brings the BIOS font.
+  std::vector<uint8_t> users(256 * 16);
+  for (size_t i = 0; i < users.size(); ++i)
+    users[i] = static_cast<uint8_t>(i * 37 + 11);
+  for (size_t i = 0; i < users.size(); ++i)
+    m.ram()[0x6000 + i] = users[i];
+  CpuRegisters load;
+  load.ax = 0x1110;
+  load.bx = 0x1000;
+  load.cx = 256;
+  load.es = 0x600;
+  m.raiseInterrupt(0x10, load);
+  std::vector<uint8_t> saved;
+  for (int character = 0; character < 256; ++character) {
+    m.setInterruptsEnabled(false);
+    openPlaneTwo();
+    auto glyph = readGlyph(character);
+    closePlaneTwo();
+    m.setInterruptsEnabled(true);
+    saved.insert(saved.end(), glyph.begin(), glyph.end());
+  }
+  EXPECT_EQ(saved, users);
+  CpuRegisters mode;
+  mode.ax = 0x0013;
+  m.raiseInterrupt(0x10, mode);
+  mode.ax = 0x0003;
+  m.raiseInterrupt(0x10, mode);
+  EXPECT_EQ(m.vga.plane(2)['A' * 32], BiosFont8x16['A' * 16]);
+  for (size_t i = 0; i < saved.size(); ++i)
+    m.ram()[0x7000 + i] = saved[i];
+  load.es = 0x700;
+  m.raiseInterrupt(0x10, load);
+  for (int character = 0; character < 256; ++character)
+    for (int line = 0; line < 16; ++line)
+      ASSERT_EQ(m.vga.plane(2)[character * 32 + line], users[character * 16 + line]);
+}
+
 // Every glyph the program writes must show something: printable ASCII, the separator 0xB3,
 // and the two glyphs the font had no drawing for.
 TEST(BiosFont, EveryGlyphTheProgramShowsHasDots) {
