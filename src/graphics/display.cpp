@@ -25,9 +25,13 @@ void initRowOffsets() {
     graphics.rowOffset[y] = static_cast<uint16_t>(y * ScreenWidth);
 }
 
-void setGraphicsMode() { setVideoMode(0x0013); }
+void setGraphicsMode() {
+  setVideoMode(0x0013);
+}
 
-void setTextMode() { setVideoMode(0x0003); }
+void setTextMode() {
+  setVideoMode(0x0003);
+}
 
 void putPixel(uint16_t x, uint16_t y, uint8_t colour) {
   pokeByte(FarPtr{VideoMemory.segment, static_cast<uint16_t>(graphics.rowOffset[y] + x)}, colour);

@@ -6,13 +6,15 @@
 
 namespace {
 constexpr uint32_t Paragraph = 16;
-uint32_t paragraphs(uint32_t bytes) { return (bytes + Paragraph - 1) / Paragraph * Paragraph; }
+uint32_t paragraphs(uint32_t bytes) {
+  return (bytes + Paragraph - 1) / Paragraph * Paragraph;
+}
 }  // namespace
 
 DosServices::DosServices(Machine& machine)
     : machine_(machine),
-      arenaBytes_(std::min(machine.config().freeMemory,
-                           memory_map::ArenaEnd - memory_map::ArenaStart)) {}
+      arenaBytes_(
+          std::min(machine.config().freeMemory, memory_map::ArenaEnd - memory_map::ArenaStart)) {}
 
 uint32_t DosServices::freeBytes() const {
   // The largest gap between blocks; the figure counts bytes, the last gap ends at the arena's
@@ -53,8 +55,7 @@ uint16_t DosServices::parameterCount() const {
   return static_cast<uint16_t>(std::min<size_t>(machine_.config().parameters.size(), 0xFFFF));
 }
 
-void DosServices::timeOfDay(uint8_t& hour, uint8_t& minute, uint8_t& second,
-                            uint8_t& hundredths) {
+void DosServices::timeOfDay(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths) {
   // DOS keeps the time from the tick counter, so it moves in steps of about 55 ms.
   uint64_t ticks = machine_.bios.ticks();
   uint64_t centiseconds = ticks * 8640000 / Bios::TicksPerDay;

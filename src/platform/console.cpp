@@ -97,13 +97,18 @@ void textBackground(uint8_t background) {
   currentAttribute = static_cast<uint8_t>((currentAttribute & 0x8F) | ((background & 0x07) << 4));
 }
 
-uint8_t textAttribute() { return currentAttribute; }
-void setTextAttribute(uint8_t attribute) { currentAttribute = attribute; }
+uint8_t textAttribute() {
+  return currentAttribute;
+}
+void setTextAttribute(uint8_t attribute) {
+  currentAttribute = attribute;
+}
 
 void consoleWrite(std::string_view text) {
   uint8_t column = 0, row = 0;
   biosCursor(column, row);
-  for (char c : text) put(c, column, row);
+  for (char c : text)
+    put(c, column, row);
   setBiosCursor(column, row);
 }
 

@@ -3,4 +3,6 @@
 #include "machine/machine.h"
 #include "platform/binding.h"
 
-void showProgress() { boundMachine().showProgress(); }
+void showProgress() {
+  boundMachine().showProgress();
+}

@@ -18,7 +18,9 @@ void releaseBlock(FarPtr block) {
   boundMachine().dos.release(block.segment);
 }
 
-uint16_t paramCount() { return boundMachine().dos.parameterCount(); }
+uint16_t paramCount() {
+  return boundMachine().dos.parameterCount();
+}
 
 TimeOfDay timeOfDay() {
   boundMachine().service();
@@ -27,4 +29,6 @@ TimeOfDay timeOfDay() {
   return t;
 }
 
-void exitProgram(uint8_t code) { boundMachine().exitProgram(code); }
+void exitProgram(uint8_t code) {
+  boundMachine().exitProgram(code);
+}

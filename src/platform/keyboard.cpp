@@ -6,9 +6,11 @@
 namespace {
 // The second half of an extended key, handed out by the next readKey.
 uint8_t pendingScan = 0;
-}
+}  // namespace
 
-void startKeyboard() { pendingScan = 0; }
+void startKeyboard() {
+  pendingScan = 0;
+}
 
 bool keyPressed() {
   if (pendingScan != 0) return true;
