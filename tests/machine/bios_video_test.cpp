@@ -94,6 +94,20 @@ TEST_F(BiosVideo, TextColoursComeThroughTheDacSoAFadeDarkensTheText) {
   EXPECT_EQ(dot(f, 1, 0, 0, 0), 0u);
 }
 
+TEST_F(BiosVideo, TheSixteenTextColoursAfterAModeSet) {
+  const uint32_t colours[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  video(0x0003);
+  for (uint32_t i = 0; i < 16; ++i) {
+    m.write(0xB8000 + 2 * i, 0xDB);
+    m.write(0xB8001 + 2 * i, static_cast<uint8_t>(i));
+  }
+  Frame f = m.renderFrame();
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(dot(f, i, 0, 3, 8), colours[i]) << "colour " << i;
+}
+
 TEST_F(BiosVideo, LineDrawingCharactersFillTheNinthDot) {
   clearScreen();
   m.write(0xB8000, 0xC4);  // horizontal line
