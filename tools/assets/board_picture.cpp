@@ -18,8 +18,9 @@ Point at(int point) {
 const Point Centre = at(CentrePoint);
 
 // A ring arc from one point to the next about the centre, its radius going smoothly from the
-// one point's distance to the other's, so that it meets both exactly.
-std::vector<Point> ringArc(int from, int to) {
+// one point's distance to the other's, so that it meets both exactly. The outer ring bows out
+// less than a circle would, which keeps the corner where the result panels appear clear.
+std::vector<Point> ringArc(int from, int to, float bow) {
   Point a = at(from), b = at(to);
   float ra = std::hypot(a.x - Centre.x, a.y - Centre.y);
   float rb = std::hypot(b.x - Centre.x, b.y - Centre.y);
@@ -33,7 +34,10 @@ std::vector<Point> ringArc(int from, int to) {
     float t = static_cast<float>(i) / steps;
     float r = ra + (rb - ra) * t;
     float th = ta + (tb - ta) * t;
-    out.push_back({Centre.x + r * std::cos(th), Centre.y + r * std::sin(th)});
+    Point onArc{Centre.x + r * std::cos(th), Centre.y + r * std::sin(th)};
+    Point onChord{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+    out.push_back(
+        {onChord.x + (onArc.x - onChord.x) * bow, onChord.y + (onArc.y - onChord.y) * bow});
   }
   return out;
 }
@@ -43,7 +47,7 @@ Shape ringLines(int which) {
   for (int s = 0; s < 8; ++s) {
     int from = Spokes[static_cast<size_t>(s)][static_cast<size_t>(which)];
     int to = Spokes[static_cast<size_t>((s + 1) % 8)][static_cast<size_t>(which)];
-    all = unite(all, polyline(ringArc(from, to), 0.f));
+    all = unite(all, polyline(ringArc(from, to, which == 2 ? 0.45f : 1.0f), 0.f));
   }
   return all;
 }

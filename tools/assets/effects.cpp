@@ -140,7 +140,7 @@ std::vector<uint8_t> toSamples(Track track, double fadeIn = 0.003, double fadeOu
 Track room(Track dry, double delay, double gain) {
   size_t d = samplesFor(delay);
   Track out = dry;
-  out.resize(dry.size() + 3 * d, 0.0);
+  out.resize(dry.size() + 2 * d, 0.0);
   for (size_t i = d; i < out.size(); ++i)
     out[i] += out[i - d] * gain;
   return out;
@@ -159,9 +159,10 @@ std::vector<uint8_t> gameOverFanfare() {
   for (int i = 0; i < 3; ++i) {
     addAt(t, 0.12 * i, tone(noteHz(steps[i]), 0.16, Brass, 0.012, 0.25), 0.8);
   }
-  for (int s : {3, 7, 10, 15})
-    addAt(t, 0.36, tone(noteHz(s), 1.05, Brass, 0.02, 0.55, 0.006), 0.5);
-  addAt(t, 0.36, tone(noteHz(-9), 1.05, Soft, 0.02, 0.6), 0.6);
+  for (int s : {3, 7, 10, 15}) {
+    addAt(t, 0.36, tone(noteHz(s), 0.85, Brass, 0.02, 0.45, 0.006), 0.5);
+  }
+  addAt(t, 0.36, tone(noteHz(-9), 0.85, Soft, 0.02, 0.5), 0.6);
   return toSamples(room(t, 0.07, 0.25), 0.003, 0.08);
 }
 
@@ -172,7 +173,7 @@ std::vector<uint8_t> placedStone() {
   addAt(t, 0, knock, 0.7);
   Track grit = whoosh(3000, 2000, 0.012, 0.1, 99);
   addAt(t, 0, grit, 0.6);
-  return toSamples(t, 0.001, 0.03);
+  return toSamples(t, 0.003, 0.03);
 }
 
 std::vector<uint8_t> modeToggle() {
@@ -198,7 +199,7 @@ std::vector<uint8_t> capture() {
   addAt(t, 0.07, glide(700, 460, 0.12, 0.03), 0.8);
   addAt(t, 0.13, tone(noteHz(31), 0.30, Bell, 0.003, 0.12), 0.45);
   addAt(t, 0.19, tone(noteHz(26), 0.30, Bell, 0.003, 0.14), 0.45);
-  return toSamples(room(t, 0.05, 0.2), 0.001, 0.05);
+  return toSamples(room(t, 0.05, 0.2), 0.003, 0.05);
 }
 
 std::vector<uint8_t> titleTune() {
@@ -211,14 +212,14 @@ std::vector<uint8_t> titleTune() {
   };
   const Note melody[] = {{0.00, 7, 0.4},  {0.16, 10, 0.4}, {0.32, 12, 0.4}, {0.48, 15, 0.5},
                          {0.72, 12, 0.4}, {0.88, 10, 0.4}, {1.04, 7, 0.4},  {1.20, 10, 0.5},
-                         {1.44, 5, 0.4},  {1.60, 7, 0.4},  {1.76, 15, 0.9}};
+                         {1.44, 5, 0.4},  {1.60, 7, 0.4},  {1.76, 15, 0.6}};
   uint32_t seed = 11;
   for (const Note& n : melody)
     addAt(t, n.at, pluck(noteHz(n.step), n.length, seed++), 0.55);
-  const Note bass[] = {{0.0, -21, 0.8}, {0.72, -24, 0.75}, {1.44, -26, 0.4}, {1.76, -21, 0.9}};
+  const Note bass[] = {{0.0, -21, 0.8}, {0.72, -24, 0.75}, {1.44, -26, 0.4}, {1.76, -21, 0.6}};
   for (const Note& n : bass)
     addAt(t, n.at, pluck(noteHz(n.step), n.length, seed++, 0.3), 0.5);
   for (int s : {3, 7})
-    addAt(t, 1.76, pluck(noteHz(s), 0.9, seed++), 0.3);
+    addAt(t, 1.76, pluck(noteHz(s), 0.6, seed++), 0.3);
   return toSamples(room(t, 0.11, 0.2), 0.003, 0.15);
 }
