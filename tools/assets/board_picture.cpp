@@ -97,17 +97,17 @@ void paintLines(Canvas& c) {
 void paintSocket(Canvas& c, Point p) {
   Bounds near{static_cast<int>(p.x) - 8, static_cast<int>(p.y) - 8, static_cast<int>(p.x) + 8,
               static_cast<int>(p.y) + 8};
-  fill(c, disc({p.x + 1, p.y + 1}, 6.0f), solid(house::Ink), 0.6f, near);
+  fill(c, disc({p.x + 1, p.y + 1}, 5.6f), solid(house::Ink), 0.6f, near);
   Paint rim = [p](float x, float y) {
     float t = std::clamp(((x - p.x) + (y - p.y)) / 10.f + 0.5f, 0.f, 1.f);
     return mix({0.78f, 0.83f, 0.90f}, {0.22f, 0.27f, 0.36f}, t);
   };
-  fill(c, disc(p, 5.5f), rim, 1, near);
+  fill(c, disc(p, 5.0f), rim, 1, near);
   Paint hole = [p](float x, float y) {
     float t = std::clamp(((x - p.x) + (y - p.y)) / 8.f + 0.5f, 0.f, 1.f);
     return mix({0.01f, 0.01f, 0.03f}, {0.07f, 0.10f, 0.16f}, t);
   };
-  fill(c, disc(p, 4.0f), hole, 1, near);
+  fill(c, disc(p, 3.7f), hole, 1, near);
 }
 
 constexpr char DigitZero[5][4] = {".x.", "x.x", "x.x", "x.x", ".x."};

@@ -46,33 +46,33 @@ Canvas paintIntro() {
                {0.10f, 0.07f, 0.02f});
 
   Rgb text = {0.82f, 0.86f, 0.92f};
-  raisedPlate(c, {6, 27, 313, 117}, 3, {0.10f, 0.15f, 0.23f}, 0.5f);
+  raisedPlate(c, {6, 27, 313, 121}, 3, {0.10f, 0.15f, 0.23f}, 0.5f);
   paragraph(c, 12, 31,
-            {"Two sides take turns; gold moves first.",
-             "Click an empty point to put a stone on it.", "A point of the other side can be taken",
-             "when you hold the two points beside it:", "along its spoke, around its ring, or",
-             "along a side of the star.", "The point just played can't be taken", "straight back."},
+            {"Gold and blue take turns; gold first.", "Click an empty point to put a stone",
+             "on it. A point of the other side can", "be taken when you hold the two points",
+             "beside it: along its spoke, around its", "ring, or along a side of the star.",
+             "The point just played can't be taken", "straight back."},
             text);
-  captureRow(c, 258, 44, SecondSide);
-  fill(c, polygon({{274, 57}, {284, 57}, {279, 64}}), solid(house::Gold));
-  captureRow(c, 258, 77, FirstSide);
-  shadowedText(c, centredText(tinyFont(), 278, 90, "TAKEN!"), solid(house::Gold));
+  captureRow(c, 258, 48, SecondSide);
+  fill(c, polygon({{274, 61}, {284, 61}, {279, 68}}), solid(house::Gold));
+  captureRow(c, 258, 81, FirstSide);
+  shadowedText(c, centredText(tinyFont(), 278, 94, "TAKEN!"), solid(house::Gold));
 
-  raisedPlate(c, {6, 124, 313, 153}, 3, {0.10f, 0.15f, 0.23f}, 0.5f);
-  paragraph(c, 12, 127,
+  raisedPlate(c, {6, 127, 313, 156}, 3, {0.10f, 0.15f, 0.23f}, 0.5f);
+  paragraph(c, 12, 130,
             {"When every point is filled, the most points win.",
              "Gold moves first, so 13 against 12 is a draw."},
             text);
 
-  raisedPlate(c, {6, 160, 313, 193}, 3, {0.10f, 0.15f, 0.23f}, 0.5f);
+  raisedPlate(c, {6, 162, 313, 195}, 3, {0.10f, 0.15f, 0.23f}, 0.5f);
   const Font& bold = fonts().smallBold;
   Rgb key = house::Gold;
-  shadowedText(c, layoutText(bold, 12, 164, "2P / PC"), solid(key));
-  shadowedText(c, layoutText(fonts().small, 66, 164, "a friend or the computer plays 2nd"),
+  shadowedText(c, layoutText(bold, 12, 166, "2P / PC"), solid(key));
+  shadowedText(c, layoutText(fonts().small, 66, 166, "a friend or the computer plays blue"),
                solid(text));
-  shadowedText(c, layoutText(bold, 12, 177, "Right click"), solid(key));
-  shadowedText(c, layoutText(fonts().small, 84, 177, "new game"), solid(text));
-  shadowedText(c, layoutText(bold, 150, 177, "Esc / QUIT"), solid(key));
-  shadowedText(c, layoutText(fonts().small, 216, 177, "leave"), solid(text));
+  shadowedText(c, layoutText(bold, 12, 179, "Right click"), solid(key));
+  shadowedText(c, layoutText(fonts().small, 84, 179, "new game"), solid(text));
+  shadowedText(c, layoutText(bold, 150, 179, "Esc / QUIT"), solid(key));
+  shadowedText(c, layoutText(fonts().small, 216, 179, "leave"), solid(text));
   return c;
 }

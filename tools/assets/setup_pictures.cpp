@@ -29,8 +29,9 @@ void ground(Canvas& c) {
 
 void optionList(Canvas& c) {
   raisedPlate(c, {110, 62, 214, 154}, 3, {0.20f, 0.24f, 0.31f});
-  sunkenWell(c, {SetupRowLeft, SetupRowTop - 1, SetupRowRight, SetupRowTop + 8 * SetupRowHeight}, 1,
-             {0.05f, 0.06f, 0.09f});
+  sunkenWell(c,
+             {SetupRowLeft, SetupRowTop - 1, SaveButton.x0 - 1, SetupRowTop + 8 * SetupRowHeight},
+             1, {0.05f, 0.06f, 0.09f});
   const Font& tiny = tinyFont();
   for (int r = 0; r < SetupRowCount; ++r) {
     int top = SetupRowTop + r * SetupRowHeight;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "shapes.h"
 
@@ -151,16 +152,25 @@ void nightGround(Canvas& canvas, float cx, float cy, float reach) {
   }
 }
 
-void starEmblem(Canvas& canvas, float cx, float cy, float radius, Rgb face, Rgb edge) {
+void starEmblem(Canvas& canvas, float cx, float cy, float radius, Rgb face, Rgb edge, float turn) {
   float r = radius;
-  float s = r * 0.7071f;
-  Shape square = polygon({{cx - s, cy - s}, {cx + s, cy - s}, {cx + s, cy + s}, {cx - s, cy + s}});
-  Shape diamond = polygon({{cx, cy - r}, {cx + r, cy}, {cx, cy + r}, {cx - r, cy}});
-  Shape star = unite(square, diamond);
+  std::vector<Point> square, diamond;
+  for (int k = 0; k < 4; ++k) {
+    float a = turn + 1.5707963f * static_cast<float>(k);
+    diamond.push_back({cx + r * std::sin(a), cy - r * std::cos(a)});
+    square.push_back({cx + r * std::sin(a + 0.7853982f), cy - r * std::cos(a + 0.7853982f)});
+  }
+  Shape star = unite(polygon(square), polygon(diamond));
   Bounds near{static_cast<int>(cx - r) - 4, static_cast<int>(cy - r) - 4,
               static_cast<int>(cx + r) + 5, static_cast<int>(cy + r) + 5};
   fill(canvas, shift(star, 2, 2), solid(house::Ink), 0.6f, near);
   fill(canvas, star,
        verticalGradient(cy - r, mix(face, {1, 1, 1}, 0.25f), cy + r, scale(face, 0.6f)), 1, near);
+  // The two squares' sides inside the star, cut in faintly, as on the board.
+  Rgb groove = scale(face, 0.55f);
+  fill(canvas, intersect(outline(polygon(square), 0.5f), grow(star, -1.5f)), solid(groove), 0.8f,
+       near);
+  fill(canvas, intersect(outline(polygon(diamond), 0.5f), grow(star, -1.5f)), solid(groove), 0.8f,
+       near);
   fill(canvas, outline(star, 0.6f), solid(edge), 1, near);
 }

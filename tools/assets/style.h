@@ -52,5 +52,7 @@ TextDots centredText(const Font& font, int cx, int y, std::string_view text, int
                      int zoom = 1);
 // The ground of every house screen: deep blue, a little lighter round (cx, cy).
 void nightGround(Canvas& canvas, float cx, float cy, float reach);
-// The eight-pointed star of two squares, as an emblem, filled and edged.
-void starEmblem(Canvas& canvas, float cx, float cy, float radius, Rgb face, Rgb edge);
+// The eight-pointed star of two squares, as an emblem, filled and edged; turned clockwise by
+// turn radians from standing on a point.
+void starEmblem(Canvas& canvas, float cx, float cy, float radius, Rgb face, Rgb edge,
+                float turn = 0);

@@ -53,13 +53,14 @@ Canvas paintTitle() {
   Canvas c;
   starrySky(c);
   // A soft glow behind the star.
-  fill(c, disc({160, 82}, 40), solid({0.20f, 0.22f, 0.45f}), 0.35f);
-  fill(c, disc({160, 82}, 62), solid({0.14f, 0.14f, 0.32f}), 0.25f);
-  starEmblem(c, 160, 82, 74, {0.20f, 0.26f, 0.42f}, {0.45f, 0.52f, 0.70f});
+  fill(c, disc({160, 80}, 50), solid({0.20f, 0.22f, 0.45f}), 0.30f);
+  fill(c, disc({160, 80}, 76), solid({0.14f, 0.14f, 0.32f}), 0.22f);
+  // Turned by a sixteenth of a turn, so that its points show above and below the name.
+  starEmblem(c, 160, 80, 86, {0.20f, 0.26f, 0.42f}, {0.45f, 0.52f, 0.70f}, 0.3926991f);
 
   const float w = 38, h = 54, gap = 12, pen = 4.5f;
   float x0 = 160 - (4 * w + 3 * gap) / 2;
-  float y0 = 55;
+  float y0 = 53;
   Shape name = [](float, float) { return 1e9f; };
   const char* text = "ZARN";
   for (int i = 0; i < 4; ++i) {
@@ -76,10 +77,10 @@ Canvas paintTitle() {
   };
   fill(c, name, gold);
 
-  Paint silver = verticalGradient(156, {0.85f, 0.88f, 0.95f}, 166, {0.50f, 0.56f, 0.68f});
-  shadowedText(c, centredText(fonts().medium, 160, 154, "THE GAME OF THE EIGHT-POINTED STAR"),
+  Paint silver = verticalGradient(168, {0.85f, 0.88f, 0.95f}, 178, {0.50f, 0.56f, 0.68f});
+  shadowedText(c, centredText(fonts().medium, 160, 166, "THE GAME OF THE EIGHT-POINTED STAR"),
                silver);
-  shadowedText(c, centredText(fonts().small, 160, 182, "click or press a key"),
+  shadowedText(c, centredText(fonts().small, 160, 185, "click or press a key"),
                solid({0.55f, 0.58f, 0.72f}));
   return c;
 }
