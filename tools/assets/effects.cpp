@@ -76,7 +76,7 @@ Track glide(double fromHz, double toHz, double seconds, double decay) {
 }
 
 // A plucked string: a burst of noise going round a delay line that slowly loses its highs.
-Track pluck(double hz, double seconds, uint32_t seed, double brightness = 0.5) {
+Track pluck(double hz, double seconds, uint32_t seed, double brightness = 0.35) {
   Noise noise{seed};
   size_t period = static_cast<size_t>(std::lround(Rate / hz));
   Track line(period);
