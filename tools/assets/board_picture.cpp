@@ -162,9 +162,12 @@ void paintControls(Canvas& c) {
   shadowedText(c, layoutText(bold, 17, 154, "2 PLAYERS"), label);
   lamp(c, 9, 173, ModeLampComputer, house::Lamp);
   shadowedText(c, layoutText(bold, 17, 167, "COMPUTER"), label);
+  // The computer key and the quit key meet with no column between them in the game's tests;
+  // each is drawn a column short there so that the two read as separate keys.
   key(c, TwoPlayerButton, "2P", {0.28f, 0.40f, 0.58f});
-  key(c, ComputerButton, "PC", {0.28f, 0.40f, 0.58f});
-  key(c, {QuitBox.x0, QuitBox.y0, QuitBox.x1, 197}, "QUIT", {0.55f, 0.16f, 0.12f});
+  key(c, {ComputerButton.x0, ComputerButton.y0, ComputerButton.x1 - 1, ComputerButton.y1}, "PC",
+      {0.28f, 0.40f, 0.58f});
+  key(c, {QuitBox.x0 + 1, QuitBox.y0, QuitBox.x1, 197}, "QUIT", {0.55f, 0.16f, 0.12f});
   shadowedText(c, layoutText(tinyFont(), 57, 186, "ESC"), solid({0.62f, 0.67f, 0.76f}));
 }
 

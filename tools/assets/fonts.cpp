@@ -119,6 +119,7 @@ const std::map<char, std::vector<const char*>> TinyGlyphs = {
     {'!', {"x", "x", "x", ".", "x"}},
     {'?', {"xx.", "..x", ".x.", "...", ".x."}},
     {'/', {"..x", "..x", ".x.", "x..", "x.."}},
+    {'<', {"..x", ".x.", "x..", ".x.", "..x"}},
 };
 
 Font makeTinyFont() {

@@ -42,11 +42,9 @@ void optionList(Canvas& c) {
     drawText(c, layoutText(tiny, markLeft + 6, top + 1, RowLabels[static_cast<size_t>(r)]),
              solid(colour));
   }
-  // The usual setting of the day, 220h, gets a star.
-  const Font& small = fonts().small;
-  drawText(c, layoutText(tiny, SetupRowRight + 3, SetupRowTop + 3 * SetupRowHeight + 1, "USUAL"),
+  // The usual setting of the day, 220h, is pointed out.
+  drawText(c, layoutText(tiny, SaveButton.x0 + 3, SetupRowTop + 3 * SetupRowHeight + 1, "< USUAL"),
            solid({0.95f, 0.85f, 0.55f}));
-  (void)small;
 }
 
 }  // namespace
