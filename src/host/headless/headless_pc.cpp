@@ -9,7 +9,9 @@ HeadlessPc::HeadlessPc(const MachineConfig& config)
   bindMachine(machine_.get());
 }
 
-HeadlessPc::~HeadlessPc() { bindMachine(nullptr); }
+HeadlessPc::~HeadlessPc() {
+  bindMachine(nullptr);
+}
 
 std::optional<int> HeadlessPc::run(const std::function<void()>& program) {
   try {

@@ -31,6 +31,7 @@ void VirtualHost::idle(uint64_t deadline) {
 
 void VirtualHost::pumpInput(Machine& machine) {
   if (pumping_) return;  // an action that calls into the machine does not run the next one
+  if (housekeeping) housekeeping(machine);
   struct Guard {
     bool& flag;
     ~Guard() { flag = false; }
@@ -48,9 +49,13 @@ void VirtualHost::playAudioBlock(uint32_t rate, std::span<const uint8_t> samples
   audio.push_back(AudioBlock{now_, rate, std::vector<uint8_t>(samples.begin(), samples.end())});
 }
 
-void VirtualHost::programExit(uint8_t code) { throw ProgramExit{code}; }
+void VirtualHost::programExit(uint8_t code) {
+  throw ProgramExit{code};
+}
 
-void VirtualHost::at(uint64_t time, Action action) { events_.emplace(time, std::move(action)); }
+void VirtualHost::at(uint64_t time, Action action) {
+  events_.emplace(time, std::move(action));
+}
 
 uint64_t VirtualHost::nextEventTime() const {
   return events_.empty() ? ~0ull : events_.begin()->first;

@@ -53,6 +53,10 @@ class VirtualHost : public HostInterface {
 
   std::vector<AudioBlock> audio;
 
+  // Runs at every turn of the program, before its input: a runner's chance to write out logs
+  // as they grow. Not run from inside a timetable action.
+  std::function<void(Machine&)> housekeeping;
+
  private:
   void checkLimits();
 

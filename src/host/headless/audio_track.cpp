@@ -1,0 +1,92 @@
+#include "host/headless/audio_track.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include "host/headless/time_text.h"
+
+namespace {
+constexpr uint64_t Second = 1'000'000'000ull;
+
+// The first output sample at or after time t (ns).
+uint64_t sampleAt(uint64_t t, uint32_t rate) {
+  return (t / Second) * rate + ((t % Second) * rate + Second - 1) / Second;
+}
+
+uint64_t blockEnd(const AudioBlock& block) {
+  if (block.rate == 0) return block.time;
+  uint64_t n = block.samples.size();
+  return block.time + (n / block.rate) * Second +
+         ((n % block.rate) * Second + block.rate - 1) / block.rate;
+}
+
+void putLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i)
+    out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+}  // namespace
+
+std::vector<uint8_t> audioTrack(const std::vector<AudioBlock>& blocks, uint64_t endTime,
+                                uint32_t rate) {
+  uint64_t end = endTime;
+  if (!blocks.empty()) end = std::max(end, blockEnd(blocks.back()));
+  end = std::min(end, MaxTrackNs);
+  std::vector<uint8_t> track(sampleAt(end, rate), TrackSilence);
+  for (size_t b = 0; b < blocks.size(); ++b) {
+    const AudioBlock& block = blocks[b];
+    if (block.rate == 0 || block.samples.empty()) continue;
+    uint64_t stop = blockEnd(block);
+    // The card drops a block the moment the next one starts.
+    if (b + 1 < blocks.size()) stop = std::min(stop, std::max(block.time, blocks[b + 1].time));
+    uint64_t last = std::min<uint64_t>(sampleAt(stop, rate), track.size());
+    for (uint64_t k = sampleAt(block.time, rate); k < last; ++k) {
+      uint64_t t = (k / rate) * Second + (k % rate) * Second / rate;
+      uint64_t index = (t - block.time) * block.rate / Second;
+      if (index >= block.samples.size()) break;
+      track[k] = block.samples[index];
+    }
+  }
+  return track;
+}
+
+std::string writeWav(const std::filesystem::path& file, const std::vector<uint8_t>& samples,
+                     uint32_t rate) {
+  auto size = static_cast<uint32_t>(samples.size());
+  std::vector<uint8_t> header;
+  header.insert(header.end(), {'R', 'I', 'F', 'F'});
+  putLe(header, 36 + size + (size & 1), 4);
+  header.insert(header.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  putLe(header, 16, 4);    // format chunk size
+  putLe(header, 1, 2);     // PCM
+  putLe(header, 1, 2);     // mono
+  putLe(header, rate, 4);  // samples a second
+  putLe(header, rate, 4);  // bytes a second
+  putLe(header, 1, 2);     // bytes a sample frame
+  putLe(header, 8, 2);     // bits a sample
+  header.insert(header.end(), {'d', 'a', 't', 'a'});
+  putLe(header, size, 4);
+
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(header.data()),
+            static_cast<std::streamsize>(header.size()));
+  out.write(reinterpret_cast<const char*>(samples.data()),
+            static_cast<std::streamsize>(samples.size()));
+  if (size & 1) out.put(0);  // chunks are padded to an even length
+  out.close();
+  if (!out) return "cannot write " + file.string();
+  return {};
+}
+
+std::string audioLogLine(const AudioBlock& block) {
+  std::string line = timeText(block.time) + " rate=" + std::to_string(block.rate) +
+                     " samples=" + std::to_string(block.samples.size()) + " first=";
+  size_t shown = std::min<size_t>(block.samples.size(), 16);
+  for (size_t i = 0; i < shown; ++i) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02X", block.samples[i]);
+    if (i > 0) line += ' ';
+    line += hex;
+  }
+  return line;
+}

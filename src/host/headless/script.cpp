@@ -1,0 +1,255 @@
+#include "host/headless/script.h"
+
+#include <optional>
+
+namespace {
+constexpr uint64_t Millisecond = 1'000'000;
+
+std::vector<std::string_view> wordsOf(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+  while (i < line.size()) {
+    while (i < line.size() && blank(line[i]))
+      ++i;
+    size_t start = i;
+    while (i < line.size() && !blank(line[i]))
+      ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+// A word as it can be shown in a message: control and other bytes as \xNN, long words cut.
+std::string shown(std::string_view word) {
+  static const char Hex[] = "0123456789ABCDEF";
+  std::string out = "'";
+  size_t limit = word.size() > 40 ? 37 : word.size();
+  for (size_t i = 0; i < limit; ++i) {
+    auto c = static_cast<unsigned char>(word[i]);
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      out += "\\x";
+      out += Hex[c >> 4];
+      out += Hex[c & 15];
+    }
+  }
+  if (limit < word.size()) out += "...";
+  return out + "'";
+}
+
+enum class Number { Ok, NotANumber, OutOfRange };
+
+// An optional minus sign and decimal digits, checked against an inclusive range.
+Number readNumber(std::string_view word, int64_t low, int64_t high, int64_t& value) {
+  bool negative = !word.empty() && word[0] == '-';
+  std::string_view digits = negative ? word.substr(1) : word;
+  if (digits.empty()) return Number::NotANumber;
+  int64_t magnitude = 0;
+  bool huge = false;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return Number::NotANumber;
+    if (magnitude > 1'000'000'000'000ll)
+      huge = true;
+    else
+      magnitude = magnitude * 10 + (c - '0');
+  }
+  value = negative ? -magnitude : magnitude;
+  if (huge || value < low || value > high) return Number::OutOfRange;
+  return Number::Ok;
+}
+
+class Parser {
+ public:
+  explicit Parser(std::string_view fileName) : fileName_(fileName) {}
+
+  Script run(std::string_view text) {
+    size_t start = 0;
+    int lineNumber = 0;
+    while (start <= text.size() && script_.ok()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string_view::npos) end = text.size();
+      ++lineNumber;
+      std::string_view line = text.substr(start, end - start);
+      size_t comment = line.find('#');
+      if (comment != std::string_view::npos) line = line.substr(0, comment);
+      line_ = lineNumber;
+      parseLine(wordsOf(line));
+      start = end + 1;
+    }
+    script_.endTime = now_;
+    if (!script_.ok()) script_.events.clear();
+    return std::move(script_);
+  }
+
+ private:
+  void fail(const std::string& what) {
+    if (script_.ok())
+      script_.error = std::string(fileName_) + ":" + std::to_string(line_) + ": " + what;
+  }
+
+  bool wordCount(const std::vector<std::string_view>& words, size_t count, const char* usage) {
+    if (words.size() == count) return true;
+    fail(std::string(words.size() < count ? "missing words: expected '"
+                                          : "too many words: expected '") +
+         usage + "'");
+    return false;
+  }
+
+  std::optional<int> number(std::string_view word, const char* what, int low, int high) {
+    int64_t value = 0;
+    switch (readNumber(word, low, high, value)) {
+      case Number::Ok:
+        return static_cast<int>(value);
+      case Number::NotANumber:
+        fail(std::string(what) + " " + shown(word) + " is not a number");
+        return std::nullopt;
+      case Number::OutOfRange:
+        fail(std::string(what) + " " + shown(word) + " is out of range " + std::to_string(low) +
+             ".." + std::to_string(high));
+        return std::nullopt;
+    }
+    return std::nullopt;
+  }
+
+  std::optional<uint16_t> button(std::string_view word) {
+    if (word == "left") return uint16_t{1};
+    if (word == "right") return uint16_t{2};
+    fail("unknown button " + shown(word) + " (left or right)");
+    return std::nullopt;
+  }
+
+  void add(ScriptEvent event) {
+    event.time = now_;
+    event.line = line_;
+    script_.events.push_back(std::move(event));
+  }
+
+  void addMove(int x, int y) {
+    ScriptEvent event;
+    event.kind = ScriptEvent::Move;
+    event.x = x;
+    event.y = y;
+    add(event);
+  }
+
+  void addButtons() {
+    ScriptEvent event;
+    event.kind = ScriptEvent::Buttons;
+    event.buttons = buttons_;
+    add(event);
+  }
+
+  void advance(uint64_t ns) {
+    if (ns > MaxScriptNs - now_) {
+      fail("the script runs longer than 24 hours");
+      return;
+    }
+    now_ += ns;
+  }
+
+  void parseWait(std::string_view amount) {
+    bool seconds = !amount.empty() && amount.back() == 's';
+    std::string_view digits = seconds ? amount.substr(0, amount.size() - 1) : amount;
+    int64_t value = 0;
+    const int64_t high = seconds ? 86'400 : 86'400'000;
+    switch (readNumber(digits, 0, high, value)) {
+      case Number::Ok:
+        advance(static_cast<uint64_t>(value) * (seconds ? 1000 * Millisecond : Millisecond));
+        return;
+      case Number::NotANumber:
+        fail("wait " + shown(amount) + " is not a time (N milliseconds or Ns seconds)");
+        return;
+      case Number::OutOfRange:
+        fail("wait " + shown(amount) + " is out of range (at most 24 hours)");
+        return;
+    }
+  }
+
+  void parseClick(const std::vector<std::string_view>& words, uint16_t bit, const char* usage) {
+    if (!wordCount(words, 3, usage)) return;
+    auto x = number(words[1], "X", 0, 319);
+    if (!x) return;
+    auto y = number(words[2], "Y", 0, 199);
+    if (!y) return;
+    addMove(*x, *y);
+    buttons_ = static_cast<uint16_t>(buttons_ | bit);
+    addButtons();
+    advance(ClickHoldNs);
+    buttons_ = static_cast<uint16_t>(buttons_ & ~bit);
+    addButtons();
+  }
+
+  void parseLine(const std::vector<std::string_view>& words) {
+    if (words.empty()) return;
+    std::string_view verb = words[0];
+    if (verb == "wait") {
+      if (wordCount(words, 2, "wait N")) parseWait(words[1]);
+    } else if (verb == "move") {
+      if (!wordCount(words, 3, "move X Y")) return;
+      auto x = number(words[1], "X", 0, 319);
+      if (!x) return;
+      auto y = number(words[2], "Y", 0, 199);
+      if (y) addMove(*x, *y);
+    } else if (verb == "press" || verb == "release") {
+      if (!wordCount(words, 2, verb == "press" ? "press left|right" : "release left|right")) return;
+      auto bit = button(words[1]);
+      if (!bit) return;
+      buttons_ = static_cast<uint16_t>(verb == "press" ? buttons_ | *bit : buttons_ & ~*bit);
+      addButtons();
+    } else if (verb == "click") {
+      parseClick(words, 1, "click X Y");
+    } else if (verb == "rightclick") {
+      parseClick(words, 2, "rightclick X Y");
+    } else if (verb == "key") {
+      if (!wordCount(words, 2, "key NAME")) return;
+      auto code = keyNamed(words[1]);
+      if (!code) {
+        fail("unknown key " + shown(words[1]) +
+             " (a letter, a digit, esc, enter, space, up, down, left, right, f1..f10)");
+        return;
+      }
+      ScriptEvent event;
+      event.kind = ScriptEvent::Key;
+      event.key = *code;
+      add(event);
+    } else if (verb == "snapshot") {
+      if (!wordCount(words, 2, "snapshot NAME")) return;
+      if (!isSnapshotName(words[1])) {
+        fail("bad snapshot name " + shown(words[1]) +
+             " (1 to 64 letters, digits, '_', '-' or '.', not starting with '-' or '.')");
+        return;
+      }
+      ScriptEvent event;
+      event.kind = ScriptEvent::Snapshot;
+      event.name = std::string(words[1]);
+      add(event);
+    } else {
+      fail("unknown word " + shown(verb) +
+           " (wait, move, press, release, click, rightclick, key, snapshot)");
+    }
+  }
+
+  std::string_view fileName_;
+  Script script_;
+  uint64_t now_ = 0;
+  uint16_t buttons_ = 0;
+  int line_ = 0;
+};
+}  // namespace
+
+bool isSnapshotName(std::string_view name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    bool allowed = alnum || c == '_' || (i > 0 && (c == '-' || c == '.'));
+    if (!allowed) return false;
+  }
+  return true;
+}
+
+Script parseScript(std::string_view text, std::string_view fileName) {
+  return Parser(fileName).run(text);
+}

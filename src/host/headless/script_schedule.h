@@ -1,0 +1,13 @@
+#pragma once
+// Puts a script's events on the virtual host's timetable.
+#include <functional>
+#include <string>
+
+#include "host/headless/script.h"
+#include "host/headless/virtual_host.h"
+
+using SnapshotAction = std::function<void(Machine&, const std::string& name)>;
+
+// Every event at its script time; a last, empty event at the script's end so that a closing
+// wait is honoured before the run may stop for want of input.
+void scheduleScript(VirtualHost& host, const Script& script, SnapshotAction snapshot);

@@ -1,0 +1,46 @@
+#pragma once
+// zarn-sim's command line:
+//   zarn-sim [options] SCRIPT
+//   --data DIR          the program's current directory (default: where zarn-sim is started)
+//   --out DIR           where snapshots and report.txt go (default "."; made when missing)
+//   --free-memory BYTES conventional memory DOS has free, 0..655360
+//   --no-mouse          no mouse driver loaded
+//   --sound-port HEX    base port of the sound card (default 220)
+//   --no-sound-card     no sound card fitted
+//   --clock HH:MM:SS    time of day at power-on (default 12:00:00)
+//   --arg WORD          a command-line parameter for the program; repeatable
+//   --wav FILE          what the sound card played, as a WAV file
+//   --audio-log FILE    one line for each block the card played
+//   --ports FILE        the port log, one access a line
+//   --screen FILE       the text screen before the program starts (UTF-8, 80 x 25)
+//   --help              this list
+// "--option=VALUE" is the same as "--option VALUE". Files and folders are named relative to
+// where zarn-sim is started, --data or not.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "machine/machine_config.h"
+
+struct SimOptions {
+  MachineConfig machine;
+  std::filesystem::path script;
+  std::filesystem::path dataDir;  // empty: stay where started
+  std::filesystem::path outDir = ".";
+  std::filesystem::path wavFile, audioLogFile, portsFile, screenFile;
+  bool help = false;
+};
+
+struct SimOptionsParse {
+  SimOptions options;
+  std::string error;  // what is wrong with the command line
+  bool ok() const { return error.empty(); }
+};
+
+SimOptionsParse parseSimOptions(const std::vector<std::string>& args);
+
+extern const char* const SimUsage;
+
+// The --screen file's text as the start screen's lines: at most 25 lines of at most 80
+// characters. Gives an error message, empty on success.
+std::string readStartScreen(const std::string& text, std::vector<std::string>& lines);

@@ -1,0 +1,11 @@
+#include "host/headless/time_text.h"
+
+#include <cstdio>
+
+std::string timeText(uint64_t nanoseconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%llu.%06llu",
+                static_cast<unsigned long long>(nanoseconds / 1'000'000),
+                static_cast<unsigned long long>(nanoseconds % 1'000'000));
+  return text;
+}
