@@ -16,7 +16,8 @@ Frame blankFrame(bool text) {
 
 int changedPixels(const Frame& frame) {
   int count = 0;
-  for (uint32_t p : frame.pixels) count += p != Grey;
+  for (uint32_t p : frame.pixels)
+    count += p != Grey;
   return count;
 }
 }  // namespace

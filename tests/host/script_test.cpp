@@ -7,7 +7,9 @@
 namespace {
 constexpr uint64_t Ms = 1'000'000;
 
-Script parsed(std::string_view text) { return parseScript(text, "s.zsim"); }
+Script parsed(std::string_view text) {
+  return parseScript(text, "s.zsim");
+}
 }  // namespace
 
 TEST(Script, EmptyAndCommentOnlyScriptsHaveNoEvents) {
@@ -62,7 +64,8 @@ TEST(Script, ClicksMovePressHoldFiftyMillisecondsAndRelease) {
     const char* text;
     uint16_t down;
   };
-  for (Case c : {Case{"wait 10\nclick 12 34\nkey x\n", 1}, Case{"wait 10\nrightclick 12 34\nkey x\n", 2}}) {
+  for (Case c :
+       {Case{"wait 10\nclick 12 34\nkey x\n", 1}, Case{"wait 10\nrightclick 12 34\nkey x\n", 2}}) {
     Script script = parsed(c.text);
     ASSERT_TRUE(script.ok()) << script.error;
     ASSERT_EQ(script.events.size(), 4u);
@@ -93,11 +96,11 @@ TEST(Script, KeysGiveTheirBiosCodes) {
     uint8_t ascii, scan;
   };
   const Case cases[] = {
-      {"a", 'a', 0x1E},  {"z", 'z', 0x2C},   {"E", 'E', 0x12},    {"n", 'n', 0x31},
-      {"q", 'q', 0x10},  {"1", '1', 0x02},   {"9", '9', 0x0A},    {"0", '0', 0x0B},
-      {"esc", 27, 0x01}, {"ESC", 27, 0x01},  {"enter", 13, 0x1C}, {"space", ' ', 0x39},
-      {"up", 0, 0x48},   {"down", 0, 0x50},  {"left", 0, 0x4B},   {"right", 0, 0x4D},
-      {"f1", 0, 0x3B},   {"F5", 0, 0x3F},    {"f10", 0, 0x44},
+      {"a", 'a', 0x1E},  {"z", 'z', 0x2C},  {"E", 'E', 0x12},    {"n", 'n', 0x31},
+      {"q", 'q', 0x10},  {"1", '1', 0x02},  {"9", '9', 0x0A},    {"0", '0', 0x0B},
+      {"esc", 27, 0x01}, {"ESC", 27, 0x01}, {"enter", 13, 0x1C}, {"space", ' ', 0x39},
+      {"up", 0, 0x48},   {"down", 0, 0x50}, {"left", 0, 0x4B},   {"right", 0, 0x4D},
+      {"f1", 0, 0x3B},   {"F5", 0, 0x3F},   {"f10", 0, 0x44},
   };
   for (const Case& c : cases) {
     Script script = parsed(std::string("key ") + c.name);
@@ -160,7 +163,8 @@ TEST(Script, MalformedLinesNameTheFileTheLineAndTheFault) {
   for (const Case& c : cases) {
     Script script = parsed(c.text);
     EXPECT_FALSE(script.ok()) << c.text;
-    EXPECT_EQ(script.error.rfind(c.message, 0), 0u) << "for '" << c.text << "' got: " << script.error;
+    EXPECT_EQ(script.error.rfind(c.message, 0), 0u)
+        << "for '" << c.text << "' got: " << script.error;
     EXPECT_TRUE(script.events.empty());
   }
 }
@@ -183,7 +187,8 @@ TEST(Script, AnyBytesGiveAScriptOrAMessageWithItsFileAndLine) {
     if (!script.ok()) {
       EXPECT_EQ(script.error.rfind("fuzz:", 0), 0u) << script.error;
     }
-    for (const ScriptEvent& event : script.events) EXPECT_LE(event.time, script.endTime);
+    for (const ScriptEvent& event : script.events)
+      EXPECT_LE(event.time, script.endTime);
   }
 }
 

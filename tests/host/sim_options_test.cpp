@@ -20,9 +20,10 @@ TEST(SimOptions, DefaultsAreTheStockMachineInTheStartingFolder) {
 
 TEST(SimOptions, EveryOptionReachesItsSetting) {
   SimOptionsParse parsed = parseSimOptions(
-      {"--data", "d", "--out=o", "--free-memory", "100000", "--no-mouse", "--sound-port", "0x240",
-       "--clock", "23:59:58", "--arg", "x", "--arg=/s", "--wav", "a.wav", "--audio-log", "a.log",
-       "--ports", "p.log", "--screen", "s.txt", "script.zsim"});
+      {"--data",       "d",        "--out=o", "--free-memory", "100000", "--no-mouse",
+       "--sound-port", "0x240",    "--clock", "23:59:58",      "--arg",  "x",
+       "--arg=/s",     "--wav",    "a.wav",   "--audio-log",   "a.log",  "--ports",
+       "p.log",        "--screen", "s.txt",   "script.zsim"});
   ASSERT_TRUE(parsed.ok()) << parsed.error;
   const SimOptions& o = parsed.options;
   EXPECT_EQ(o.dataDir, "d");
@@ -119,13 +120,15 @@ TEST(StartScreenFile, AnEmptyFileIsABlankScreenNotThePrompt) {
 TEST(StartScreenFile, RowsAndColumnsBeyondTheScreenAreRefused) {
   std::vector<std::string> lines;
   std::string full;
-  for (int i = 0; i < 25; ++i) full += "x\n";
+  for (int i = 0; i < 25; ++i)
+    full += "x\n";
   EXPECT_EQ(readStartScreen(full, lines), "");
   EXPECT_EQ(lines.size(), 25u);
   EXPECT_NE(readStartScreen(full + "y\n", lines).find("line 26"), std::string::npos);
   // 80 characters fit, whatever their UTF-8 length; 81 do not.
   std::string boxes;
-  for (int i = 0; i < 80; ++i) boxes += "\xE2\x95\x90";
+  for (int i = 0; i < 80; ++i)
+    boxes += "\xE2\x95\x90";
   EXPECT_EQ(readStartScreen(boxes, lines), "");
   EXPECT_NE(readStartScreen("\n" + boxes + "=", lines).find("line 2 has 81 characters"),
             std::string::npos);

@@ -41,7 +41,8 @@ TEST(Snapshot, TextModeGivesThePictureTheCellsAndTheText) {
 
   std::vector<std::string> lines = linesOf(readFile(out / "prompt.txt"));
   ASSERT_EQ(lines.size(), 25u);
-  for (const std::string& line : lines) EXPECT_EQ(line.size(), 80u);
+  for (const std::string& line : lines)
+    EXPECT_EQ(line.size(), 80u);
   EXPECT_EQ(lines[1].substr(0, 18), "C:\\>cd \\games\\zarn");
   EXPECT_EQ(lines[3].substr(0, 15), "C:\\GAMES\\ZARN> ");
   EXPECT_FALSE(fs::exists(out / "prompt.vga"));
@@ -50,12 +51,14 @@ TEST(Snapshot, TextModeGivesThePictureTheCellsAndTheText) {
 TEST(Snapshot, TextShowsCodePage437AsUtf8) {
   std::vector<uint8_t> cells(TextCellBytes, 0);
   const uint8_t row[] = {0xC9, 0xCD, 0xBB, 0xB3, 0x00, 'A', 0x01, 0xDB};
-  for (size_t i = 0; i < sizeof row; ++i) cells[2 * i] = row[i];
+  for (size_t i = 0; i < sizeof row; ++i)
+    cells[2 * i] = row[i];
   std::string text = textScreenUtf8(cells.data());
   std::vector<std::string> lines = linesOf(text);
   ASSERT_EQ(lines.size(), 25u);
   // Code 0 shows as a blank, as it does on the screen.
-  EXPECT_EQ(lines[0].substr(0, 20), "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\xE2\x94\x82 A\xE2\x98\xBA\xE2\x96\x88");
+  EXPECT_EQ(lines[0].substr(0, 20),
+            "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\xE2\x94\x82 A\xE2\x98\xBA\xE2\x96\x88");
   EXPECT_EQ(lines[24], std::string(80, ' '));
 }
 

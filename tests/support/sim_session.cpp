@@ -11,8 +11,10 @@ namespace {
 std::string quoted(const std::string& word) {
   std::string out = "'";
   for (char c : word) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
   }
   return out + "'";
 }
@@ -25,7 +27,9 @@ std::string trimmed(const std::string& text) {
 }
 }  // namespace
 
-std::string SimSession::outFile(const std::string& name) const { return readFile(outDir() / name); }
+std::string SimSession::outFile(const std::string& name) const {
+  return readFile(outDir() / name);
+}
 
 std::map<std::string, std::string> parseReport(const std::string& text) {
   std::map<std::string, std::string> fields;
@@ -44,14 +48,18 @@ SimSession runSimScript(const fs::path& script, const SimSetup& setup) {
   fs::create_directories(session.dataDir());
   if (setup.copyData) {
     for (const auto& entry : fs::directory_iterator(ZARN_DATA_DIR))
-      if (entry.is_regular_file()) fs::copy_file(entry.path(), session.dataDir() / entry.path().filename());
+      if (entry.is_regular_file())
+        fs::copy_file(entry.path(), session.dataDir() / entry.path().filename());
   }
-  for (const std::string& name : setup.removedFiles) fs::remove(session.dataDir() / name);
-  for (const auto& [name, text] : setup.dataFiles) writeFile(session.dataDir() / name, text);
+  for (const std::string& name : setup.removedFiles)
+    fs::remove(session.dataDir() / name);
+  for (const auto& [name, text] : setup.dataFiles)
+    writeFile(session.dataDir() / name, text);
 
   std::string command = quoted(ZARN_SIM) + " --data " + quoted(session.dataDir().string()) +
                         " --out " + quoted(session.outDir().string());
-  for (const std::string& option : setup.options) command += " " + quoted(option);
+  for (const std::string& option : setup.options)
+    command += " " + quoted(option);
   command += " " + quoted(fs::absolute(script).string());
   command += " 2> " + quoted((session.folder / "messages.txt").string());
   int status = std::system(command.c_str());
@@ -82,15 +90,18 @@ SessionExpectations readSessionExpectations(const std::string& scriptText) {
     if (directive("options", rest)) {
       std::istringstream words(rest);
       std::string word;
-      while (words >> word) expect.setup.options.push_back(word);
+      while (words >> word)
+        expect.setup.options.push_back(word);
     } else if (directive("file", rest)) {
       size_t space = rest.find(' ');
       std::string name = rest.substr(0, space);
-      expect.setup.dataFiles[name] = space == std::string::npos ? "" : rest.substr(space + 1) + "\n";
+      expect.setup.dataFiles[name] =
+          space == std::string::npos ? "" : rest.substr(space + 1) + "\n";
     } else if (directive("remove", rest)) {
       expect.setup.removedFiles.push_back(rest);
     } else if (directive("expect", rest)) {
-      for (const auto& field : parseReport(rest)) expect.report.insert(field);
+      for (const auto& field : parseReport(rest))
+        expect.report.insert(field);
     } else if (directive("screen-has", rest)) {
       size_t space = rest.find(' ');
       if (space != std::string::npos)

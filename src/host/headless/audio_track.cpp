@@ -8,17 +8,22 @@
 
 namespace {
 constexpr uint64_t Second = 1'000'000'000ull;
+__extension__ typedef unsigned __int128 Wide;
 
-// The first output sample at or after time t (ns).
+// Output sample k sounds at k / rate seconds; the first one at or after t (ns).
 uint64_t sampleAt(uint64_t t, uint32_t rate) {
-  return (t / Second) * rate + ((t % Second) * rate + Second - 1) / Second;
+  return static_cast<uint64_t>((Wide{t} * rate + Second - 1) / Second);
 }
 
-uint64_t blockEnd(const AudioBlock& block) {
-  if (block.rate == 0) return block.time;
-  uint64_t n = block.samples.size();
-  return block.time + (n / block.rate) * Second +
-         ((n % block.rate) * Second + block.rate - 1) / block.rate;
+// The output sample just after a block's last one, had nothing cut it off.
+uint64_t sampleAfter(const AudioBlock& block, uint32_t rate) {
+  if (block.rate == 0) return sampleAt(block.time, rate);
+  // k plays the block's sample (k / rate - time) * block.rate: the block lasts while that
+  // stays below its sample count.
+  Wide numerator =
+      Wide{block.time} * rate * block.rate + Wide{block.samples.size()} * rate * Second;
+  Wide denominator = Wide{Second} * block.rate;
+  return static_cast<uint64_t>((numerator + denominator - 1) / denominator);
 }
 
 void putLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
@@ -29,20 +34,19 @@ void putLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
 
 std::vector<uint8_t> audioTrack(const std::vector<AudioBlock>& blocks, uint64_t endTime,
                                 uint32_t rate) {
-  uint64_t end = endTime;
-  if (!blocks.empty()) end = std::max(end, blockEnd(blocks.back()));
-  end = std::min(end, MaxTrackNs);
-  std::vector<uint8_t> track(sampleAt(end, rate), TrackSilence);
+  uint64_t length = sampleAt(std::min(endTime, MaxTrackNs), rate);
+  if (!blocks.empty()) length = std::max(length, sampleAfter(blocks.back(), rate));
+  length = std::min(length, sampleAt(MaxTrackNs, rate));
+  std::vector<uint8_t> track(length, TrackSilence);
   for (size_t b = 0; b < blocks.size(); ++b) {
     const AudioBlock& block = blocks[b];
     if (block.rate == 0 || block.samples.empty()) continue;
-    uint64_t stop = blockEnd(block);
+    uint64_t last = std::min(sampleAfter(block, rate), length);
     // The card drops a block the moment the next one starts.
-    if (b + 1 < blocks.size()) stop = std::min(stop, std::max(block.time, blocks[b + 1].time));
-    uint64_t last = std::min<uint64_t>(sampleAt(stop, rate), track.size());
+    if (b + 1 < blocks.size()) last = std::min(last, sampleAt(blocks[b + 1].time, rate));
     for (uint64_t k = sampleAt(block.time, rate); k < last; ++k) {
-      uint64_t t = (k / rate) * Second + (k % rate) * Second / rate;
-      uint64_t index = (t - block.time) * block.rate / Second;
+      Wide elapsed = Wide{k} * Second - Wide{block.time} * rate;  // ns, scaled by rate
+      auto index = static_cast<uint64_t>(elapsed * block.rate / (Wide{rate} * Second));
       if (index >= block.samples.size()) break;
       track[k] = block.samples[index];
     }

@@ -1,0 +1,125 @@
+#include "host/headless/audio_track.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_folder.h"
+
+namespace {
+constexpr uint64_t Ms = 1'000'000;
+
+AudioBlock block(uint64_t time, uint32_t rate, std::vector<uint8_t> samples) {
+  return AudioBlock{time, rate, std::move(samples)};
+}
+
+std::vector<uint8_t> ramp(size_t count) {
+  std::vector<uint8_t> samples(count);
+  for (size_t i = 0; i < count; ++i)
+    samples[i] = static_cast<uint8_t>(i);
+  return samples;
+}
+
+uint32_t le(const std::string& bytes, size_t at, int size) {
+  uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i)
+    value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+  return value;
+}
+}  // namespace
+
+TEST(AudioTrack, NoSoundIsSilenceForTheWholeRun) {
+  std::vector<uint8_t> track = audioTrack({}, 1000 * Ms);
+  ASSERT_EQ(track.size(), TrackRate);
+  for (uint8_t s : track)
+    ASSERT_EQ(s, TrackSilence);
+}
+
+TEST(AudioTrack, ABlockAtTheTrackRateComesThroughSampleForSample) {
+  std::vector<uint8_t> track = audioTrack({block(100 * Ms, TrackRate, ramp(200))}, 500 * Ms);
+  ASSERT_EQ(track.size(), TrackRate / 2);
+  const size_t start = TrackRate / 10;  // 2205 samples of silence before 100 ms
+  for (size_t i = 0; i < start; ++i)
+    ASSERT_EQ(track[i], TrackSilence) << i;
+  for (size_t i = 0; i < 200; ++i)
+    ASSERT_EQ(track[start + i], static_cast<uint8_t>(i)) << i;
+  for (size_t i = start + 200; i < track.size(); ++i)
+    ASSERT_EQ(track[i], TrackSilence) << i;
+}
+
+TEST(AudioTrack, BlocksAreResampledFromTheirOwnRate) {
+  // At half the track rate every sample is held for two output samples.
+  std::vector<uint8_t> slow = audioTrack({block(0, TrackRate / 2, ramp(100))}, 0);
+  ASSERT_EQ(slow.size(), 200u);
+  for (size_t i = 0; i < 200; ++i)
+    ASSERT_EQ(slow[i], i / 2) << i;
+  // At twice the rate every other sample is heard.
+  std::vector<uint8_t> fast = audioTrack({block(0, TrackRate * 2, ramp(100))}, 0);
+  ASSERT_EQ(fast.size(), 50u);
+  for (size_t i = 0; i < 50; ++i)
+    ASSERT_EQ(fast[i], 2 * i) << i;
+  // 11111 Hz, the card's rate for time constant A6h: a second's block lasts a second.
+  std::vector<uint8_t> card = audioTrack({block(0, 11111, std::vector<uint8_t>(11111, 0x90))}, 0);
+  EXPECT_NEAR(static_cast<double>(card.size()), TrackRate, 1.0);
+  EXPECT_EQ(card.back(), 0x90);
+}
+
+TEST(AudioTrack, TheTrackRunsOnToTheEndOfTheLastBlock) {
+  std::vector<uint8_t> track = audioTrack({block(0, TrackRate, ramp(300))}, 1 * Ms);
+  EXPECT_EQ(track.size(), 300u);
+}
+
+TEST(AudioTrack, ANewBlockCutsTheOneStillPlaying) {
+  std::vector<uint8_t> first(TrackRate, 0x10);  // a second long
+  std::vector<uint8_t> track = audioTrack(
+      {block(0, TrackRate, first), block(500 * Ms, TrackRate, {0x20, 0x21, 0x22})}, 2000 * Ms);
+  const size_t cut = TrackRate / 2;
+  for (size_t i = 0; i < cut; ++i)
+    ASSERT_EQ(track[i], 0x10) << i;
+  EXPECT_EQ(track[cut], 0x20);
+  EXPECT_EQ(track[cut + 2], 0x22);
+  // The first block does not come back after the short one.
+  for (size_t i = cut + 3; i < track.size(); ++i)
+    ASSERT_EQ(track[i], TrackSilence) << i;
+}
+
+TEST(AudioTrack, AnEmptyBlockSilencesTheOutput) {
+  std::vector<uint8_t> track = audioTrack(
+      {block(0, TrackRate, std::vector<uint8_t>(TrackRate, 0x10)), block(200 * Ms, 0, {})},
+      1000 * Ms);
+  EXPECT_EQ(track[TrackRate / 5 - 1], 0x10);
+  EXPECT_EQ(track[TrackRate / 5], TrackSilence);
+  EXPECT_EQ(track.back(), TrackSilence);
+}
+
+TEST(AudioTrack, NeverLongerThanItsLimit) {
+  std::vector<uint8_t> track = audioTrack({}, 20 * MaxTrackNs);
+  EXPECT_EQ(track.size(), MaxTrackNs / 1'000'000'000 * TrackRate);
+}
+
+TEST(WavFile, HeaderDescribesEightBitMonoPcm) {
+  TempFolder folder;
+  const std::vector<uint8_t> samples = {0x80, 0x90, 0x70};
+  ASSERT_EQ(writeWav(folder / "a.wav", samples), "");
+  std::string wav = readFile(folder / "a.wav");
+  ASSERT_EQ(wav.size(), 44u + 4);  // an odd data chunk is padded
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(le(wav, 4, 4), 36u + 4);
+  EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+  EXPECT_EQ(le(wav, 16, 4), 16u);
+  EXPECT_EQ(le(wav, 20, 2), 1u);  // PCM
+  EXPECT_EQ(le(wav, 22, 2), 1u);  // mono
+  EXPECT_EQ(le(wav, 24, 4), TrackRate);
+  EXPECT_EQ(le(wav, 28, 4), TrackRate);
+  EXPECT_EQ(le(wav, 32, 2), 1u);
+  EXPECT_EQ(le(wav, 34, 2), 8u);
+  EXPECT_EQ(wav.substr(36, 4), "data");
+  EXPECT_EQ(le(wav, 40, 4), 3u);
+  EXPECT_EQ(static_cast<uint8_t>(wav[44]), 0x80);
+  EXPECT_EQ(static_cast<uint8_t>(wav[46]), 0x70);
+}
+
+TEST(AudioLog, OneLineABlockWithItsFirstSamples) {
+  EXPECT_EQ(
+      audioLogLine(block(1'234'500'000, 11111, ramp(20))),
+      "1234.500000 rate=11111 samples=20 first=00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F");
+  EXPECT_EQ(audioLogLine(block(0, 8000, {0xFF})), "0.000000 rate=8000 samples=1 first=FF");
+}
