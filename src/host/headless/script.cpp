@@ -216,6 +216,10 @@ class Parser {
       add(event);
     } else if (verb == "snapshot") {
       if (!wordCount(words, 2, "snapshot NAME")) return;
+      if (words[1] == "report") {
+        fail("the snapshot name 'report' is taken by report.txt");
+        return;
+      }
       if (!isSnapshotName(words[1])) {
         fail("bad snapshot name " + shown(words[1]) +
              " (1 to 64 letters, digits, '_', '-' or '.', not starting with '-' or '.')");

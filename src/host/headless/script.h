@@ -9,6 +9,7 @@
 //   rightclick X Y          the same with the right button
 //   key NAME                a key stroke (see script_keys.h)
 //   snapshot NAME           the screen into NAME.png and NAME.vga or NAME.txt + NAME.cells
+//                           (NAME: see isSnapshotName; not "report", the report's own name)
 //
 // '#' starts a comment, blank lines are allowed, words are separated by spaces or tabs.
 // Events without a wait between them happen at the same moment, in the order written.
