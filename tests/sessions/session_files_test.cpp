@@ -42,3 +42,22 @@ TEST_P(SessionFile, ReportsWhatItsCommentsExpect) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, SessionFile, testing::ValuesIn(sessionFiles()), testName);
+
+TEST(SessionExpectations, ComeFromTheScriptsComments) {
+  SessionExpectations expect = readSessionExpectations(
+      "# A note that is no directive: expect: exit=9\n"
+      "# options: --no-mouse --arg x\n"
+      "# file: zarn.inst 3\n"
+      "# remove: zarn.pc1\n"
+      "# expect: exit=1\n"
+      "# expect: mode=text\n"
+      "# screen-has: final Mouse not found\n"
+      "wait 10 # expect: exit=2\n");
+  EXPECT_EQ(expect.setup.options, (std::vector<std::string>{"--no-mouse", "--arg", "x"}));
+  EXPECT_EQ(expect.setup.dataFiles, (std::map<std::string, std::string>{{"zarn.inst", "3\n"}}));
+  EXPECT_EQ(expect.setup.removedFiles, (std::vector<std::string>{"zarn.pc1"}));
+  EXPECT_EQ(expect.report, (std::map<std::string, std::string>{{"exit", "1"}, {"mode", "text"}}));
+  ASSERT_EQ(expect.screenTexts.size(), 1u);
+  EXPECT_EQ(expect.screenTexts[0].first, "final");
+  EXPECT_EQ(expect.screenTexts[0].second, "Mouse not found");
+}
