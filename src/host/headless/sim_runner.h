@@ -1,6 +1,11 @@
 #pragma once
 // zarn-sim as a function: reads the command line and the script, runs the program on a
 // headless PC in virtual time, and writes the snapshots, report.txt and the logs asked for.
+// The script's clock starts at power-on, when the program starts. The run ends when the program
+// exits, or once the script is over (its last wait included) and the program has then only
+// polled for five seconds of machine time (VirtualHost::idleLimit), or spun for a minute without
+// polling. Then come the final snapshot "final", report.txt, the port log, the audio log and the
+// WAV. Events after the program's end are dropped.
 #include <functional>
 #include <ostream>
 #include <string>
