@@ -13,7 +13,7 @@
 
 // Exit codes of zarn-sim itself, whatever the program's own exit code was.
 constexpr int SimRan = 0;           // the script ran (report.txt tells how the program ended)
-constexpr int SimOutputFailed = 1;  // an output file could not be written
+constexpr int SimOutputFailed = 1;  // an output file could not be written, or the run broke off
 constexpr int SimBadInput = 2;      // a bad command line, script or screen file
 
 // args: the command line without the program name. program: the entry to run, the game's own
