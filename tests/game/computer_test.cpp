@@ -10,83 +10,9 @@
 
 #include "game/random.h"
 #include "game_fixture.h"
-#include "star_geometry.h"
+#include "naive_rules.h"
 
 namespace {
-// The computer's count worked out the long way, on a copy of the owners and the pairs derived
-// from the spokes: list every placement open to either side with its weight per level, then
-// add weight x depth and the count of the board after it, one level down.
-struct Placement {
-  uint8_t point;
-  uint16_t side;
-  int weight;
-};
-
-const std::array<std::set<star::Pair>, 26>& pairSets() {
-  static const auto sets = star::derivedPairSets();
-  return sets;
-}
-
-bool flankedFor(const Owners& o, uint8_t point, uint16_t side) {
-  for (const star::Pair& p : pairSets()[point])
-    if (o[p.first] == side && o[p.second] == side) return true;
-  return false;
-}
-
-std::vector<Placement> placements(const Owners& o) {
-  std::vector<Placement> list;
-  for (uint8_t i = 1; i <= PointCount; ++i) {
-    if (o[i] == 0) {
-      list.push_back({i, SecondSide, 0});
-      list.push_back({i, FirstSide, -1});
-    } else if (o[i] == FirstSide && flankedFor(o, i, SecondSide)) {
-      list.push_back({i, SecondSide, 2});
-    } else if (o[i] == SecondSide && flankedFor(o, i, FirstSide)) {
-      list.push_back({i, FirstSide, -3});
-    }
-  }
-  return list;
-}
-
-int count(const Owners& o, int depth) {
-  if (depth == 0) return 0;
-  int sum = 0;
-  for (const Placement& p : placements(o)) {
-    Owners after = o;
-    after[p.point] = p.side;
-    sum += p.weight * depth + count(after, depth - 1);
-  }
-  return sum;
-}
-
-// Every point open to SecondSide with what it scores as the computer's candidate.
-std::map<uint8_t, int> candidates(const Owners& o) {
-  std::map<uint8_t, int> values;
-  for (const Placement& p : placements(o)) {
-    if (p.side != SecondSide) continue;
-    Owners after = o;
-    after[p.point] = SecondSide;
-    values[p.point] = (o[p.point] == FirstSide ? 600 : 0) + count(after, 2);
-  }
-  return values;
-}
-
-// The candidates the computer may pick: the best scores, the point played last left out.
-std::set<uint8_t> bestChoices(const Owners& o, uint8_t lastPoint) {
-  std::set<uint8_t> best;
-  int bestValue = 0;
-  for (auto [point, value] : candidates(o)) {
-    if (point == lastPoint) continue;
-    if (best.empty() || value > bestValue) {
-      best = {point};
-      bestValue = value;
-    } else if (value == bestValue) {
-      best.insert(point);
-    }
-  }
-  return best;
-}
-
 // Positions as a game can leave them: some points empty, the rest in either hand.
 std::vector<Owners> samplePositions(int n, unsigned seed) {
   std::mt19937 gen(seed);
@@ -140,7 +66,7 @@ TEST_F(Computer, SearchScoreIsTheSumOfTheWeightedPlacementsTwoLevelsDeep) {
     for (uint8_t depth = 0; depth <= 2; ++depth) {
       setOwners(o);
       game.sideToMove = 0;
-      EXPECT_EQ(searchScore(depth), count(o, depth)) << "depth " << int{depth};
+      EXPECT_EQ(searchScore(depth), naive::count(o, depth)) << "depth " << int{depth};
       EXPECT_EQ(owners(), o) << "the board as it was";
       EXPECT_EQ(game.sideToMove, depth == 0 ? 0 : FirstSide) << "the last trial's side";
     }
@@ -154,7 +80,7 @@ TEST_F(Computer, SearchScoreOfTheOpeningPosition) {
   o[11] = FirstSide;
   setOwners(o);
   EXPECT_EQ(searchScore(1), 24 * -1);
-  EXPECT_EQ(searchScore(2), count(o, 2));
+  EXPECT_EQ(searchScore(2), naive::count(o, 2));
 }
 
 TEST_F(Computer, TheSearchAsksNothingOfThePc) {
@@ -172,7 +98,7 @@ TEST_F(Computer, PlaysTheBestCandidateAndChangesNothingElse) {
   unsigned k = 0;
   for (const Owners& o : samplePositions(40, 11)) {
     uint8_t last = someFirstSidePoint(o, k++);
-    std::set<uint8_t> best = bestChoices(o, last);
+    std::set<uint8_t> best = naive::bestChoices(o, last);
     ASSERT_FALSE(best.empty());
     setUp(o, last);
     computerMove();
@@ -195,10 +121,10 @@ TEST_F(Computer, ATakeScoresTheCaptureBonusOnTopOfItsCount) {
   Owners o{};
   o[2] = o[4] = SecondSide;
   o[1] = o[3] = o[11] = FirstSide;
-  auto values = candidates(o);
+  auto values = naive::candidates(o);
   Owners taken = o;
   taken[3] = SecondSide;
-  EXPECT_EQ(values[3], CaptureBonus + count(taken, 2));
+  EXPECT_EQ(values[3], CaptureBonus + naive::count(taken, 2));
   // The two takes outscore every placement on an empty point; whichever was not played last
   // is played.
   setUp(o, 1);
@@ -212,7 +138,7 @@ TEST_F(Computer, ATakeScoresTheCaptureBonusOnTopOfItsCount) {
 TEST_F(Computer, TheBestCandidateIsSkippedWhenItIsThePointPlayedLast) {
   int skipped = 0;
   for (const Owners& o : samplePositions(200, 5)) {
-    auto values = candidates(o);
+    auto values = naive::candidates(o);
     // The point played last is the one best candidate.
     uint8_t top = 0;
     int topValue = 0, ties = 0;
@@ -230,7 +156,7 @@ TEST_F(Computer, TheBestCandidateIsSkippedWhenItIsThePointPlayedLast) {
     computerMove();
     uint8_t played = movePlayed(o);
     EXPECT_NE(played, top);
-    EXPECT_TRUE(bestChoices(o, top).count(played) == 1);
+    EXPECT_TRUE(naive::bestChoices(o, top).count(played) == 1);
     if (++skipped == 6) break;
   }
   EXPECT_EQ(skipped, 6);
@@ -243,7 +169,7 @@ TEST_F(Computer, AnEqualScoreReplacesTheBestSoFarOnTheTossOfACoin) {
   // quarter, ... and the first as often as the second.
   Owners o{};
   o[11] = FirstSide;
-  std::set<uint8_t> best = bestChoices(o, 11);
+  std::set<uint8_t> best = naive::bestChoices(o, 11);
   ASSERT_EQ(best.size(), 16u);
   std::vector<uint8_t> order(best.begin(), best.end());
   const size_t n = order.size();
