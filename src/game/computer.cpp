@@ -30,7 +30,7 @@ int32_t searchScore(uint8_t depth) {
       uint16_t saved = point.owner;
       if (saved == FirstSide) sum += 2 * weight;
       point.owner = SecondSide;
-      sum += searchScore(deeper);
+      if (deeper != 0) sum += searchScore(deeper);
       point.owner = saved;
     }
 
@@ -40,15 +40,14 @@ int32_t searchScore(uint8_t depth) {
       if (saved == SecondSide) sum -= 3 * weight;
       if (saved == 0) sum -= weight;
       point.owner = FirstSide;
-      sum += searchScore(deeper);
+      if (deeper != 0) sum += searchScore(deeper);
       point.owner = saved;
     }
   }
   return sum;
 }
 
-void computerMove() {
-  mouseCall(MouseHideCursor);
+uint8_t computerChoice() {
   int32_t best = NoScoreYet;
   uint8_t bestPoint = 0;
   for (uint8_t i = 1; i <= PointCount; ++i) {
@@ -71,6 +70,14 @@ void computerMove() {
       bestPoint = i;
     }
   }
+  game.sideToMove = SecondSide;
+  return bestPoint;
+}
+
+void computerMove() {
+  // The search has no time limit; the cursor stays hidden while it runs.
+  mouseCall(MouseHideCursor);
+  uint8_t bestPoint = computerChoice();
   game.sideToMove = SecondSide;
   makeMove(bestPoint, SecondSide);
   mouseCall(MouseShowCursor);
