@@ -21,6 +21,7 @@ int32_t searchScore(uint8_t depth) {
   if (depth == 0) return 0;
   int32_t sum = 0;
   auto weight = static_cast<int32_t>(depth);
+  // The level below the last adds nothing, so the bottom level counts weights without a call.
   auto deeper = static_cast<uint8_t>(depth - 1);
   for (uint8_t i = 1; i <= PointCount; ++i) {
     BoardPoint& point = game.board[i];
