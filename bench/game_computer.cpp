@@ -28,6 +28,16 @@ Owners halfFull() {
   return o;
 }
 
+// Twenty stones down and takes open to both sides: fewer placements, more of them takes.
+Owners lateGame() {
+  Owners o{};
+  for (int p : {1, 3, 5, 9, 11, 13, 17, 18, 21, 24})
+    o[p] = FirstSide;
+  for (int p : {2, 4, 6, 10, 12, 14, 16, 19, 20, 25})
+    o[p] = SecondSide;
+  return o;
+}
+
 void setUp(const Owners& o, uint8_t lastPoint) {
   resetProgramState();
   initBoard();
@@ -73,6 +83,7 @@ void BM_SearchScore(benchmark::State& state, Owners owners) {
 
 BENCHMARK_CAPTURE(BM_ComputerChoice, after_first_move, afterTheFirstMove(), 11);
 BENCHMARK_CAPTURE(BM_ComputerChoice, half_full, halfFull(), 23);
+BENCHMARK_CAPTURE(BM_ComputerChoice, late_game, lateGame(), 24);
 BENCHMARK_CAPTURE(BM_ComputerMove, after_first_move, afterTheFirstMove(), 11);
 BENCHMARK_CAPTURE(BM_ComputerMove, half_full, halfFull(), 23);
 BENCHMARK_CAPTURE(BM_SearchScore, after_first_move, afterTheFirstMove());
