@@ -11,6 +11,7 @@
 #include "game/random.h"
 #include "game_fixture.h"
 #include "naive_rules.h"
+#include "port_log_reading.h"
 
 namespace {
 // Positions as a game can leave them: some points empty, the rest in either hand.
@@ -205,4 +206,18 @@ TEST_F(Computer, AnEqualScoreReplacesTheBestSoFarOnTheTossOfACoin) {
   chiSquare += (pooledPlayed - pooledExpected) * (pooledPlayed - pooledExpected) / pooledExpected;
   EXPECT_EQ(classes, 7);
   EXPECT_LT(chiSquare, 24.3) << "seven degrees of freedom, one in a thousand";
+}
+
+TEST_F(Computer, HidesTheCursorForTheSearchAndTheMove) {
+  Owners o{};
+  o[11] = FirstSide;
+  setUp(o, 11);
+  pc.machine().portLog.enabled = true;
+  computerMove();
+  std::vector<uint16_t> functions;
+  for (const MouseCallSeen& c : mouseCalls(pc.machine().portLog))
+    functions.push_back(c.function);
+  EXPECT_EQ(functions, (std::vector<uint16_t>{MouseHideCursor, MouseHideCursor, MouseShowCursor,
+                                              MouseShowCursor}));
+  EXPECT_TRUE(pc.machine().mouse.pointerVisible());
 }
