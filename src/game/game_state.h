@@ -4,7 +4,7 @@
 #include <cstdint>
 
 constexpr uint8_t PointCount = 25;
-constexpr uint8_t FirstSide = 20;   // also the palette index of its stones
+constexpr uint8_t FirstSide = 20;  // also the palette index of its stones
 constexpr uint8_t SecondSide = 39;
 
 struct BoardPoint {
@@ -18,11 +18,12 @@ using Board = std::array<BoardPoint, PointCount + 1>;
 
 struct GameState {
   Board board{};
-  uint8_t sideToMove = 0;  // FirstSide, SecondSide, or 0 once the game is over
-  uint8_t lastPoint = 0;   // the point that took the last move, 0 for none
-  int16_t firstScore = 0;  // FirstSide's points minus one; 255 until counted
-  int16_t secondScore = 0; // SecondSide's points; 255 until counted
+  uint8_t sideToMove = 0;   // FirstSide, SecondSide, or 0 once the game is over
+  uint8_t lastPoint = 0;    // the point that took the last move, 0 for none
+  int16_t firstScore = 0;   // FirstSide's points minus one; 255 until counted
+  int16_t secondScore = 0;  // SecondSide's points; 255 until counted
   bool vsComputer = false;
+  uint64_t randomState = 0;  // the pseudo-random generator behind randomBelow
 };
 
 extern GameState game;
