@@ -1,0 +1,104 @@
+#include "graphics/pcx_loader.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "graphics/display.h"
+#include "platform/memory.h"
+
+namespace {
+// Header and palette: the smallest file that still has both.
+constexpr uint32_t PcxFrameSize = PcxHeaderSize + PcxPaletteSize;
+constexpr uint8_t RunCodeBits = 0xC0;  // both top bits set: the low six bits count a run
+constexpr uint8_t RunCountMask = 0x3F;
+
+std::string quotedName(std::string_view text, std::string_view fileName) {
+  std::string message(text);
+  message += '"';
+  message += fileName;
+  message += '"';
+  return message;
+}
+
+// The decoder stores into a 64,000-byte picture; whatever would land beyond it is dropped.
+void storePixels(FarPtr destination, uint32_t position, uint8_t value, uint32_t count) {
+  if (position >= ScreenBytes) return;
+  uint32_t room = ScreenBytes - position;
+  uint32_t stored = std::min(count, room);
+  if (stored == 1)
+    pokeByte(farAdd(destination, position), value);
+  else
+    fillBytes(farAdd(destination, position), value, stored);
+}
+}  // namespace
+
+void loadPicture(FarPtr destination, Palette& palette, std::string_view fileName) {
+  const std::string name(fileName);
+  // DOS opens only files: a folder or a pipe by that name is no picture to be found (and a
+  // folder would report a size of exabytes to decode, a pipe would block the open).
+  std::error_code error;
+  std::ifstream file;
+  if (std::filesystem::is_regular_file(name, error)) file.open(name, std::ios::binary);
+  if (!file.is_open()) fatalError(quotedName("Unable to find pcx ", fileName));
+
+  file.seekg(0, std::ios::end);
+  const auto fileSize = static_cast<int64_t>(file.tellg());
+  // A file too short for header and palette has nothing to decode: the old loader would have
+  // wrapped its data length round to nearly 64 KiB and decoded the file's tail as pixels.
+  if (fileSize < static_cast<int64_t>(PcxFrameSize))
+    fatalError(quotedName("Damaged pcx ", fileName));
+
+  // The header says nothing the game needs: every picture is 320 x 200 in 256 colours.
+  file.seekg(PcxHeaderSize);
+  int64_t filePosition = PcxHeaderSize;
+
+  // Longer pictures than 64 KiB of data are decoded to their end (and clipped like any other),
+  // rather than by the 16-bit remainder of their length.
+  const int64_t dataLength = fileSize - PcxFrameSize;
+  uint32_t outputPosition = 0;
+  // Zeroed afresh, so that a read that comes short never hands the decoder stale stack bytes.
+  std::array<uint8_t, ReadAheadSize> readAhead{};
+  uint16_t readIndex = ReadAheadSize - 1;  // the first data byte fills the buffer
+  uint8_t runCount = 0;
+
+  for (int64_t j = 1; j <= dataLength; ++j) {
+    if (++readIndex > ReadAheadSize - 1) {
+      readIndex = 0;
+      // The last chunk takes only what is left of the file, palette and all.
+      const int64_t left = fileSize - filePosition;
+      const auto wanted = static_cast<std::streamsize>(std::min<int64_t>(left, ReadAheadSize));
+      file.read(reinterpret_cast<char*>(readAhead.data()), wanted);
+      filePosition += file.gcount();
+      file.clear();
+    }
+    const uint8_t current = readAhead[readIndex];
+    if (runCount != 0) {
+      // The byte after a run code is its value, whatever its top bits say.
+      storePixels(destination, outputPosition, current, runCount);
+      outputPosition += runCount;
+      runCount = 0;
+    } else if ((current & RunCodeBits) == RunCodeBits) {
+      runCount = current & RunCountMask;  // 192 counts no pixel: the next byte is a code again
+    } else {
+      storePixels(destination, outputPosition, current, 1);
+      ++outputPosition;
+    }
+  }
+  file.close();
+
+  // The palette is read through a second open of the same file, as the original loader did;
+  // if that open fails the palette comes out black.
+  std::array<uint8_t, PcxPaletteSize> colours{};
+  std::ifstream again(name, std::ios::binary);
+  again.seekg(fileSize - PcxPaletteSize);
+  again.read(reinterpret_cast<char*>(colours.data()), PcxPaletteSize);
+  // The file holds 8 bits a component, the DAC takes 6: the two low bits are dropped.
+  for (size_t i = 0; i < palette.size(); ++i) {
+    palette[i].red = static_cast<uint8_t>(colours[3 * i] >> 2);
+    palette[i].green = static_cast<uint8_t>(colours[3 * i + 1] >> 2);
+    palette[i].blue = static_cast<uint8_t>(colours[3 * i + 2] >> 2);
+  }
+}

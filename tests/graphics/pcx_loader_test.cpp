@@ -1,0 +1,278 @@
+#include "graphics/pcx_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "graphics/display.h"
+#include "graphics/picture_files.h"
+#include "host/headless/headless_pc.h"
+#include "platform/dos.h"
+#include "platform/memory.h"
+#include "shell/shell_state.h"
+
+namespace {
+constexpr uint8_t Untouched = 0xEE;
+
+class PcxLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetProgramState();
+    graphics.backBuffer = allocateBlock(ScreenBytes);
+    ASSERT_NE(graphics.backBuffer.segment, 0);
+    setGraphicsMode();
+    fillBytes(graphics.backBuffer, Untouched, ScreenBytes);
+  }
+
+  std::optional<int> load(const std::string& name) {
+    return pc.run([&] { loadPicture(graphics.backBuffer, graphics.workPalette, name); });
+  }
+  static Bytes picture(FarPtr where = graphics.backBuffer, uint32_t count = ScreenBytes) {
+    Bytes b(count);
+    copyFromMemory(b.data(), where, count);
+    return b;
+  }
+  static std::string textRow(uint16_t row) {
+    std::string s;
+    for (uint16_t c = 0; c < 80; ++c)
+      s += static_cast<char>(peekByte(FarPtr{0xB800, static_cast<uint16_t>((row * 80 + c) * 2)}));
+    return s.substr(0, s.find_last_not_of(' ') + 1);
+  }
+  // The palette as the DAC will take it: the file's bytes without their two low bits.
+  static void expectPalette(const Bytes& fileBytes) {
+    for (int i = 0; i < 256; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(graphics.workPalette[i].red, fileBytes[3 * i] >> 2);
+      EXPECT_EQ(graphics.workPalette[i].green, fileBytes[3 * i + 1] >> 2);
+      EXPECT_EQ(graphics.workPalette[i].blue, fileBytes[3 * i + 2] >> 2);
+    }
+  }
+  void expectFatal(const std::string& name, const std::string& message) {
+    auto code = load(name);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 1);
+    EXPECT_TRUE(pc.machine().vga.textMode());
+    EXPECT_EQ(textRow(0), message);
+  }
+
+  HeadlessPc pc;
+  TempFolder folder;
+};
+
+struct DecodeCase {
+  const char* name;
+  Bytes data;
+  Bytes decoded;  // the picture's first bytes; the rest must keep what it held
+};
+
+Bytes repeated(uint8_t value, size_t count) {
+  return Bytes(count, value);
+}
+Bytes join(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& p : parts)
+    all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+// 999 plain pixels: the next data byte is the last of the first 1,000-byte chunk.
+Bytes firstChunkPixels() {
+  Bytes b(999);
+  for (size_t i = 0; i < b.size(); ++i)
+    b[i] = static_cast<uint8_t>(i % 191);
+  return b;
+}
+
+const DecodeCase decodeCases[] = {
+    {"Pixels", {0, 1, 191, 63}, {0, 1, 191, 63}},
+    {"RunOfOne", {0xC1, 9}, {9}},
+    {"RunOfSixtyThree", {0xFF, 4, 5}, join({repeated(4, 63), {5}})},
+    {"RunCode192CountsNoPixelAndTheNextByteIsACode", {0xC0, 5, 0xC0, 0xC2, 7}, {5, 7, 7}},
+    {"RunValueOf192OrMore", {0xC3, 0xC8, 0xC2, 0xC0, 0xC1, 0xFF}, {200, 200, 200, 192, 192, 255}},
+    {"RunCodeAsTheLastByteStoresNothing", {1, 2, 0xC5}, {1, 2}},
+    {"RunCodeAtTheEndOfAChunkTakesItsValueFromTheNext",
+     join({firstChunkPixels(), {0xC4, 77, 9, 10}}),
+     join({firstChunkPixels(), repeated(77, 4), {9, 10}})},
+    {"PixelsGoOnAcrossTheChunks", join({firstChunkPixels(), firstChunkPixels(), {3}}),
+     join({firstChunkPixels(), firstChunkPixels(), {3}})},
+};
+
+class PcxDecodeTest : public PcxLoaderTest, public ::testing::WithParamInterface<DecodeCase> {};
+
+TEST_P(PcxDecodeTest, StoresTheDecodedBytesFromTheStartAndNothingElse) {
+  const DecodeCase& c = GetParam();
+  writeFile("case.pcx", rawPcx(c.data, rampPalette()));
+  ASSERT_FALSE(load("case.pcx").has_value());
+  Bytes expected = join({c.decoded, repeated(Untouched, ScreenBytes - c.decoded.size())});
+  EXPECT_EQ(picture(), expected);
+  expectPalette(rampPalette());
+}
+
+INSTANTIATE_TEST_SUITE_P(Decoder, PcxDecodeTest, ::testing::ValuesIn(decodeCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(PcxLoaderTest, FileOfHeaderAndPaletteOnlyKeepsThePictureAndReadsThePalette) {
+  Bytes file = rawPcx({}, rampPalette());
+  ASSERT_EQ(file.size(), 896u);
+  writeFile("empty.pcx", file);
+  ASSERT_FALSE(load("empty.pcx").has_value());
+  EXPECT_EQ(picture(), repeated(Untouched, ScreenBytes));
+  expectPalette(rampPalette());
+}
+
+TEST_F(PcxLoaderTest, PaletteDropsTheTwoLowBits) {
+  Bytes palette = rampPalette();
+  const uint8_t eightBit[] = {255, 252, 251, 3, 4, 7};
+  std::copy(std::begin(eightBit), std::end(eightBit), palette.begin());
+  writeFile("palette.pcx", rawPcx({1}, palette));
+  ASSERT_FALSE(load("palette.pcx").has_value());
+  EXPECT_EQ(graphics.workPalette[0].red, 63);
+  EXPECT_EQ(graphics.workPalette[0].green, 63);
+  EXPECT_EQ(graphics.workPalette[0].blue, 62);
+  EXPECT_EQ(graphics.workPalette[1].red, 0);
+  EXPECT_EQ(graphics.workPalette[1].green, 1);
+  EXPECT_EQ(graphics.workPalette[1].blue, 1);
+  expectPalette(palette);
+}
+
+Bytes boardLikePicture() {
+  Bytes pixels(ScreenBytes);
+  for (uint32_t y = 0; y < ScreenHeight; ++y)
+    for (uint32_t x = 0; x < ScreenWidth; ++x)
+      pixels[y * ScreenWidth + x] = static_cast<uint8_t>((x / 7 + y * 3 + (x * y % 5 == 0)) % 256);
+  return pixels;
+}
+
+TEST_F(PcxLoaderTest, StandardPictureFillsExactlyTheScreenAndDropsItsMarkerByte) {
+  const Bytes pixels = boardLikePicture();
+  Bytes file = standardPcx(pixels, rampPalette());
+  ASSERT_EQ(file[file.size() - 769], 12);
+  writeFile("board.pcx", file);
+  // Room behind the picture, to see that the marker byte 12 lands nowhere.
+  FarPtr roomy = allocateBlock(ScreenBytes + 16);
+  fillBytes(roomy, Untouched, ScreenBytes + 16);
+  ASSERT_FALSE(pc.run([&] { loadPicture(roomy, graphics.workPalette, "board.pcx"); }));
+  Bytes loaded = picture(roomy, ScreenBytes + 16);
+  EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), loaded.begin()));
+  EXPECT_EQ(Bytes(loaded.begin() + ScreenBytes, loaded.end()), repeated(Untouched, 16));
+  expectPalette(rampPalette());
+}
+
+TEST_F(PcxLoaderTest, LoadedTwiceGivesTheSameResult) {
+  writeFile("board.pcx", standardPcx(boardLikePicture(), rampPalette()));
+  ASSERT_FALSE(load("board.pcx").has_value());
+  fillBytes(graphics.backBuffer, Untouched, ScreenBytes);
+  graphics.workPalette = Palette{};
+  ASSERT_FALSE(load("board.pcx").has_value());
+  EXPECT_EQ(picture(), boardLikePicture());
+  expectPalette(rampPalette());
+}
+
+TEST_F(PcxLoaderTest, DataLongerThan64KiBIsDecodedWholeAndClippedToThePicture) {
+  // 66,000 data bytes: more than a 16-bit length holds, whose remainder would decode only 464.
+  Bytes data(66000);
+  for (size_t i = 0; i < data.size(); ++i)
+    data[i] = static_cast<uint8_t>((i * 7) % 192);
+  writeFile("long.pcx", rawPcx(data, rampPalette()));
+  FarPtr roomy = allocateBlock(ScreenBytes + 16);
+  fillBytes(roomy, Untouched, ScreenBytes + 16);
+  ASSERT_FALSE(pc.run([&] { loadPicture(roomy, graphics.workPalette, "long.pcx"); }));
+  Bytes loaded = picture(roomy, ScreenBytes + 16);
+  EXPECT_TRUE(std::equal(loaded.begin(), loaded.begin() + ScreenBytes, data.begin()));
+  EXPECT_EQ(Bytes(loaded.begin() + ScreenBytes, loaded.end()), repeated(Untouched, 16));
+  expectPalette(rampPalette());
+}
+
+TEST_F(PcxLoaderTest, RunThatCrossesTheEndOfThePictureIsCut) {
+  Bytes data;
+  for (int i = 0; i < 1016; ++i) {  // 1,016 runs of 63 = 64,008 pixels
+    data.push_back(0xFF);
+    data.push_back(static_cast<uint8_t>(i % 190));
+  }
+  writeFile("over.pcx", rawPcx(data, rampPalette()));
+  FarPtr roomy = allocateBlock(ScreenBytes + 16);
+  fillBytes(roomy, Untouched, ScreenBytes + 16);
+  ASSERT_FALSE(pc.run([&] { loadPicture(roomy, graphics.workPalette, "over.pcx"); }));
+  Bytes loaded = picture(roomy, ScreenBytes + 16);
+  EXPECT_EQ(loaded[63998], 1015 % 190);
+  EXPECT_EQ(loaded[63999], 1015 % 190);
+  EXPECT_EQ(Bytes(loaded.begin() + ScreenBytes, loaded.end()), repeated(Untouched, 16));
+}
+
+TEST_F(PcxLoaderTest, MissingPictureEndsTheProgramWithItsName) {
+  expectFatal("zarn.pc9", "Unable to find pcx \"zarn.pc9\"");
+}
+
+TEST_F(PcxLoaderTest, FolderOfThePictureNameIsNoPicture) {
+  std::filesystem::create_directory("zarn.pc1");
+  expectFatal("zarn.pc1", "Unable to find pcx \"zarn.pc1\"");
+}
+
+class PcxDamagedTest : public PcxLoaderTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(PcxDamagedTest, FileWithoutRoomForHeaderAndPaletteEndsTheProgram) {
+  writeFile("short.pcx", Bytes(GetParam(), 0xC5));
+  expectFatal("short.pcx", "Damaged pcx \"short.pcx\"");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PcxDamagedTest, ::testing::Values(0, 1, 128, 768, 895));
+
+TEST_F(PcxLoaderTest, FileThatReadsShortOfItsSizeDecodesZeros) {
+  // Kernel status files claim 4,096 bytes and hold a few: every read past them comes back empty.
+  const char* candidates[] = {"/sys/kernel/profiling", "/sys/power/state",
+                              "/sys/kernel/mm/transparent_hugepage/enabled"};
+  std::string found;
+  for (const char* c : candidates) {
+    std::error_code e;
+    if (std::filesystem::file_size(c, e) == 4096 && !e) {
+      found = c;
+      break;
+    }
+  }
+  if (found.empty()) GTEST_SKIP() << "no kernel status file of 4,096 bytes here";
+  std::filesystem::create_symlink(found, "status.pcx");
+  for (auto& entry : graphics.workPalette)
+    entry = {7, 7, 7};
+  ASSERT_FALSE(load("status.pcx").has_value());
+  const size_t decoded = 4096 - 896;
+  EXPECT_EQ(picture(), join({repeated(0, decoded), repeated(Untouched, ScreenBytes - decoded)}));
+  for (const auto& entry : graphics.workPalette) {
+    EXPECT_EQ(entry.red, 0);
+    EXPECT_EQ(entry.green, 0);
+    EXPECT_EQ(entry.blue, 0);
+  }
+}
+
+TEST_F(PcxLoaderTest, PictureWrittenByImageMagickShowsItsColours) {
+  if (!std::filesystem::exists("/usr/bin/convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  // 200 colours in bands and a diagonal, 8 bits a component.
+  std::string ppm = "P6\n320 200\n255\n";
+  Bytes rgb(ScreenBytes * 3);
+  for (uint32_t y = 0; y < ScreenHeight; ++y)
+    for (uint32_t x = 0; x < ScreenWidth; ++x) {
+      uint32_t c = (x / 16 + (y / 20) * 20 + (x == y ? 7 : 0)) % 200;
+      uint8_t* p = &rgb[(y * ScreenWidth + x) * 3];
+      p[0] = static_cast<uint8_t>(c);
+      p[1] = static_cast<uint8_t>(255 - c);
+      p[2] = static_cast<uint8_t>((c * 37) % 256);
+    }
+  Bytes file(ppm.begin(), ppm.end());
+  file.insert(file.end(), rgb.begin(), rgb.end());
+  writeFile("bands.ppm", file);
+  ASSERT_EQ(std::system("/usr/bin/convert bands.ppm -colors 256 PCX:zarn.pc1 2>/dev/null"), 0);
+  Bytes pcx = readFile("zarn.pc1");
+  ASSERT_GT(pcx.size(), 896u);
+  ASSERT_EQ(pcx[pcx.size() - 769], 12) << "a 256-colour palette behind its marker";
+
+  ASSERT_FALSE(load("zarn.pc1").has_value());
+  Bytes loaded = picture();
+  for (uint32_t i = 0; i < ScreenBytes; ++i) {
+    const PaletteEntry& e = graphics.workPalette[loaded[i]];
+    ASSERT_EQ(e.red, rgb[3 * i] >> 2) << "pixel " << i;
+    ASSERT_EQ(e.green, rgb[3 * i + 1] >> 2) << "pixel " << i;
+    ASSERT_EQ(e.blue, rgb[3 * i + 2] >> 2) << "pixel " << i;
+  }
+}
+}  // namespace
