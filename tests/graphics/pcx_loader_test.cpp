@@ -68,6 +68,8 @@ struct DecodeCase {
   Bytes decoded;  // the picture's first bytes; the rest must keep what it held
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+
 Bytes repeated(uint8_t value, size_t count) {
   return Bytes(count, value);
 }
