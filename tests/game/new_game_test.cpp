@@ -55,6 +55,7 @@ Bytes resultPalette() {
 class NewGameTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    pc.host().timeLimit = 60'000'000'000ull;
     resetProgramState();
     shell.boardPictureDigit = '1';
     graphics.backBuffer = allocateBlock(ScreenBytes);
@@ -69,7 +70,12 @@ class NewGameTest : public ::testing::Test {
     writeFile("zarn.pc3", standardPcx(resultPixels(), resultPalette()));
   }
 
-  std::optional<int> run(void (*program)()) { return pc.run(program); }
+  // Runs a piece of the program; a program that never returns ends at the host's time limit.
+  std::optional<int> run(void (*program)()) {
+    auto code = pc.run(program);
+    EXPECT_FALSE(pc.stopped()) << "the program ran for a minute of machine time and did not end";
+    return code;
+  }
   Bytes screen() {
     Bytes b(ScreenBytes);
     pc.machine().vga.copyPixels(b.data());
