@@ -24,14 +24,14 @@ std::string quotedName(std::string_view text, std::string_view fileName) {
 }
 
 // The decoder stores into a 64,000-byte picture; whatever would land beyond it is dropped.
-void storePixels(FarPtr destination, uint32_t position, uint8_t value, uint32_t count) {
+void storePixels(FarPtr destination, uint64_t position, uint8_t value, uint32_t count) {
   if (position >= ScreenBytes) return;
-  uint32_t room = ScreenBytes - position;
-  uint32_t stored = std::min(count, room);
+  const auto room = static_cast<uint32_t>(ScreenBytes - position);
+  const uint32_t stored = std::min(count, room);
   if (stored == 1)
-    pokeByte(farAdd(destination, position), value);
+    pokeByte(farAdd(destination, static_cast<uint32_t>(position)), value);
   else
-    fillBytes(farAdd(destination, position), value, stored);
+    fillBytes(farAdd(destination, static_cast<uint32_t>(position)), value, stored);
 }
 }  // namespace
 
@@ -58,7 +58,7 @@ void loadPicture(FarPtr destination, Palette& palette, std::string_view fileName
   // Longer pictures than 64 KiB of data are decoded to their end (and clipped like any other),
   // rather than by the 16-bit remainder of their length.
   const int64_t dataLength = fileSize - PcxFrameSize;
-  uint32_t outputPosition = 0;
+  uint64_t outputPosition = 0;  // wide enough that no file, however long, wraps it back
   // Zeroed afresh, so that a read that comes short never hands the decoder stale stack bytes.
   std::array<uint8_t, ReadAheadSize> readAhead{};
   uint16_t readIndex = ReadAheadSize - 1;  // the first data byte fills the buffer
