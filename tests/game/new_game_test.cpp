@@ -250,3 +250,30 @@ TEST_F(NewGameTest, PanelCellsAlreadyMarkedAreLeftOutAndTheRevealStillEnds) {
   }
 }
 }  // namespace
+
+namespace {
+TEST_F(NewGameTest, GamesOwnPicturesGiveABoardAndAPanelThatEnds) {
+  for (const char* name : {"zarn.pc1", "zarn.pc3"})
+    std::filesystem::copy_file(std::filesystem::path(ZARN_DATA_DIR) / name, name,
+                               std::filesystem::copy_options::overwrite_existing);
+  for (int16_t score : {int16_t{11}, int16_t{12}, int16_t{13}}) {
+    SCOPED_TRACE(score);
+    ASSERT_FALSE(run(newGame).has_value());
+    game.firstScore = score;
+    game.secondScore = 12;
+    const Bytes before = screen();
+    ASSERT_FALSE(run(showResult).has_value());
+    const Bytes after = screen();
+    uint32_t changed = 0;
+    for (uint16_t y = 0; y < ScreenHeight; ++y)
+      for (uint16_t x = 0; x < ScreenWidth; ++x) {
+        const uint32_t p = y * 320u + x;
+        if (x >= PanelLeft && x <= PanelRight && y >= PanelTop && y <= PanelBottom)
+          changed += after[p] != before[p];
+        else
+          ASSERT_EQ(after[p], before[p]) << "pixel (" << x << ", " << y << ")";
+      }
+    EXPECT_GT(changed, 0u);
+  }
+}
+}  // namespace

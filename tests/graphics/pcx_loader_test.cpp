@@ -68,7 +68,9 @@ struct DecodeCase {
   Bytes decoded;  // the picture's first bytes; the rest must keep what it held
 };
 
-void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 Bytes repeated(uint8_t value, size_t count) {
   return Bytes(count, value);
@@ -277,4 +279,28 @@ TEST_F(PcxLoaderTest, PictureWrittenByImageMagickShowsItsColours) {
     ASSERT_EQ(e.blue, rgb[3 * i + 2] >> 2) << "pixel " << i;
   }
 }
+}  // namespace
+
+namespace {
+class GamePictureTest : public PcxLoaderTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GamePictureTest, LoadsToThePixelsImageMagickSees) {
+  if (!std::filesystem::exists("/usr/bin/convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  const std::string name = "zarn.pc" + std::to_string(GetParam());
+  std::filesystem::copy_file(std::filesystem::path(ZARN_DATA_DIR) / name, name);
+  ASSERT_EQ(std::system(("/usr/bin/convert " + name + " -depth 8 RGB:seen.rgb").c_str()), 0);
+  const Bytes rgb = readFile("seen.rgb");
+  ASSERT_EQ(rgb.size(), ScreenBytes * 3u);
+
+  ASSERT_FALSE(load(name).has_value());
+  const Bytes loaded = picture();
+  for (uint32_t i = 0; i < ScreenBytes; ++i) {
+    const PaletteEntry& e = graphics.workPalette[loaded[i]];
+    ASSERT_EQ(e.red, rgb[3 * i] >> 2) << "pixel " << i;
+    ASSERT_EQ(e.green, rgb[3 * i + 1] >> 2) << "pixel " << i;
+    ASSERT_EQ(e.blue, rgb[3 * i + 2] >> 2) << "pixel " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, GamePictureTest, ::testing::Range(1, 8));
 }  // namespace
