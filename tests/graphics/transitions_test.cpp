@@ -184,6 +184,46 @@ TEST_F(ScatterCopyTest, DissolveShowsItsProgressForAboutNineTenthsOfASecond) {
   EXPECT_LT(seconds, 0.95);
 }
 
+// A host that shows frames, as the desktop does: what a person sees of the dissolve.
+class ShowingHost : public VirtualHost {
+ public:
+  bool wantsFrames() const override { return true; }
+  void presentFrame(const Frame& frame) override { frames.push_back(frame.pixels); }
+  std::vector<std::vector<uint32_t>> frames;
+};
+
+TEST(ScatterCopyOnScreen, PictureGrowsOverAboutSixtyFramesAndTheLastIsWhole) {
+  ShowingHost host;
+  Machine machine(MachineConfig{}, host);
+  bindMachine(&machine);
+  resetProgramState();
+  setGraphicsMode();
+  Palette grey{};
+  for (int i = 1; i < 256; ++i) {
+    const auto level = static_cast<uint8_t>(1 + i / 5);  // only index 0 is black
+    grey[i] = {level, level, level};
+  }
+  setPaletteRange(grey, 0, 255);
+  graphics.backBuffer = allocateBlock(ScreenBytes);
+  for (uint32_t p = 0; p < ScreenBytes; ++p)
+    pokeByte(farAdd(graphics.backBuffer, p), pattern(p));
+  machine.presentIfChanged();
+  host.frames.clear();
+
+  scatterCopy();
+  bindMachine(nullptr);
+  // 63 showings of progress; the first may come too soon after the last frame to show.
+  ASSERT_GE(host.frames.size(), 62u);
+  ASSERT_LE(host.frames.size(), 63u);
+  // Each frame shows more of the picture than the one before, the last shows all of it.
+  auto shown = [](const std::vector<uint32_t>& frame) {
+    return std::count_if(frame.begin(), frame.end(), [](uint32_t c) { return c != 0; });
+  };
+  for (size_t f = 1; f < host.frames.size(); ++f)
+    EXPECT_GT(shown(host.frames[f]), shown(host.frames[f - 1])) << "frame " << f;
+  EXPECT_EQ(shown(host.frames.back()), ScreenBytes);
+}
+
 // --- fades ---------------------------------------------------------------------------------
 
 // Component c of a palette, 0..767 in the order of the DAC: red, green, blue of each entry.
