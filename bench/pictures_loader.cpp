@@ -10,6 +10,8 @@
 #include "shell/shell_state.h"
 
 namespace {
+using namespace picture_files;
+
 // A board-like picture: long runs of flat colour with a few lines across them.
 Bytes flatPicture() {
   Bytes p(ScreenBytes);
@@ -32,7 +34,7 @@ Bytes noisyPicture() {
 
 void loadBenchmark(benchmark::State& state, const Bytes& pixels) {
   HeadlessPc pc;
-  TempFolder folder;
+  CurrentFolder folder;
   resetProgramState();
   graphics.backBuffer = allocateBlock(ScreenBytes);
   Bytes file = standardPcx(pixels, rampPalette());

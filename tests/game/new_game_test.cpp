@@ -15,6 +15,8 @@
 #include "shell/shell_state.h"
 
 namespace {
+using namespace picture_files;
+
 constexpr uint16_t PanelLeft = 221, PanelRight = 309, PanelTop = 11, PanelBottom = 63;
 constexpr uint8_t Unseen = 77;  // the result picture outside its three panels
 
@@ -98,7 +100,7 @@ class NewGameTest : public ::testing::Test {
   }
 
   HeadlessPc pc;
-  TempFolder folder;
+  CurrentFolder folder;
 };
 
 class NewGameModeTest : public NewGameTest, public ::testing::WithParamInterface<bool> {};

@@ -15,6 +15,8 @@
 #include "shell/shell_state.h"
 
 namespace {
+using namespace picture_files;
+
 constexpr uint8_t Untouched = 0xEE;
 
 class PcxLoaderTest : public ::testing::Test {
@@ -59,7 +61,7 @@ class PcxLoaderTest : public ::testing::Test {
   }
 
   HeadlessPc pc;
-  TempFolder folder;
+  CurrentFolder folder;
 };
 
 struct DecodeCase {

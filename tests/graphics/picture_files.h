@@ -10,25 +10,27 @@
 #include <string>
 #include <vector>
 
+namespace picture_files {
 using Bytes = std::vector<uint8_t>;
 
-// A fresh temporary folder made the current directory for the life of the object.
-class TempFolder {
+// A fresh temporary folder made the current directory for the life of the object: the
+// program looks its pictures up by plain name.
+class CurrentFolder {
  public:
-  TempFolder() : previous_(std::filesystem::current_path()) {
+  CurrentFolder() : previous_(std::filesystem::current_path()) {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "zarn-pictures-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     path_ = pattern;
     std::filesystem::current_path(path_);
   }
-  ~TempFolder() {
+  ~CurrentFolder() {
     std::filesystem::current_path(previous_);
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
+  CurrentFolder(const CurrentFolder&) = delete;
+  CurrentFolder& operator=(const CurrentFolder&) = delete;
   const std::filesystem::path& path() const { return path_; }
 
  private:
@@ -112,3 +114,4 @@ inline Bytes rampPalette() {
   }
   return p;
 }
+}  // namespace picture_files
