@@ -48,8 +48,9 @@ class ScatterCopyTest : public ::testing::Test {
     setGraphicsMode();
   }
 
-  // The picture placed so that its byte at offset lies on the BIOS tick counter: reading it
-  // is a turn of the machine, which the test sees. Its bytes are written straight into RAM.
+  // The picture placed so that its byte at offset lies on the BIOS tick counter. Reading the
+  // counter's even bytes (offset, offset + 2 and offset + 4, the last on the midnight flag) is
+  // a turn of the machine, which the test sees. The picture is written straight into RAM.
   void placeOverTickCounter(uint32_t offset) {
     const uint32_t linear = (TickBytesFirst + memory_map::Size - offset) % memory_map::Size;
     graphics.backBuffer =
@@ -168,12 +169,12 @@ TEST_P(ScatterOffScreenTest, NothingIsReadAtOffset64000OrAbove) {
   placeInDosMemory();
   const int plain = turnsDuringCopy();
   SetUp();
-  // Offsets GetParam() to GetParam() + 4 of the picture lie on the tick counter.
+  // Offsets GetParam(), GetParam() + 2 and GetParam() + 4 of the picture are seen when read.
   placeOverTickCounter(GetParam());
   EXPECT_EQ(turnsDuringCopy(), plain);
 }
 
-INSTANTIATE_TEST_SUITE_P(Offsets, ScatterOffScreenTest, ::testing::Values(64000u, 64002u));
+INSTANTIATE_TEST_SUITE_P(Offsets, ScatterOffScreenTest, ::testing::Values(64000u, 64001u, 64002u));
 
 TEST_F(ScatterCopyTest, DissolveShowsItsProgressForAboutNineTenthsOfASecond) {
   placeInDosMemory();
