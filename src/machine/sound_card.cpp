@@ -1,7 +1,163 @@
 #include "machine/sound_card.h"
 
+#include <span>
+
 #include "machine/machine.h"
+
+namespace {
+__extension__ typedef unsigned __int128 Wide;
+constexpr uint64_t NanosecondsPerSecond = 1'000'000'000;
+// Unused status bits read as ones on the card.
+constexpr uint8_t StatusIdle = 0x7F;
+constexpr uint8_t StatusBit = 0x80;
+}  // namespace
 
 SoundCard::SoundCard(Machine& machine) : machine_(machine) {}
 
-void SoundCard::attach() {}
+void SoundCard::attach() {
+  base_ = machine_.config().soundBase;
+  if (!base_) return;
+  machine_.mapPorts(
+      static_cast<uint16_t>(*base_ + DspReset), static_cast<uint16_t>(*base_ + DspReadStatus),
+      [this](uint16_t port) { return readPort(port); },
+      [this](uint16_t port, uint8_t value) { writePort(port, value); });
+}
+
+uint32_t SoundCard::rateFor(uint8_t timeConstant) {
+  uint32_t divisor = 256u - timeConstant;
+  return (1'000'000 + divisor / 2) / divisor;
+}
+
+bool SoundCard::busy() {
+  uint64_t now = machine_.now();
+  return inReset_ || now < readyAt_ || now < busyUntil_;
+}
+
+uint8_t SoundCard::readPort(uint16_t port) {
+  bool answering = !inReset_ && machine_.now() >= readyAt_;
+  switch (static_cast<uint16_t>(port - *base_)) {
+    case DspReadData:
+      // With nothing waiting the latch still holds the byte read last.
+      if (answering) dataWaiting_ = false;
+      return data_;
+    case DspWrite:
+      return busy() ? StatusIdle | StatusBit : StatusIdle;
+    case DspReadStatus:
+      return answering && dataWaiting_ ? StatusIdle | StatusBit : StatusIdle;
+    default:
+      return 0xFF;
+  }
+}
+
+void SoundCard::writePort(uint16_t port, uint8_t value) {
+  switch (static_cast<uint16_t>(port - *base_)) {
+    case DspReset:
+      reset(value);
+      break;
+    case DspWrite:
+      // The DSP takes a byte only when its write buffer is empty; one written while the
+      // status says busy overwrites the latch before the DSP has read it, and is lost.
+      if (busy()) break;
+      busyUntil_ = machine_.now() + WriteBusyNs;
+      take(value);
+      break;
+    default:
+      break;
+  }
+}
+
+void SoundCard::reset(uint8_t value) {
+  uint64_t now = machine_.now();
+  if (value & 0x01) {
+    if (!inReset_) resetRaisedAt_ = now;
+    inReset_ = true;
+    return;
+  }
+  if (!inReset_) return;
+  inReset_ = false;
+  // A pulse shorter than the DSP can see leaves it as it was.
+  if (now - resetRaisedAt_ < ResetPulseNs) return;
+  silence();
+  playing_.reset();
+  speakerOn_ = false;
+  command_ = 0;
+  argumentsLeft_ = 0;
+  busyUntil_ = 0;
+  data_ = DspResetAnswer;
+  dataWaiting_ = true;
+  readyAt_ = now + ResetRecoveryNs;
+}
+
+void SoundCard::take(uint8_t byte) {
+  if (argumentsLeft_ > 0) {
+    arguments_[argumentCount_++] = byte;
+    if (--argumentsLeft_ > 0) return;
+    if (command_ == DspTimeConstant) timeConstant_ = arguments_[0];
+    if (command_ == DspSingleCycleOutput)
+      startOutput(static_cast<uint16_t>(arguments_[0] | arguments_[1] << 8));
+    command_ = 0;
+    return;
+  }
+  argumentCount_ = 0;
+  switch (byte) {
+    case DspSpeakerOn:
+      setSpeaker(true);
+      break;
+    case DspSpeakerOff:
+      setSpeaker(false);
+      break;
+    case DspTimeConstant:
+      command_ = byte;
+      argumentsLeft_ = 1;
+      break;
+    case DspSingleCycleOutput:
+      command_ = byte;
+      argumentsLeft_ = 2;
+      break;
+    default:
+      break;  // commands this card model does not know are ignored
+  }
+}
+
+void SoundCard::startOutput(uint16_t countMinusOne) {
+  // The DSP asks channel 1 for count + 1 bytes. A masked or wrongly programmed channel gives
+  // it none, and the block that played before stops all the same.
+  std::vector<uint8_t> samples = machine_.dma.readForDevice(uint32_t{countMinusOne} + 1);
+  silence();
+  playing_.reset();
+  if (samples.empty()) return;
+  playing_ = Block{rateFor(timeConstant_), std::move(samples), machine_.now()};
+  if (speakerOn_) {
+    machine_.host().playAudioBlock(playing_->rate, playing_->samples);
+    sounding_ = true;
+  }
+}
+
+size_t SoundCard::samplesPlayed(const Block& block) {
+  Wide played = Wide{machine_.now() - block.start} * block.rate / NanosecondsPerSecond;
+  return played < block.samples.size() ? static_cast<size_t>(played) : block.samples.size();
+}
+
+void SoundCard::setSpeaker(bool on) {
+  if (on == speakerOn_) return;
+  speakerOn_ = on;
+  if (!on) {
+    silence();
+    return;
+  }
+  // The block goes on playing with the speaker off; switched on again, the rest is heard.
+  if (!playing_) return;
+  size_t played = samplesPlayed(*playing_);
+  if (played >= playing_->samples.size()) return;
+  std::span<const uint8_t> rest(playing_->samples.data() + played,
+                                playing_->samples.size() - played);
+  machine_.host().playAudioBlock(playing_->rate, rest);
+  sounding_ = true;
+}
+
+void SoundCard::silence() {
+  // Only a block still sounding needs cutting off.
+  bool cut = sounding_ && playing_ && samplesPlayed(*playing_) < playing_->samples.size();
+  sounding_ = false;
+  if (cut) machine_.host().playAudioBlock(playing_->rate, {});
+}

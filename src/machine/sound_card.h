@@ -2,14 +2,79 @@
 // A Sound Blaster compatible card: the DSP's reset, status and data ports at its base port,
 // the speaker, the time constant and 8-bit single-cycle DMA output on channel 1.
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 class Machine;
 
 class SoundCard {
  public:
   explicit SoundCard(Machine& machine);
+  // Maps the DSP's ports at the configured base; a machine without a card maps nothing and
+  // its ports read as the open bus.
   void attach();
 
+  bool fitted() const { return base_.has_value(); }
+  uint16_t base() const { return base_.value_or(0); }
+  bool speakerOn() const { return speakerOn_; }
+  uint8_t timeConstant() const { return timeConstant_; }
+  // Samples a second for a time constant: 1,000,000 / (256 - tc), to the nearest hertz.
+  static uint32_t rateFor(uint8_t timeConstant);
+
+  // DSP port offsets from the base.
+  static constexpr uint16_t DspReset = 0x06;
+  static constexpr uint16_t DspReadData = 0x0A;
+  static constexpr uint16_t DspWrite = 0x0C;  // data and commands; read: write status
+  static constexpr uint16_t DspReadStatus = 0x0E;
+
+  // DSP commands the card knows.
+  static constexpr uint8_t DspSpeakerOn = 0xD1;
+  static constexpr uint8_t DspSpeakerOff = 0xD3;
+  static constexpr uint8_t DspTimeConstant = 0x40;
+  static constexpr uint8_t DspSingleCycleOutput = 0x14;
+  static constexpr uint8_t DspResetAnswer = 0xAA;
+
+  // The DSP's timing. The reset line must be held high for 3 us to be seen; the DSP then
+  // needs about 100 us before its 0xAA is ready; each byte written keeps it busy briefly.
+  static constexpr uint64_t ResetPulseNs = 3'000;
+  static constexpr uint64_t ResetRecoveryNs = 100'000;
+  static constexpr uint64_t WriteBusyNs = 2'000;
+
  private:
+  struct Block {
+    uint32_t rate = 0;
+    std::vector<uint8_t> samples;
+    uint64_t start = 0;  // machine time of the first sample
+  };
+
+  uint8_t readPort(uint16_t port);
+  void writePort(uint16_t port, uint8_t value);
+  void reset(uint8_t value);
+  bool busy();
+  void take(uint8_t byte);
+  void startOutput(uint16_t countMinusOne);
+  void setSpeaker(bool on);
+  // How many samples of the block have been played by now.
+  size_t samplesPlayed(const Block& block);
+  void silence();
+
   Machine& machine_;
+  std::optional<uint16_t> base_;
+
+  bool inReset_ = false;
+  uint64_t resetRaisedAt_ = 0;
+  uint64_t readyAt_ = 0;      // after a reset: nothing is answered before this
+  uint64_t busyUntil_ = 0;    // the write buffer is full until this
+  bool dataWaiting_ = false;  // a byte for the program at the read-data port
+  uint8_t data_ = 0;
+
+  uint8_t command_ = 0;  // the command whose data bytes are awaited, 0 for none
+  uint8_t argumentsLeft_ = 0;
+  uint8_t arguments_[2] = {0, 0};
+  uint8_t argumentCount_ = 0;
+
+  bool speakerOn_ = false;
+  uint8_t timeConstant_ = 0;
+  std::optional<Block> playing_;  // the block the DSP is sending, heard or not
+  bool sounding_ = false;         // the host was handed it and may still be playing it
 };

@@ -1,12 +1,107 @@
 #include "sound/effects.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "graphics/display.h"
+#include "platform/memory.h"
+#include "sound/sound_blaster.h"
 #include "sound/sound_state.h"
 
-// Sound off: no file is touched and nothing waits. The card's road follows.
-void playEffect(char) {
+namespace {
+// The first block of a VOC file sits right after its 26-byte header: type, three bytes of
+// length (time constant, packing and samples), time constant, packing, then the samples.
+constexpr std::streamoff VocFirstBlock = 26;
+constexpr std::streamsize VocBlockHeaderSize = 6;
+constexpr uint32_t VocBlockExtraBytes = 2;  // the time constant and packing bytes
+
+// The largest block the 16-bit DMA count and soundBuffer hold.
+constexpr uint32_t MostSamples = 65535;
+// Above this the rate, 1,000,000 / (256 - tc), no longer fits 16 bits: 240 gives 62,500.
+constexpr uint8_t HighestTimeConstant = 240;
+// The BIOS timer: 1,193,182 Hz / 65,536.
+constexpr long double TicksPerSecond = 18.20648193L;
+// The counter goes back to 0 after 1800B0h ticks, at midnight.
+constexpr int32_t TicksPerDay = 0x1800B0;
+
+constexpr FarPtr BiosTickCounterHigh{0x0040, 0x006E};
+
+// To the nearest integer, an exact half to the even neighbour, as the 8087 rounds.
+long double roundEven(long double x) {
+  long double below = std::floor(x);
+  long double fraction = x - below;
+  if (fraction > 0.5L) return below + 1;
+  if (fraction < 0.5L) return below;
+  return std::fmod(below, 2.0L) == 0 ? below : below + 1;
+}
+
+// The BIOS tick counter, read as two words, low word first, as the timer interrupt may
+// come between them.
+int32_t readTickCounter() {
+  uint16_t low = peekWord(BiosTickCounter);
+  uint16_t high = peekWord(BiosTickCounterHigh);
+  return static_cast<int32_t>(uint32_t{high} << 16 | low);
+}
+
+// An effect with nothing to play ends the moment it starts.
+void startSilentEffect() {
+  sound.soundStartTick = readTickCounter();
+  sound.soundEndTick = sound.soundStartTick;
+}
+}  // namespace
+
+void playEffect(char n) {
   if (!sound.soundEnabled) return;
+  std::string name = std::string("zarn.vo") + n;
+  std::ifstream file(name, std::ios::binary);
+  if (!file) fatalError("Unable to find voc \"" + name + "\"");
+
+  uint8_t h[VocBlockHeaderSize] = {};
+  file.seekg(VocFirstBlock);
+  file.read(reinterpret_cast<char*>(h), VocBlockHeaderSize);
+  uint32_t blockLength = h[1] | uint32_t{h[2]} << 8 | uint32_t{h[3]} << 16;
+  if (file.gcount() < VocBlockHeaderSize || blockLength <= VocBlockExtraBytes) {
+    startSilentEffect();
+    return;
+  }
+  uint8_t timeConstant = std::min(h[4], HighestTimeConstant);
+  auto rate = static_cast<uint16_t>(roundEven(static_cast<long double>(1000000.0f) /
+                                              static_cast<long double>(256 - timeConstant)));
+  auto samples = static_cast<uint16_t>(std::min(blockLength - VocBlockExtraBytes, MostSamples));
+
+  // A file shorter than its block claims leaves the rest of the buffer as it was.
+  std::vector<uint8_t> data(samples);
+  file.read(reinterpret_cast<char*>(data.data()), samples);
+  copyToMemory(sound.soundBuffer, data.data(), static_cast<uint32_t>(file.gcount()));
+  file.close();
+
+  startDmaPlayback(sound.soundBuffer, samples, rate);
+
+  auto ticks = static_cast<int32_t>(roundEven(static_cast<long double>(samples) /
+                                              static_cast<long double>(rate) * TicksPerSecond));
+  int32_t counter = readTickCounter();
+  sound.soundStartTick = counter;
+  sound.soundEndTick =
+      static_cast<int32_t>(static_cast<uint32_t>(counter) + static_cast<uint32_t>(ticks));
 }
 
 void waitEffectEnd() {
   if (!sound.soundEnabled) return;
+  const auto endHigh = static_cast<int16_t>(static_cast<uint32_t>(sound.soundEndTick) >> 16);
+  const auto endLow = static_cast<uint16_t>(sound.soundEndTick);
+  while (true) {
+    uint16_t low = peekWord(BiosTickCounter);
+    uint16_t high = peekWord(BiosTickCounterHigh);
+    if (static_cast<int16_t>(high) > endHigh ||
+        (static_cast<int16_t>(high) == endHigh && low >= endLow))
+      return;
+    // An effect that ends after midnight has an end the counter never reaches that day: once
+    // the counter has gone back below the effect's start, the end lies a day's ticks lower.
+    auto counter = static_cast<int32_t>(uint32_t{high} << 16 | low);
+    if (counter < sound.soundStartTick && counter + TicksPerDay >= sound.soundEndTick) return;
+  }
 }

@@ -2,4 +2,6 @@
 
 SoundState sound;
 
-void resetSoundState() { sound = SoundState{}; }
+void resetSoundState() {
+  sound = SoundState{};
+}
