@@ -39,12 +39,16 @@ long double roundEven(long double x) {
   return std::fmod(below, 2.0L) == 0 ? below : below + 1;
 }
 
-// The BIOS tick counter, read as two words, low word first, as the timer interrupt may
-// come between them.
+// The BIOS tick counter, read as two words, low word first. The timer interrupt can come
+// between the two reads: at the hourly carry the pair would then read FFFFh with the new high
+// word, an hour ahead, and an effect started then would be waited for an hour. A second look
+// at the low word tells whether the counter moved while it was read.
 int32_t readTickCounter() {
-  uint16_t low = peekWord(BiosTickCounter);
-  uint16_t high = peekWord(BiosTickCounterHigh);
-  return static_cast<int32_t>(uint32_t{high} << 16 | low);
+  while (true) {
+    uint16_t low = peekWord(BiosTickCounter);
+    uint16_t high = peekWord(BiosTickCounterHigh);
+    if (peekWord(BiosTickCounter) == low) return static_cast<int32_t>(uint32_t{high} << 16 | low);
+  }
 }
 
 // An effect with nothing to play ends the moment it starts.
@@ -94,14 +98,12 @@ void waitEffectEnd() {
   const auto endHigh = static_cast<int16_t>(static_cast<uint32_t>(sound.soundEndTick) >> 16);
   const auto endLow = static_cast<uint16_t>(sound.soundEndTick);
   while (true) {
-    uint16_t low = peekWord(BiosTickCounter);
-    uint16_t high = peekWord(BiosTickCounterHigh);
-    if (static_cast<int16_t>(high) > endHigh ||
-        (static_cast<int16_t>(high) == endHigh && low >= endLow))
-      return;
+    int32_t counter = readTickCounter();
+    auto high = static_cast<int16_t>(static_cast<uint32_t>(counter) >> 16);
+    auto low = static_cast<uint16_t>(counter);
+    if (high > endHigh || (high == endHigh && low >= endLow)) return;
     // An effect that ends after midnight has an end the counter never reaches that day: once
     // the counter has gone back below the effect's start, the end lies a day's ticks lower.
-    auto counter = static_cast<int32_t>(uint32_t{high} << 16 | low);
     if (counter < sound.soundStartTick && counter + TicksPerDay >= sound.soundEndTick) return;
   }
 }

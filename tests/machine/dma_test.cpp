@@ -65,7 +65,8 @@ TEST_F(DmaChannel1, IgnoresMaskAndModeOfOtherChannels) {
 }
 
 TEST_F(DmaChannel1, TransferGivesMemoryFromPageAndAddress) {
-  for (uint32_t i = 0; i < 4; ++i) m.ram()[0x60008 + i] = static_cast<uint8_t>(0x10 + i);
+  for (uint32_t i = 0; i < 4; ++i)
+    m.ram()[0x60008 + i] = static_cast<uint8_t>(0x10 + i);
   programChannel1(m, 0x60008, 3);
   EXPECT_EQ(dma.readForDevice(4), (std::vector<uint8_t>{0x10, 0x11, 0x12, 0x13}));
 }

@@ -35,7 +35,8 @@ class SoundCardPorts : public ::testing::Test {
     m.out(port(0x0C), byte);
   }
   void putSamples(uint32_t physical, const std::vector<uint8_t>& samples) {
-    for (size_t i = 0; i < samples.size(); ++i) m.ram()[physical + i] = samples[i];
+    for (size_t i = 0; i < samples.size(); ++i)
+      m.ram()[physical + i] = samples[i];
   }
   void programDma(uint32_t physical, uint16_t countMinusOne) {
     m.out(0x0A, 0x05);
@@ -136,8 +137,8 @@ TEST_F(SoundCardPorts, RateFollowsTheTimeConstant) {
     uint8_t tc;
     uint32_t rate;
   };
-  for (Case c : {Case{166, 11111}, Case{171, 11765}, Case{131, 8000}, Case{240, 62500},
-                 Case{0, 3906}}) {
+  for (Case c :
+       {Case{166, 11111}, Case{171, 11765}, Case{131, 8000}, Case{240, 62500}, Case{0, 3906}}) {
     EXPECT_EQ(SoundCard::rateFor(c.tc), c.rate) << int{c.tc};
   }
 }
@@ -175,7 +176,8 @@ TEST_F(SoundCardPorts, NothingSoundsWhileTheSpeakerIsOff) {
 TEST_F(SoundCardPorts, SpeakerSwitchesAPlayingBlockOffAndOn) {
   resetDsp();
   std::vector<uint8_t> samples(11111);
-  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<uint8_t>(i);
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<uint8_t>(i);
   putSamples(0x30000, samples);
   send(0xD1);
   programDma(0x30000, 11110);
@@ -237,6 +239,7 @@ class NoSoundCard : public SoundCardPorts {
 
 TEST_F(NoSoundCard, PortsReadAsTheOpenBus) {
   EXPECT_FALSE(m.soundCard.fitted());
-  for (uint16_t p = 0x210; p <= 0x26F; ++p) EXPECT_EQ(m.in(p), 0xFF) << std::hex << p;
+  for (uint16_t p = 0x210; p <= 0x26F; ++p)
+    EXPECT_EQ(m.in(p), 0xFF) << std::hex << p;
 }
 }  // namespace

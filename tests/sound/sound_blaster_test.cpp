@@ -51,7 +51,9 @@ TEST_F(SoundBlaster, ResetAnswerDecidesFromOneStatusAndOneDataRead) {
   uint8_t status = 0, data = 0;
   m.mapPorts(
       0x236, 0x23E,
-      [&](uint16_t port) -> uint8_t { return port == 0x23E ? status : port == 0x23A ? data : 0xFF; },
+      [&](uint16_t port) -> uint8_t {
+        return port == 0x23E ? status : port == 0x23A ? data : 0xFF;
+      },
       [](uint16_t, uint8_t) {});
   struct Case {
     uint8_t status, data;
@@ -60,8 +62,8 @@ TEST_F(SoundBlaster, ResetAnswerDecidesFromOneStatusAndOneDataRead) {
   for (Case c : {Case{0x00, 0xAA, false, false}, Case{0x7F, 0xAA, false, false},
                  Case{0x80, 0xAB, false, true}, Case{0xFF, 0x00, false, true},
                  Case{0x80, 0xAA, true, true}, Case{0xFF, 0xAA, true, true}}) {
-    SCOPED_TRACE(testing::Message() << std::hex << "status " << int{c.status} << " data "
-                                    << int{c.data});
+    SCOPED_TRACE(testing::Message()
+                 << std::hex << "status " << int{c.status} << " data " << int{c.data});
     status = c.status;
     data = c.data;
     logPorts();

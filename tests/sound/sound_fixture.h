@@ -40,7 +40,8 @@ class ScratchFolder {
 
 inline void writeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
   std::ofstream file(name, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 inline std::vector<uint8_t> readFile(const std::string& name) {
@@ -55,7 +56,8 @@ inline std::vector<uint8_t> vocFile(uint8_t timeConstant, const std::vector<uint
                                     int64_t blockLength = -1) {
   std::string magic = "Creative Voice File\x1A";
   std::vector<uint8_t> bytes(magic.begin(), magic.end());
-  for (int b : {0x1A, 0x00, 0x0A, 0x01, 0x29, 0x11}) bytes.push_back(static_cast<uint8_t>(b));
+  for (int b : {0x1A, 0x00, 0x0A, 0x01, 0x29, 0x11})
+    bytes.push_back(static_cast<uint8_t>(b));
   auto length = static_cast<uint32_t>(blockLength < 0 ? samples.size() + 2 : blockLength);
   bytes.push_back(1);
   bytes.push_back(static_cast<uint8_t>(length));
@@ -70,7 +72,8 @@ inline std::vector<uint8_t> vocFile(uint8_t timeConstant, const std::vector<uint
 
 inline std::vector<uint8_t> rampSamples(size_t count) {
   std::vector<uint8_t> samples(count);
-  for (size_t i = 0; i < count; ++i) samples[i] = static_cast<uint8_t>(i * 7 + 3);
+  for (size_t i = 0; i < count; ++i)
+    samples[i] = static_cast<uint8_t>(i * 7 + 3);
   return samples;
 }
 

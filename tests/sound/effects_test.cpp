@@ -1,0 +1,326 @@
+#include "sound/effects.h"
+
+#include <gtest/gtest.h>
+
+#include "sound/sound_fixture.h"
+
+namespace {
+constexpr uint64_t Millisecond = 1'000'000;
+constexpr uint32_t TicksPerDay = 0x1800B0;
+
+class Effects : public SoundTest {
+ protected:
+  explicit Effects(uint32_t clockSeconds = 12 * 3600) : SoundTest(machineWith(clockSeconds)) {}
+  void SetUp() override { startSound(); }
+
+  // Lets machine time run to just after the tick counter's next step, so that a test has a
+  // whole tick (55 ms) before the counter moves again.
+  uint32_t alignToTick() {
+    uint32_t start = m.bios.ticks();
+    while (m.bios.ticks() == start)
+      m.delay(Millisecond / 10);
+    return m.bios.ticks();
+  }
+  void waitForTicks(uint32_t ticks) {
+    while (m.bios.ticks() != ticks)
+      m.delay(Millisecond / 10);
+  }
+};
+
+TEST_F(Effects, RateAndDurationFromTheTimeConstant) {
+  struct Case {
+    uint8_t fileTc;
+    size_t samples;
+    uint8_t dspTc;      // what the DSP is sent: recomputed from the rate
+    uint32_t cardRate;  // what the card then plays at
+    int32_t ticks;
+  };
+  const Case cases[] = {
+      {166, 11111, 166, 11111, 18},  // 11111 Hz for one second
+      {166, 5000, 166, 11111, 8},    // 8.193 ticks
+      {166, 100, 166, 11111, 0},
+      {170, 11628, 171, 11765, 18},  // rate 11628 sends 171, one more than the file
+      {128, 7812, 128, 7813, 18},    // 7812.5 rounds to even: 7812, and 7812 gives back 128
+      {131, 8000, 131, 8000, 18},
+      {0, 3906, 0, 3906, 18},        // the slowest rate
+      {240, 62500, 240, 62500, 18},  // the fastest that fits 16 bits
+      {250, 62500, 240, 62500, 18},  // above 240: taken as 240
+      {255, 62500, 240, 62500, 18},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "tc " << int{c.fileTc} << ", " << c.samples << " samples");
+    writeFile("zarn.vo2", vocFile(c.fileTc, rampSamples(c.samples)));
+    uint32_t counter = alignToTick();
+    logPorts();
+    audio.clear();
+    playEffect(PlaceEffect);
+    std::vector<uint8_t> dsp = dspBytes();
+    ASSERT_EQ(dsp.size(), 6u);
+    EXPECT_EQ(dsp[2], c.dspTc);
+    auto n = static_cast<uint16_t>(c.samples - 1);
+    EXPECT_EQ(dsp[4], static_cast<uint8_t>(n));
+    EXPECT_EQ(dsp[5], static_cast<uint8_t>(n >> 8));
+    ASSERT_FALSE(audio.empty());
+    EXPECT_EQ(audio.back().rate, c.cardRate);
+    EXPECT_EQ(audio.back().samples.size(), c.samples);
+    EXPECT_EQ(sound.soundEndTick, static_cast<int32_t>(counter) + c.ticks);
+  }
+}
+
+TEST_F(Effects, BlockLengthBytesGiveTheSampleCount) {
+  std::vector<uint8_t> file = vocFile(166, rampSamples(11051));
+  ASSERT_EQ(file[27], 0x2D);
+  ASSERT_EQ(file[28], 0x2B);
+  ASSERT_EQ(file[29], 0x00);
+  writeFile("zarn.vo5", file);
+  logPorts();
+  playEffect(CaptureEffect);
+  std::vector<uint8_t> dsp = dspBytes();
+  ASSERT_EQ(dsp.size(), 6u);
+  EXPECT_EQ(dsp[4], 0x2A);  // 11,050 = 2B2Ah: the count minus one
+  EXPECT_EQ(dsp[5], 0x2B);
+  ASSERT_EQ(audio.size(), 1u);
+  EXPECT_EQ(audio[0].samples.size(), 11051u);
+}
+
+TEST_F(Effects, EffectPlaysEndToEndAtTheFilesRate) {
+  // Effect 6 at 8000 Hz, then effect 2 at 11111 Hz cutting it off.
+  std::vector<uint8_t> title = rampSamples(4000);
+  std::vector<uint8_t> place(2000);
+  for (size_t i = 0; i < place.size(); ++i)
+    place[i] = static_cast<uint8_t>(128 + (i % 16) * 4);
+  writeFile("zarn.vo6", vocFile(131, title));
+  writeFile("zarn.vo2", vocFile(166, place));
+  uint64_t started = m.now();
+  playEffect(TitleEffect);
+  m.delay(100 * Millisecond);
+  playEffect(PlaceEffect);
+  ASSERT_EQ(audio.size(), 3u);
+  EXPECT_EQ(audio[0].rate, 8000u);
+  EXPECT_EQ(audio[0].samples, title);
+  EXPECT_LT(audio[0].time - started, Millisecond);
+  EXPECT_TRUE(audio[1].samples.empty());  // the title sound cut off half way
+  EXPECT_EQ(audio[2].rate, 11111u);
+  EXPECT_EQ(audio[2].samples, place);
+  // The samples went through soundBuffer and DMA channel 1.
+  std::vector<uint8_t> buffer(place.size());
+  copyFromMemory(buffer.data(), sound.soundBuffer, static_cast<uint32_t>(buffer.size()));
+  EXPECT_EQ(buffer, place);
+}
+
+TEST_F(Effects, MoreThanTheBufferHoldsPlaysTheFirst65535Samples) {
+  std::vector<uint8_t> samples = rampSamples(70000);
+  writeFile("zarn.vo1", vocFile(166, samples));
+  uint32_t afterBuffer = linearAddress(sound.soundBuffer) + 65535;
+  m.ram()[afterBuffer] = 0x5A;
+  uint32_t counter = alignToTick();
+  logPorts();
+  playEffect(GameOverEffect);
+  EXPECT_EQ(m.ram()[afterBuffer], 0x5A);
+  std::vector<uint8_t> dsp = dspBytes();
+  ASSERT_EQ(dsp.size(), 6u);
+  EXPECT_EQ(dsp[4], 0xFE);
+  EXPECT_EQ(dsp[5], 0xFF);
+  ASSERT_EQ(audio.size(), 1u);
+  EXPECT_EQ(audio[0].samples, std::vector<uint8_t>(samples.begin(), samples.begin() + 65535));
+  // 65,535 / 11,111 s = 107.39 ticks
+  EXPECT_EQ(sound.soundEndTick, static_cast<int32_t>(counter) + 107);
+}
+
+TEST_F(Effects, EffectWithoutSamplesSendsNothingAndEndsAtOnce) {
+  writeFile("zarn.vo6", vocFile(166, rampSamples(22222)));
+  playEffect(TitleEffect);  // a long sound still playing
+  ASSERT_EQ(audio.size(), 1u);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+  };
+  std::vector<uint8_t> header = vocFile(166, {});
+  const Case cases[] = {
+      {"block length 2", vocFile(166, {})},
+      {"block length 1", vocFile(166, {}, 1)},
+      {"block length 0", vocFile(166, {}, 0)},
+      {"header cut short", std::vector<uint8_t>(header.begin(), header.begin() + 31)},
+      {"only the file header", std::vector<uint8_t>(header.begin(), header.begin() + 20)},
+      {"empty file", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile("zarn.vo3", c.file);
+    m.delay(Millisecond);
+    logPorts();
+    playEffect(ToggleEffect);
+    EXPECT_TRUE(writes().empty());
+    EXPECT_EQ(sound.soundEndTick, static_cast<int32_t>(m.bios.ticks()));
+    uint64_t before = m.now();
+    waitEffectEnd();
+    EXPECT_LT(m.now() - before, Millisecond);
+    EXPECT_EQ(audio.size(), 1u);  // the long sound is not cut off
+  }
+}
+
+TEST_F(Effects, FileShorterThanItsBlockLeavesTheRestOfTheBuffer) {
+  fillBytes(sound.soundBuffer, 0x55, 65535);
+  std::vector<uint8_t> file = vocFile(166, rampSamples(10), 102);
+  file.pop_back();  // no terminator either
+  writeFile("zarn.vo4", file);
+  playEffect(ScreenEffect);
+  ASSERT_EQ(audio.size(), 1u);
+  std::vector<uint8_t> expected = rampSamples(10);
+  expected.resize(100, 0x55);
+  EXPECT_EQ(audio[0].samples, expected);
+}
+
+TEST_F(Effects, MissingEffectEndsTheProgramWithItsMessage) {
+  auto code = pc.run([] { playEffect(ToggleEffect); });
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 1);
+  EXPECT_TRUE(m.vga.textMode());
+  uint8_t cells[4000];
+  m.vga.copyTextCells(cells);
+  std::string line;
+  for (int column = 0; column < 80; ++column)
+    line += static_cast<char>(cells[2 * column]);
+  EXPECT_EQ(line.substr(0, 30), "Unable to find voc \"zarn.vo3\" ");
+  EXPECT_EQ(line.find_first_not_of(' ', 29), std::string::npos);
+}
+
+TEST_F(Effects, WaitEndsAtTheEndTickExactly) {
+  writeFile("zarn.vo2", vocFile(166, rampSamples(11111)));
+  alignToTick();
+  playEffect(PlaceEffect);
+  uint64_t played = m.now();
+  waitEffectEnd();
+  EXPECT_EQ(m.bios.ticks(), static_cast<uint32_t>(sound.soundEndTick));
+  // 18 ticks of 54.9 ms, less the part of the first tick already gone.
+  EXPECT_NEAR(static_cast<double>(m.now() - played) / Millisecond, 18 * 54.925, 55.0);
+  uint64_t before = m.now();
+  waitEffectEnd();  // already over: back at once
+  EXPECT_LT(m.now() - before, Millisecond);
+}
+
+TEST_F(Effects, WaitBeforeAnyEffectReturnsAtOnce) {
+  uint64_t before = m.now();
+  waitEffectEnd();
+  EXPECT_LT(m.now() - before, Millisecond);
+}
+
+class EffectsAtOneInTheMorning : public Effects {
+ protected:
+  // 0:59:59, the counter 65,525: three ticks short of FFF8h.
+  EffectsAtOneInTheMorning() : Effects(3599) {}
+};
+
+TEST_F(EffectsAtOneInTheMorning, EndTickCarriesIntoTheHighWord) {
+  writeFile("zarn.vo2", vocFile(166, rampSamples(11111)));
+  waitForTicks(0xFFF8);
+  playEffect(PlaceEffect);
+  EXPECT_EQ(sound.soundEndTick, 0x0001000A);
+  waitEffectEnd();
+  EXPECT_EQ(m.bios.ticks(), 0x0001000Au);
+}
+
+// The timer interrupt may strike between the two word reads of the counter. Each run below
+// starts a little later than the one before, so that the hourly carry (FFFFh to 10000h)
+// lands at every point of the program's reads once.
+class EffectsAtTheHourlyCarry : public ::testing::Test {
+ protected:
+  // A PC at 0:59:59 with sound on, run until the counter reads ticks.
+  static std::unique_ptr<HeadlessPc> pcAtTick(uint32_t ticks) {
+    auto pc = std::make_unique<HeadlessPc>(machineWith(3599));
+    resetProgramState();
+    allocateBlock(64000);
+    sound.soundBuffer = allocateBlock(65535);
+    sound.soundEnabled = dspReset(2);
+    speakerOn();
+    while (pc->machine().bios.ticks() != ticks) pc->machine().delay(Millisecond / 10);
+    return pc;
+  }
+  ScratchFolder folder;
+};
+
+TEST_F(EffectsAtTheHourlyCarry, EffectStartIsNeverReadAnHourAhead) {
+  writeFile("zarn.vo2", vocFile(166, rampSamples(11111)));
+  for (uint64_t shift = 0; shift < 80'000; shift += 1'500) {
+    SCOPED_TRACE(testing::Message() << "started " << shift << " ns later");
+    auto pc = pcAtTick(0xFFFF);
+    Machine& m = pc->machine();
+    // From 80 us before the carry, so that the counter is read after it, to just before it.
+    m.delay(m.bios.nextTickTime() - m.now() - 80'000 + shift);
+    playEffect(PlaceEffect);
+    EXPECT_TRUE(sound.soundEndTick == 0xFFFF + 18 || sound.soundEndTick == 0x10000 + 18)
+        << std::hex << sound.soundEndTick;
+  }
+}
+
+TEST_F(EffectsAtTheHourlyCarry, WaitAcrossTheCarryEndsAtItsTick) {
+  for (uint64_t shift = 0; shift < 8'000; shift += 500) {
+    SCOPED_TRACE(testing::Message() << "started " << shift << " ns later");
+    auto pc = pcAtTick(0xFFF8);
+    Machine& m = pc->machine();
+    m.delay(shift);
+    sound.soundStartTick = 0xFFF8;
+    sound.soundEndTick = 0x1000A;
+    pc->host().timeLimit = m.now() + 10'000 * Millisecond;
+    pc->run([] { waitEffectEnd(); });
+    EXPECT_FALSE(pc->stopped());
+    EXPECT_EQ(m.bios.ticks(), 0x1000Au);
+  }
+}
+
+class EffectsBeforeMidnight : public Effects {
+ protected:
+  // 23:59:59: nineteen ticks, just over a second, before the counter goes back to 0.
+  EffectsBeforeMidnight() : Effects(86399) {}
+  void SetUp() override {
+    Effects::SetUp();
+    // Were the wait to miss the end, it would spin until the next midnight; stop it early.
+    pc.host().timeLimit = m.now() + 30'000 * Millisecond;
+  }
+};
+
+TEST_F(EffectsBeforeMidnight, EffectEndingAfterMidnightIsWaitedForToItsEnd) {
+  writeFile("zarn.vo2", vocFile(166, rampSamples(22222)));  // two seconds, 36 ticks
+  alignToTick();
+  playEffect(PlaceEffect);
+  uint64_t played = m.now();
+  ASSERT_GE(static_cast<uint32_t>(sound.soundEndTick), TicksPerDay);
+  auto result = pc.run([] { waitEffectEnd(); });
+  ASSERT_FALSE(pc.stopped()) << "the wait did not end at midnight's turn";
+  EXPECT_FALSE(result.has_value());
+  EXPECT_EQ(m.bios.ticks(), static_cast<uint32_t>(sound.soundEndTick) - TicksPerDay);
+  EXPECT_NEAR(static_cast<double>(m.now() - played) / Millisecond, 36 * 54.925, 55.0);
+}
+
+TEST_F(EffectsBeforeMidnight, EffectOverBeforeMidnightIsNotWaitedForAfterIt) {
+  writeFile("zarn.vo2", vocFile(166, rampSamples(5000)));  // eight ticks
+  alignToTick();
+  playEffect(PlaceEffect);
+  ASSERT_LT(static_cast<uint32_t>(sound.soundEndTick), TicksPerDay);
+  m.delay(2000 * Millisecond);  // past midnight
+  ASSERT_LT(m.bios.ticks(), 100u);
+  uint64_t before = m.now();
+  pc.run([] { waitEffectEnd(); });
+  ASSERT_FALSE(pc.stopped());
+  EXPECT_LT(m.now() - before, Millisecond);
+}
+
+class SoundOff : public SoundTest {};
+
+TEST_F(SoundOff, EffectsTouchNothing) {
+  ASSERT_FALSE(sound.soundEnabled);
+  sound.soundEndTick = 0x7FFFFFFF;  // would never come, were it waited for
+  logPorts();
+  uint64_t before = m.now();
+  auto code = pc.run([] {
+    playEffect(ToggleEffect);  // "zarn.vo3" does not exist
+    waitEffectEnd();
+  });
+  EXPECT_FALSE(code.has_value());
+  EXPECT_FALSE(pc.stopped());
+  EXPECT_LT(m.now() - before, Millisecond);
+  EXPECT_TRUE(m.portLog.entries.empty());
+  EXPECT_EQ(sound.soundEndTick, 0x7FFFFFFF);
+  EXPECT_TRUE(audio.empty());
+}
+}  // namespace
