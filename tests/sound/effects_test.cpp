@@ -233,7 +233,8 @@ class EffectsAtTheHourlyCarry : public ::testing::Test {
     sound.soundBuffer = allocateBlock(65535);
     sound.soundEnabled = dspReset(2);
     speakerOn();
-    while (pc->machine().bios.ticks() != ticks) pc->machine().delay(Millisecond / 10);
+    while (pc->machine().bios.ticks() != ticks)
+      pc->machine().delay(Millisecond / 10);
     return pc;
   }
   ScratchFolder folder;

@@ -89,8 +89,9 @@ class SoundTest : public ::testing::Test {
 
   // The start-up's share of sound: both buffers from DOS, the card at 220h found, speaker on.
   void startSound() {
-    allocateBlock(64000);
+    ASSERT_NE(allocateBlock(64000).segment, 0);
     sound.soundBuffer = allocateBlock(65535);
+    ASSERT_NE(sound.soundBuffer.segment, 0);
     sound.soundPortIndex = 2;
     sound.soundEnabled = dspReset(sound.soundPortIndex);
     ASSERT_TRUE(sound.soundEnabled);
