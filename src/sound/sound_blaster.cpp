@@ -32,8 +32,9 @@ constexpr uint8_t DmaUnmaskChannel1 = 0x01;
 // Single transfer, address incrementing, no auto-initialisation, memory to card, channel 1.
 constexpr uint8_t DmaPlayMode = 0x49;
 
-// A DSP that stays busy would hold the game for ever. Two whole ticks of the BIOS counter
-// (just over 100 ms) is far longer than any real card needs for a byte.
+// A DSP that stays busy would hold the game for ever. Three steps of the BIOS counter: the
+// first begins a whole tick, two more make just over 100 ms, far longer than any real card
+// needs for a byte.
 constexpr uint16_t DspPatienceTicks = 3;
 
 // Waits for the DSP's write buffer to empty; false if it never does.
@@ -45,7 +46,6 @@ bool waitDspReady() {
     uint16_t tick = peekWord(BiosTickCounter);
     if (tick != lastTick) {
       lastTick = tick;
-      // The first change only marks the start of a whole tick.
       if (++ticksSeen >= DspPatienceTicks) return false;
     }
   }
