@@ -8,6 +8,7 @@
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "platform/mouse.h"
+#include "shell/program.h"
 #include "shell/text_screen.h"
 #include "sound/setup_rows.h"
 #include "sound/sound_settings.h"
@@ -28,11 +29,7 @@ void save() {
   // left alone.
   loadPicture(graphics.backBuffer, graphics.workPalette, SavedPicture);
   scatterCopy();
-  while (true) {
-    mouseCall(MouseRead);
-    if (MouseState.buttons != 0) break;
-    if (keyPressed() && readKey() != 0) break;
-  }
+  waitForClickOrKey();
   showBlackScreen();
 }
 
