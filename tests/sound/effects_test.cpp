@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "host/headless/audio_track.h"
 #include "sound/sound_fixture.h"
 
 namespace {
@@ -106,6 +109,33 @@ TEST_F(Effects, EffectPlaysEndToEndAtTheFilesRate) {
   std::vector<uint8_t> buffer(place.size());
   copyFromMemory(buffer.data(), sound.soundBuffer, static_cast<uint32_t>(buffer.size()));
   EXPECT_EQ(buffer, place);
+}
+
+TEST_F(Effects, EffectReachesTheWavAtTheFilesRate) {
+  // A ramp with no two neighbours alike and no middle value, so that it can be told from the
+  // silence around it and from its own resampled repeats.
+  std::vector<uint8_t> samples(3000);
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<uint8_t>(i % 100 + 1);
+  writeFile("zarn.vo4", vocFile(131, samples));  // 8000 Hz
+  m.delay(100 * Millisecond);
+  playEffect(ScreenEffect);
+  m.delay(1000 * Millisecond);
+  ASSERT_EQ(writeWav("played.wav", audioTrack(audio, m.now())), "");
+  std::vector<uint8_t> wav = readFile("played.wav");
+  ASSERT_GT(wav.size(), 44u);
+  std::vector<uint8_t> track(wav.begin() + 44, wav.end());
+  auto first =
+      std::find_if(track.begin(), track.end(), [](uint8_t v) { return v != TrackSilence; });
+  auto last = std::find_if(first, track.end(), [](uint8_t v) { return v == TrackSilence; });
+  // 3,000 samples at 8000 Hz last 375 ms: 8,269 samples of the track at 22,050 Hz.
+  EXPECT_NEAR(static_cast<double>(last - first), 3000.0 * TrackRate / 8000, 2.0);
+  ASSERT_EQ(audio.size(), 1u);
+  EXPECT_NEAR(static_cast<double>(first - track.begin()),
+              static_cast<double>(audio[0].time) * 1e-9 * TrackRate, 2.0);
+  std::vector<uint8_t> heard(first, last);
+  heard.erase(std::unique(heard.begin(), heard.end()), heard.end());
+  EXPECT_EQ(heard, samples);
 }
 
 TEST_F(Effects, MoreThanTheBufferHoldsPlaysTheFirst65535Samples) {
