@@ -1,6 +1,6 @@
 #include "shell/closing_message.h"
 
-#include <string>
+#include <array>
 #include <string_view>
 
 #include "game/random.h"
@@ -43,19 +43,33 @@ constexpr std::string_view DateField =
 constexpr std::string_view ConferenceField =
     "Conf. (0)                               Read: NO          Status: PUBLIC MESSAGE";
 
-std::string paddedTo(std::string text, size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
+// A row of the screen built in place: text, then blanks up to the width.
+class Row {
+ public:
+  void append(std::string_view text) {
+    for (char c : text)
+      if (length_ < text_.size()) text_[length_++] = c;
+  }
+  std::string_view padded(size_t width) {
+    while (length_ < width)
+      text_[length_++] = ' ';
+    return std::string_view(text_.data(), length_);
+  }
+
+ private:
+  std::array<char, ScreenColumns> text_{};
+  size_t length_ = 0;
+};
 
 // A header field: label ending in column 5, a blank, the value from column 7, blanks to the
 // end of the row, so the row is a full-width bar in its colours.
 void writeField(std::string_view label, std::string_view value) {
-  std::string row(label);
-  row.insert(0, 5 - label.size(), ' ');
-  row += ' ';
-  row += value;
-  consoleWrite(paddedTo(row, ScreenColumns));
+  Row row;
+  row.append(std::string_view("     ").substr(label.size()));
+  row.append(label);
+  row.append(" ");
+  row.append(value);
+  consoleWrite(row.padded(ScreenColumns));
 }
 
 void drawLetter(const ClosingLetter& letter) {
@@ -98,7 +112,9 @@ void drawLetter(const ClosingLetter& letter) {
   gotoXY(1, 25);
   textColor(Black);
   textBackground(White);
-  consoleWrite(paddedTo(std::string(letter.banner), BannerWidth));
+  Row banner;
+  banner.append(letter.banner);
+  consoleWrite(banner.padded(BannerWidth));
   gotoXY(1, 25);
   pokeByte(FarPtr{TextMemory.segment, LastCellAttributeOffset}, LastCellAttribute);
 
