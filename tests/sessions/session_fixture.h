@@ -62,6 +62,35 @@ class DataFolder {
   std::filesystem::path previous_;
 };
 
+// The effects the card played, by their file's number: each audio block is matched with the
+// samples of the first block of "zarn.vo1" to "zarn.vo6" in the folder the program ran in.
+inline std::vector<int> effectsPlayed(HeadlessPc& pc) {
+  std::array<std::string, 7> samples;
+  for (int n = 1; n <= 6; ++n) {
+    std::ifstream in(ZARN_DATA_DIR "/zarn.vo" + std::to_string(n), std::ios::binary);
+    std::string file(std::istreambuf_iterator<char>(in), {});
+    if (file.size() > 32) samples[n] = file.substr(32);
+  }
+  std::vector<int> played;
+  for (const AudioBlock& block : pc.host().audio) {
+    if (block.samples.empty()) continue;
+    std::string data(block.samples.begin(), block.samples.end());
+    int found = 0;
+    for (int n = 1; n <= 6; ++n)
+      if (samples[n].compare(0, data.size(), data) == 0) found = n;
+    played.push_back(found);
+  }
+  return played;
+}
+
+// How many effects have started so far (an empty block is the card falling silent).
+inline size_t effectsStarted(HeadlessPc& pc) {
+  size_t count = 0;
+  for (const AudioBlock& block : pc.host().audio)
+    count += block.samples.empty() ? 0 : 1;
+  return count;
+}
+
 // What the user saw before the program started.
 struct TextScreen {
   std::array<uint8_t, 4000> cells{};
@@ -107,6 +136,26 @@ inline uint8_t openPoint() {
   for (uint8_t p = 1; p <= PointCount; ++p)
     if (game.board[p].owner == 0 && p != game.lastPoint) return p;
   return 0;
+}
+
+// A font of the user's own in place of the BIOS one, so that a font not put back shows.
+inline void loadUserFont(Machine& m) {
+  std::vector<uint8_t> glyphs(256 * 16);
+  for (size_t i = 0; i < glyphs.size(); ++i)
+    glyphs[i] = static_cast<uint8_t>(i * 37 + 11);
+  m.vga.loadFont(glyphs.data(), 256, 0, 16, 0);
+}
+
+// The text row as characters, trailing blanks and zero bytes cut.
+inline std::string textRow(Machine& m, int row) {
+  std::array<uint8_t, 4000> cells{};
+  m.vga.copyTextCells(cells.data());
+  std::string text;
+  for (int column = 0; column < 80; ++column)
+    text += static_cast<char>(cells[static_cast<size_t>((row - 1) * 80 + column) * 2]);
+  while (!text.empty() && (text.back() == ' ' || text.back() == 0))
+    text.pop_back();
+  return text;
 }
 
 using Condition = std::function<bool(Machine&)>;
