@@ -126,9 +126,10 @@ inline bool boardReady(Machine& m) {
 inline bool firstSideToMove(Machine& m) {
   return pointerShown(m) && game.sideToMove == FirstSide;
 }
-// The scores of a full board add up to 24 (FirstSide counts one point less).
-inline bool gameOver(Machine&) {
-  return game.sideToMove == 0 && game.firstScore + game.secondScore == 24;
+// The result panel is in and the pointer back: the scores of a full board add up to 24
+// (FirstSide counts one point less). Keys typed while the panel comes in are dropped.
+inline bool gameOver(Machine& m) {
+  return game.sideToMove == 0 && game.firstScore + game.secondScore == 24 && pointerShown(m);
 }
 
 // A point FirstSide may take now: an empty one that did not take the last move.
