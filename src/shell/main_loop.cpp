@@ -15,8 +15,6 @@ constexpr uint8_t BothButtons = 3;
 constexpr uint8_t EscapeKey = 27;
 // Both scores hold 255 from newGame until the first move counts them.
 constexpr int16_t UncountedScores = 255 + 255;
-constexpr uint8_t TurnLampSecond = 250;
-constexpr uint8_t TurnLampFirst = 251;
 
 void readPointer() {
   mouseCall(MouseRead);
@@ -38,9 +36,9 @@ void playTurn() {
 }
 
 void endGame() {
-  graphics.workPalette[TurnLampSecond].red = 0;
-  graphics.workPalette[TurnLampFirst].red = 0;
-  setPaletteRange(graphics.workPalette, TurnLampSecond, TurnLampFirst);
+  graphics.workPalette[turnLampSecond].red = 0;
+  graphics.workPalette[turnLampFirst].red = 0;
+  setPaletteRange(graphics.workPalette, turnLampSecond, turnLampFirst);
   showResult();
   // The click that ended the game must be let go first; keys typed meanwhile are dropped.
   do {
