@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dac_passes.h"
 #include "game/random.h"
 #include "graphics/display.h"
 #include "graphics/graphics_state.h"
@@ -88,24 +89,11 @@ class ClosingMessage : public testing::Test {
     return code.value_or(-1);
   }
 
-  // The full palette passes written to the DAC, in order: 256 entries from index 0.
   std::vector<std::array<uint8_t, 768>> palettePasses() {
-    std::vector<std::array<uint8_t, 768>> passes;
-    std::array<uint8_t, 768> current{};
-    int written = -1;
-    for (const auto& e : pc.machine().portLog.entries) {
-      if (e.kind != PortLogEntry::Out) continue;
-      if (e.port == 0x3C8) {
-        if (e.value == 0) written = 0;
-      } else if (e.port == 0x3C9 && written >= 0) {
-        current[static_cast<size_t>(written++)] = static_cast<uint8_t>(e.value);
-        if (written == 768) {
-          passes.push_back(current);
-          written = -1;
-        }
-      }
-    }
-    return passes;
+    std::vector<std::array<uint8_t, 768>> colours;
+    for (const DacPass& pass : dacPasses(pc.machine().portLog))
+      colours.push_back(pass.colours);
+    return colours;
   }
 
   HeadlessPc pc;
