@@ -2,8 +2,7 @@
 // A whole run of the program on the headless PC, in a folder of its own that holds the game's
 // data files, with a hand that acts when the screen is ready for it: a list of steps, each a
 // condition on what the PC shows and an action of keys, pointer and buttons.
-#include <unistd.h>
-
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -17,6 +16,7 @@
 #include "game/game_state.h"
 #include "host/headless/headless_pc.h"
 #include "shell/program.h"
+#include "support/temp_folder.h"
 
 namespace session {
 
@@ -28,37 +28,29 @@ class DataFolder {
  public:
   explicit DataFolder(const std::vector<std::string>& leaveOut = {}) {
     namespace fs = std::filesystem;
-    char pattern[] = "/tmp/zarn-session-XXXXXX";
-    path_ = mkdtemp(pattern);
     for (const auto& entry : fs::directory_iterator(ZARN_DATA_DIR)) {
       std::string name = entry.path().filename().string();
       if (name.rfind("zarn.", 0) != 0 || name == "zarn.inst") continue;
-      bool skip = false;
-      for (const auto& left : leaveOut)
-        skip = skip || name == left;
-      if (!skip) fs::create_symlink(entry.path(), path_ / name);
+      if (std::find(leaveOut.begin(), leaveOut.end(), name) != leaveOut.end()) continue;
+      fs::create_symlink(entry.path(), folder_ / name);
     }
     previous_ = fs::current_path();
-    fs::current_path(path_);
+    fs::current_path(folder_.path());
   }
-  ~DataFolder() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(path_);
-  }
+  ~DataFolder() { std::filesystem::current_path(previous_); }
   DataFolder(const DataFolder&) = delete;
   DataFolder& operator=(const DataFolder&) = delete;
 
   void write(const std::string& name, const std::string& content) {
-    std::ofstream(path_ / name, std::ios::binary) << content;
+    writeFile(folder_ / name, content);
   }
   std::optional<std::string> read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    if (!std::filesystem::exists(folder_ / name)) return std::nullopt;
+    return readFile(folder_ / name);
   }
 
  private:
-  std::filesystem::path path_;
+  TempFolder folder_;
   std::filesystem::path previous_;
 };
 
