@@ -15,7 +15,7 @@ const ClosingLetter& dutchLetter() {
        "computer speelt beter dan ik. Bord, geluiden en plaatjes zitten er ook bij."},
       {"Maakt iemand er iets moois mee of vindt iemand een fout, dan hoor ik het",
        "graag. Veel plezier ermee, en bedankt voor alle leuke reacties op het spel!"},
-      "Groeten,",
+      "Groetjes,",
       "Joost",
       "Joost Verhagen, Amersfoort",
       "[please press E to get the English message]",
