@@ -7,7 +7,9 @@
 
 ShellState shell;
 
-void resetShellState() { shell = ShellState{}; }
+void resetShellState() {
+  shell = ShellState{};
+}
 
 void resetProgramState() {
   resetShellState();
