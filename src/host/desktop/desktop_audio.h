@@ -1,0 +1,36 @@
+#pragma once
+// The sound card's blocks through the default audio device. Each block is 8-bit unsigned mono
+// at the rate the card's time constant gave; SDL resamples it to the device. A new block cuts
+// off the one still playing, as the card's single-cycle DMA did.
+#include <SDL.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+class DesktopAudio {
+ public:
+  DesktopAudio();
+  ~DesktopAudio();
+  DesktopAudio(const DesktopAudio&) = delete;
+  DesktopAudio& operator=(const DesktopAudio&) = delete;
+
+  // Whether a device is open; without one every block plays as silence.
+  bool open() const { return device_ != 0; }
+  // Why no device could be opened, for a note to the player.
+  const std::string& problem() const { return problem_; }
+  void play(uint32_t rate, std::span<const uint8_t> samples);
+  void close();
+
+  // About 11 ms at 44.1 kHz: a sound starts well within 30 ms of the program starting it.
+  static constexpr int DeviceFrames = 512;
+  static constexpr int DeviceRate = 44100;
+
+ private:
+  static void fill(void* self, Uint8* stream, int length);
+
+  SDL_AudioDeviceID device_ = 0;
+  SDL_AudioSpec spec_{};
+  SDL_AudioStream* playing_ = nullptr;  // touched by the audio thread under the device lock
+  std::string problem_;
+};

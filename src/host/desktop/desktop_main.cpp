@@ -1,0 +1,35 @@
+// zarn: the game in a window, with the mouse, the keyboard and sound, in real time.
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/desktop/desktop_host.h"
+#include "host/desktop/desktop_settings.h"
+#include "machine/machine.h"
+#include "machine/start_screen.h"
+#include "platform/binding.h"
+#include "shell/program.h"
+
+int main(int argc, char** argv) {
+  DesktopSettings settings =
+      readDesktopSettings([](const char* name) -> const char* { return std::getenv(name); });
+  if (!settings.warnings.empty()) std::fprintf(stderr, "zarn: %s", settings.warnings.c_str());
+
+  MachineConfig config;
+  // The game's command line is the game's: every parameter goes to it.
+  for (int i = 1; i < argc; ++i)
+    config.parameters.emplace_back(argv[i]);
+  if (settings.soundBase) config.soundBase = settings.soundBase;
+
+  DesktopHost host(settings);
+  if (!host.ready()) {
+    std::fprintf(stderr, "zarn: %s\n", host.problem().c_str());
+    return 2;
+  }
+  Machine machine(config, host);
+  host.attach(machine);
+  showStartScreen(machine);
+  bindMachine(&machine);
+  zarnProgram();
+  // The program ends only through its exit; should it ever return, it ended well.
+  machine.exitProgram(0);
+}

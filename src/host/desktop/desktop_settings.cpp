@@ -1,0 +1,69 @@
+#include "host/desktop/desktop_settings.h"
+
+#include <cctype>
+#include <sstream>
+
+std::optional<uint16_t> blasterBasePort(const std::string& blaster) {
+  std::istringstream fields(blaster);
+  std::string field;
+  while (fields >> field) {
+    if (std::toupper(static_cast<unsigned char>(field[0])) != 'A') continue;
+    if (field.size() < 2 || field.size() > 5) return std::nullopt;
+    uint32_t port = 0;
+    for (size_t i = 1; i < field.size(); ++i) {
+      char c = static_cast<char>(std::tolower(static_cast<unsigned char>(field[i])));
+      if (c >= '0' && c <= '9') {
+        port = port * 16 + static_cast<uint32_t>(c - '0');
+      } else if (c >= 'a' && c <= 'f') {
+        port = port * 16 + static_cast<uint32_t>(c - 'a' + 10);
+      } else {
+        return std::nullopt;
+      }
+    }
+    // The DSP answers at base + 0Eh, so a base above FFF1h would run off the port space.
+    if (port == 0 || port > 0xFFF0) return std::nullopt;
+    return static_cast<uint16_t>(port);
+  }
+  return std::nullopt;
+}
+
+namespace {
+bool wholeNumber(const std::string& text, int& value) {
+  if (text.empty() || text.size() > 3) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
+}
+}  // namespace
+
+DesktopSettings readDesktopSettings(const std::function<const char*(const char*)>& getVariable) {
+  DesktopSettings settings;
+  if (const char* scale = getVariable("ZARN_SCALE")) {
+    int value = 0;
+    if (wholeNumber(scale, value) && value >= 1 && value <= MaxWindowScale) {
+      settings.scale = value;
+    } else {
+      settings.warnings += "ZARN_SCALE should be a whole number from 1 to " +
+                           std::to_string(MaxWindowScale) + "; using " +
+                           std::to_string(settings.scale) + "\n";
+    }
+  }
+  if (const char* integer = getVariable("ZARN_INTEGER_SCALE")) {
+    std::string value = integer;
+    if (value == "1") {
+      settings.integerScale = true;
+    } else if (value != "0" && !value.empty()) {
+      settings.warnings += "ZARN_INTEGER_SCALE should be 0 or 1; using 0\n";
+    }
+  }
+  if (const char* blaster = getVariable("BLASTER")) {
+    settings.soundBase = blasterBasePort(blaster);
+    if (!settings.soundBase) {
+      settings.warnings += "BLASTER has no usable A field (such as A220); using port 220\n";
+    }
+  }
+  return settings;
+}

@@ -1,0 +1,171 @@
+#include "host/desktop/desktop_video.h"
+
+#include <algorithm>
+
+#include "host/desktop/pointer_arrow.h"
+#include "host/desktop/screenshot.h"
+#include "host/desktop/window_icon.h"
+
+namespace {
+constexpr int BaseWidth = 320;
+constexpr int BaseHeight = 240;
+
+void setIcon(SDL_Window* window) {
+  std::vector<uint32_t> pixels = windowIconPixels();
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), WindowIconSize, WindowIconSize, 32,
+                                         WindowIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+}  // namespace
+
+DesktopVideo::DesktopVideo(int scale, bool integerScale) : integerScale_(integerScale) {
+  window_ =
+      SDL_CreateWindow("Zarn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, BaseWidth * scale,
+                       BaseHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_ == nullptr) {
+    problem_ = std::string("cannot open a window: ") + SDL_GetError();
+    return;
+  }
+  windowId_ = SDL_GetWindowID(window_);
+  SDL_SetWindowMinimumSize(window_, BaseWidth, BaseHeight);
+  setIcon(window_);
+  // No vertical sync: the machine paces its own frames at the card's 70 a second, and a
+  // present that waited for a 60 Hz monitor would slow the program's drawing loops.
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) {
+    problem_ = std::string("cannot draw in the window: ") + SDL_GetError();
+    return;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    if (info.max_texture_width > 0) {
+      maxTextureSize_ = std::min(info.max_texture_width, info.max_texture_height);
+    }
+    targetsWork_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderPresent(renderer_);
+}
+
+DesktopVideo::~DesktopVideo() {
+  close();
+}
+
+void DesktopVideo::close() {
+  if (sharp_ != nullptr) SDL_DestroyTexture(sharp_);
+  if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  sharp_ = picture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+}
+
+PictureArea DesktopVideo::area() {
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  return placePicture(width, height, integerScale_);
+}
+
+bool DesktopVideo::prepareTextures(int width, int height, const PictureArea& place) {
+  if (picture_ == nullptr || width != pictureWidth_ || height != pictureHeight_) {
+    if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 width, height);
+    if (picture_ == nullptr) return false;
+    SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+    pictureWidth_ = width;
+    pictureHeight_ = height;
+  }
+  if (!targetsWork_) return true;
+  SharpFactors factors = sharpFactors(width, height, place, maxTextureSize_);
+  int sharpWidth = width * factors.x, sharpHeight = height * factors.y;
+  if (sharp_ == nullptr || sharpWidth != sharpWidth_ || sharpHeight != sharpHeight_) {
+    if (sharp_ != nullptr) SDL_DestroyTexture(sharp_);
+    sharp_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                               sharpWidth, sharpHeight);
+    if (sharp_ == nullptr) {
+      targetsWork_ = false;
+      return true;
+    }
+    SDL_SetTextureScaleMode(sharp_, SDL_ScaleModeLinear);
+    sharpWidth_ = sharpWidth;
+    sharpHeight_ = sharpHeight;
+  }
+  return true;
+}
+
+void DesktopVideo::present(const Frame& frame) {
+  if (renderer_ == nullptr || frame.width <= 0 || frame.height <= 0) return;
+  last_ = frame;
+  shown_ = frame.pixels;
+  if (frame.pointerVisible) {
+    // The driver's pointer is as big on the text screen as on the 320 x 200 picture.
+    int size = std::max(1, frame.height / 200);
+    drawPointerArrow(shown_, frame.width, frame.height, frame.pointerX, frame.pointerY, size);
+  }
+  redraw();
+}
+
+void DesktopVideo::redraw() {
+  if (renderer_ == nullptr || last_.width <= 0) return;
+  PictureArea place = area();
+  if (!prepareTextures(last_.width, last_.height, place)) return;
+  SDL_UpdateTexture(picture_, nullptr, shown_.data(), last_.width * 4);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Rect target{place.x, place.y, place.width, place.height};
+  if (targetsWork_ && sharp_ != nullptr && SDL_SetRenderTarget(renderer_, sharp_) == 0) {
+    // Whole factors first, every dot the same size, then one smooth step to the window.
+    SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, sharp_, nullptr, &target);
+  } else {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, picture_, nullptr, &target);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+void DesktopVideo::toggleFullscreen() {
+  if (window_ == nullptr) return;
+  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  redraw();
+}
+
+void DesktopVideo::windowToOutput(int& x, int& y) {
+  // On a high-density display the renderer has more pixels than the window has points.
+  int windowWidth = 0, windowHeight = 0, outputWidth = 0, outputHeight = 0;
+  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+  if (windowWidth > 0 && windowHeight > 0) {
+    x = x * outputWidth / windowWidth;
+    y = y * outputHeight / windowHeight;
+  }
+}
+
+PicturePoint DesktopVideo::pictureUnder(int windowX, int windowY) {
+  if (renderer_ == nullptr) return {};
+  windowToOutput(windowX, windowY);
+  return ::pictureUnder(area(), windowX, windowY);
+}
+
+bool DesktopVideo::overPicture(int windowX, int windowY) {
+  if (renderer_ == nullptr) return false;
+  windowToOutput(windowX, windowY);
+  return insidePicture(area(), windowX, windowY);
+}
+
+std::string DesktopVideo::saveScreenshot() {
+  if (last_.width <= 0) return {};
+  std::string name = nextScreenshotName();
+  if (name.empty() || !writePng(name, last_.pixels, last_.width, last_.height)) return {};
+  return name;
+}

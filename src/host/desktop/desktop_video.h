@@ -1,0 +1,55 @@
+#pragma once
+// The window and what is drawn in it: the card's picture at 4:3, scaled sharp by whole factors
+// and then fitted to the window smoothly, with the mouse driver's pointer over it.
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/desktop/picture_placement.h"
+#include "machine/frame.h"
+
+class DesktopVideo {
+ public:
+  // Opens the window; check opened() and problem().
+  DesktopVideo(int scale, bool integerScale);
+  ~DesktopVideo();
+  DesktopVideo(const DesktopVideo&) = delete;
+  DesktopVideo& operator=(const DesktopVideo&) = delete;
+
+  bool opened() const { return renderer_ != nullptr; }
+  const std::string& problem() const { return problem_; }
+  Uint32 windowId() const { return windowId_; }
+
+  void present(const Frame& frame);
+  // Draws the last frame again (the window was resized, uncovered, made full screen).
+  void redraw();
+  void toggleFullscreen();
+  // The picture's pixel under a window position (in window coordinates, as mouse events
+  // give them), clamped to the picture; whether the position is on the picture at all.
+  PicturePoint pictureUnder(int windowX, int windowY);
+  bool overPicture(int windowX, int windowY);
+  // Saves the last frame (without the pointer) as the next zarnNNNN.png; the name, or empty.
+  std::string saveScreenshot();
+  void close();
+
+ private:
+  PictureArea area();
+  void windowToOutput(int& x, int& y);
+  bool prepareTextures(int width, int height, const PictureArea& area);
+
+  bool integerScale_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  Uint32 windowId_ = 0;
+  SDL_Texture* picture_ = nullptr;  // the frame as the card made it, streamed every frame
+  SDL_Texture* sharp_ = nullptr;    // the frame scaled up by whole factors
+  int pictureWidth_ = 0, pictureHeight_ = 0;
+  int sharpWidth_ = 0, sharpHeight_ = 0;
+  int maxTextureSize_ = 4096;
+  bool targetsWork_ = true;
+  Frame last_;
+  std::vector<uint32_t> shown_;  // the last frame with the pointer drawn in
+  std::string problem_;
+};
