@@ -22,6 +22,10 @@ constexpr uint64_t EventLookInterval = Millisecond;
 bool pressedAlone(const SDL_Keysym& key, SDL_Keycode sym) {
   return key.sym == sym && (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT | KMOD_GUI)) == 0;
 }
+// The program sees the buttons only when it reads the driver. A mouse of the day sent a few
+// dozen reports a second (a serial mouse at 1200 baud about 40), so a button state lasted at
+// least a report's time; a click made in no time at all would otherwise pass unseen.
+constexpr uint64_t ButtonHold = 25 * Millisecond;
 }  // namespace
 
 DesktopHost::DesktopHost(const DesktopSettings& settings)
@@ -73,10 +77,14 @@ uint64_t DesktopHost::now() {
 void DesktopHost::waitFor(uint64_t deadline, bool wakeOnInput) {
   while (true) {
     takeEvents();
-    if (wakeOnInput && !inputs_.empty()) return;
     uint64_t time = now();
     if (time >= deadline) return;
-    uint64_t left = deadline - time;
+    uint64_t until = deadline;
+    if (wakeOnInput && !inputs_.empty()) {
+      if (time >= heldUntil_) return;
+      until = std::min(until, heldUntil_);
+    }
+    uint64_t left = until - time;
     if (left >= 2 * Millisecond) {
       // Wakes as soon as the window has an event; the last millisecond is slept exactly below.
       SDL_WaitEventTimeout(nullptr,
@@ -97,7 +105,9 @@ void DesktopHost::idle(uint64_t deadline) {
 
 void DesktopHost::pumpInput(Machine& machine) {
   if (now() - lastTaken_ >= EventLookInterval) takeEvents();
-  for (const Input& input : inputs_) {
+  while (!inputs_.empty() && now() >= heldUntil_) {
+    Input input = inputs_.front();
+    inputs_.pop_front();
     switch (input.kind) {
       case Input::Key:
         machine.keyStroke(static_cast<uint8_t>(input.a), static_cast<uint8_t>(input.b));
@@ -107,10 +117,10 @@ void DesktopHost::pumpInput(Machine& machine) {
         break;
       case Input::Buttons:
         machine.buttonsChanged(static_cast<uint16_t>(input.a));
+        heldUntil_ = now() + ButtonHold;
         break;
     }
   }
-  inputs_.clear();
 }
 
 void DesktopHost::takeEvents() {

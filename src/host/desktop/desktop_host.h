@@ -2,9 +2,9 @@
 // The emulated PC in front of a person: real time, a window, the mouse and keyboard, speakers.
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "host/desktop/desktop_audio.h"
 #include "host/desktop/desktop_settings.h"
@@ -42,7 +42,7 @@ class DesktopHost : public HostInterface {
   void takeEvents();
   void takeEvent(const SDL_Event& event);
   void pointerAt(int windowX, int windowY);
-  // Waits until deadline; with wakeOnInput, only until input for the game arrives.
+  // Waits until deadline; with wakeOnInput, only until input for the game is due.
   void waitFor(uint64_t deadline, bool wakeOnInput);
   [[noreturn]] void end(int code, const std::string& report = {});
 
@@ -50,7 +50,8 @@ class DesktopHost : public HostInterface {
   std::unique_ptr<DesktopVideo> video_;
   std::unique_ptr<DesktopAudio> audio_;
   Machine* machine_ = nullptr;
-  std::vector<Input> inputs_;
+  std::deque<Input> inputs_;
+  uint64_t heldUntil_ = 0;  // input after a button change waits until then
   uint16_t buttons_ = 0;
   uint8_t pressedScan_ = 0;  // the scan code of the key whose text comes next
   bool systemPointerShown_ = true;

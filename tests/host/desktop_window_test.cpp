@@ -1,0 +1,320 @@
+// The real desktop program in a window on a virtual X server: what a player sees and what
+// the game does with a click and a key.
+#ifdef ZARN_DESKTOP_PROGRAM
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/desktop_window_close.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// ZARN_SCALE=2: the window is 640 x 480, the 320 x 200 picture fills it, 2 x 2.4 pixels a dot.
+constexpr int WindowWidth = 640;
+constexpr int WindowHeight = 480;
+
+std::string run(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr)
+      output += buffer;
+    pclose(pipe);
+  }
+  while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
+    output.pop_back();
+  return output;
+}
+
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  const uint8_t* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+  bool operator==(const Shot& other) const {
+    return width == other.width && height == other.height && rgb == other.rgb;
+  }
+  bool black() const {
+    for (uint8_t value : rgb) {
+      if (value > 8) return false;
+    }
+    return true;
+  }
+};
+
+std::optional<Shot> readPng(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return std::nullopt;
+  image.format = PNG_FORMAT_RGB;
+  Shot shot;
+  shot.width = static_cast<int>(image.width);
+  shot.height = static_cast<int>(image.height);
+  shot.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, shot.rgb.data(), 0, nullptr) == 0) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  return shot;
+}
+
+// A virtual X server of our own, on the first free display number.
+class Xvfb {
+ public:
+  Xvfb() {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(pipeFds[0]);
+      int devNull = open("/dev/null", O_WRONLY);
+      dup2(devNull, 1);
+      dup2(devNull, 2);
+      std::string fd = std::to_string(pipeFds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+             "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(pipeFds[1]);
+    pollfd ready{pipeFds[0], POLLIN, 0};
+    std::string number;
+    while (poll(&ready, 1, 10000) > 0) {
+      char c;
+      if (read(pipeFds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    close(pipeFds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~Xvfb() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+class DesktopWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xvfb_ = std::make_unique<Xvfb>();
+    if (xvfb_->display().empty()) GTEST_SKIP() << "Xvfb cannot start here";
+    folder_ = fs::temp_directory_path() /
+              ("zarn-desktop-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    xvfb_.reset();
+    if (!folder_.empty()) fs::remove_all(folder_);
+  }
+
+  // The game's data folder as a player has it: the pictures and sounds, and a sound setting
+  // (the card at 220h) so that the setup screen stays away.
+  void copyGameData() {
+    for (const auto& entry : fs::directory_iterator(ZARN_DATA_DIR)) {
+      if (entry.is_regular_file()) fs::copy(entry.path(), folder_ / entry.path().filename());
+    }
+    std::ofstream(folder_ / "zarn.inst", std::ios::binary) << "2\r\n";
+  }
+
+  void start() {
+    pid_ = fork();
+    if (pid_ == 0) {
+      if (chdir(folder_.c_str()) != 0) _exit(126);
+      int errors = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int output = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(errors, 2);
+      dup2(output, 1);
+      setenv("DISPLAY", xvfb_->display().c_str(), 1);
+      setenv("SDL_VIDEODRIVER", "x11", 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      setenv("ZARN_SCALE", "2", 1);
+      unsetenv("ZARN_INTEGER_SCALE");
+      unsetenv("BLASTER");
+      execl(ZARN_DESKTOP_PROGRAM, "zarn", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ASSERT_GT(pid_, 0);
+    window_ = run(x("timeout 10 xdotool search --sync --name '^Zarn$'"));
+    ASSERT_FALSE(window_.empty()) << "no window titled Zarn";
+    window_ = window_.substr(0, window_.find('\n'));
+  }
+
+  std::string x(const std::string& command) const {
+    return "DISPLAY=" + xvfb_->display() + " " + command;
+  }
+  void moveTo(int windowX, int windowY) {
+    run(x("xdotool mousemove --window " + window_ + " " + std::to_string(windowX) + " " +
+          std::to_string(windowY)));
+  }
+  void click() { run(x("xdotool click --window " + window_ + " 1")); }
+  void key(const std::string& name) { run(x("xdotool key --window " + window_ + " " + name)); }
+
+  std::optional<Shot> shot() {
+    std::string path = (folder_ / "window.png").string();
+    run(x("import -window " + window_ + " png:" + path + " 2>/dev/null"));
+    auto taken = readPng(path);
+    fs::remove(path);
+    return taken;
+  }
+
+  // The window once it has stopped changing for a while (a dissolve or a fade has ended)
+  // and passes the test; nothing if that does not happen within the time given.
+  template <typename Accept>
+  std::optional<Shot> settledShot(std::chrono::seconds within, Accept accept) {
+    auto end = std::chrono::steady_clock::now() + within;
+    std::optional<Shot> previous;
+    while (std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(400ms);
+      auto current = shot();
+      if (current && previous && *current == *previous && accept(*current)) return current;
+      previous = current;
+    }
+    return std::nullopt;
+  }
+
+  std::optional<int> exitCode(std::chrono::seconds within) {
+    auto end = std::chrono::steady_clock::now() + within;
+    while (std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        if (WIFEXITED(status)) return WEXITSTATUS(status);
+        return 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    return std::nullopt;
+  }
+
+  std::string fileText(const char* name) const {
+    std::ifstream file(folder_ / name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
+  // Whether the driver's arrow is drawn with its tip at picture pixel (x, y): its white body
+  // fills the dots a few lines below the tip.
+  static bool arrowAt(const Shot& shot, int x, int y) {
+    const int body[][2] = {{1, 4}, {2, 6}, {3, 8}, {1, 9}, {5, 9}, {2, 8}};
+    for (const auto& dot : body) {
+      int sx = static_cast<int>((x + dot[0] + 0.5) * shot.width / 320);
+      int sy = static_cast<int>((y + dot[1] + 0.5) * shot.height / 200);
+      const uint8_t* pixel = shot.at(sx, sy);
+      if (pixel[0] < 200 || pixel[1] < 200 || pixel[2] < 200) return false;
+    }
+    return true;
+  }
+
+  std::unique_ptr<Xvfb> xvfb_;
+  fs::path folder_;
+  pid_t pid_ = -1;
+  std::string window_;
+};
+
+TEST_F(DesktopWindowTest, PlaysFromTheFirstScreenToTheEndWithAClickAndKeys) {
+  copyGameData();
+  start();
+  if (HasFatalFailure()) return;
+  auto first = settledShot(20s, [](const Shot&) { return true; });
+  ASSERT_TRUE(first) << "the window never showed a steady picture";
+  EXPECT_EQ(first->width, WindowWidth);
+  EXPECT_EQ(first->height, WindowHeight);
+
+  // The pointer over picture pixel (100, 100), the middle of the window's left half.
+  moveTo(200, 240);
+  auto pointed = settledShot(5s, [](const Shot&) { return true; });
+  ASSERT_TRUE(pointed);
+
+  if (arrowAt(*pointed, 100, 100)) {
+    // A screen that shows the pointer from the start: it follows the mouse, and Esc ends
+    // the program well.
+    moveTo(480, 120);
+    auto moved = settledShot(5s, [](const Shot& s) { return arrowAt(s, 240, 50); });
+    ASSERT_TRUE(moved) << "the pointer did not follow the mouse to (240, 50)";
+    EXPECT_FALSE(arrowAt(*moved, 100, 100));
+    click();
+    key("a");
+    EXPECT_FALSE(exitCode(1s)) << "a click and a letter ended the program";
+    key("Escape");
+  } else {
+    // The title waits for a click with the pointer hidden; the board shows it.
+    EXPECT_FALSE(first->black()) << "the title is all black";
+    click();
+    auto board = settledShot(30s, [](const Shot& s) { return arrowAt(s, 100, 100) && !s.black(); });
+    ASSERT_TRUE(board) << "the board with the pointer never came";
+    key("Escape");
+    // The closing message: a steady text screen after the exit pictures and the black pause.
+    auto closing =
+        settledShot(40s, [&board](const Shot& s) { return !s.black() && !(s == *board); });
+    ASSERT_TRUE(closing) << "no closing message after Esc";
+    key("space");
+  }
+  auto code = exitCode(20s);
+  ASSERT_TRUE(code) << "the program did not end";
+  EXPECT_EQ(*code, 0) << fileText("stderr.txt");
+}
+
+TEST_F(DesktopWindowTest, F12SavesThePictureWithoutThePointer) {
+  copyGameData();
+  start();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(settledShot(20s, [](const Shot&) { return true; }));
+  moveTo(320, 240);
+  key("F12");
+  auto saved = std::optional<Shot>{};
+  for (int i = 0; i < 50 && !saved; ++i) {
+    std::this_thread::sleep_for(100ms);
+    saved = readPng((folder_ / "zarn0001.png").string());
+  }
+  ASSERT_TRUE(saved) << "no zarn0001.png in the current folder";
+  EXPECT_EQ(saved->width, 320);
+  EXPECT_EQ(saved->height, 200);
+  EXPECT_FALSE(arrowAt(*saved, 160, 100));
+  EXPECT_NE(fileText("stdout.txt").find("zarn0001.png"), std::string::npos);
+  EXPECT_FALSE(exitCode(1s));
+}
+
+TEST_F(DesktopWindowTest, ClosingTheWindowEndsTheProgramAtOnceWell) {
+  copyGameData();
+  start();
+  if (HasFatalFailure()) return;
+  std::this_thread::sleep_for(1500ms);
+  ASSERT_TRUE(askWindowToClose(xvfb_->display(), std::stoul(window_)));
+  auto code = exitCode(2s);
+  ASSERT_TRUE(code) << "the program went on after its window was closed";
+  EXPECT_EQ(*code, 0);
+}
+
+}  // namespace
+#endif
