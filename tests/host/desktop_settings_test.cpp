@@ -1,0 +1,63 @@
+#ifdef ZARN_DESKTOP_PROGRAM
+#include "host/desktop/desktop_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+TEST(BlasterBasePort, ReadsTheAFieldInHexadecimalWhereverItStands) {
+  struct Case {
+    const char* blaster;
+    std::optional<uint16_t> port;
+  };
+  const Case cases[] = {
+      {"A220 I5 D1", 0x220},    {"I7 D1 A240 T3", 0x240}, {"a260 i5", 0x260},
+      {"A22C", 0x22C},          {"", std::nullopt},       {"I5 D1", std::nullopt},
+      {"A", std::nullopt},      {"AZ20", std::nullopt},   {"A0", std::nullopt},
+      {"A12345", std::nullopt}, {"AFFF8", std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(blasterBasePort(c.blaster), c.port) << c.blaster;
+}
+
+DesktopSettings settingsFrom(const std::map<std::string, std::string>& environment) {
+  return readDesktopSettings([&environment](const char* name) -> const char* {
+    auto found = environment.find(name);
+    return found == environment.end() ? nullptr : found->second.c_str();
+  });
+}
+
+TEST(DesktopSettings, DefaultsWhenNothingIsSet) {
+  DesktopSettings settings = settingsFrom({});
+  EXPECT_EQ(settings.scale, 3);
+  EXPECT_FALSE(settings.integerScale);
+  EXPECT_FALSE(settings.soundBase);
+  EXPECT_TRUE(settings.warnings.empty());
+}
+
+TEST(DesktopSettings, TakesGoodValuesAndWarnsAboutBadOnes) {
+  DesktopSettings good =
+      settingsFrom({{"ZARN_SCALE", "5"}, {"ZARN_INTEGER_SCALE", "1"}, {"BLASTER", "A230 I5"}});
+  EXPECT_EQ(good.scale, 5);
+  EXPECT_TRUE(good.integerScale);
+  EXPECT_EQ(good.soundBase, 0x230);
+  EXPECT_TRUE(good.warnings.empty());
+
+  for (const char* scale : {"0", "13", "-2", "2x", "", "99999999999"}) {
+    DesktopSettings bad = settingsFrom({{"ZARN_SCALE", scale}});
+    EXPECT_EQ(bad.scale, 3) << scale;
+    EXPECT_NE(bad.warnings.find("ZARN_SCALE"), std::string::npos) << scale;
+  }
+  DesktopSettings badInteger = settingsFrom({{"ZARN_INTEGER_SCALE", "yes"}});
+  EXPECT_FALSE(badInteger.integerScale);
+  EXPECT_NE(badInteger.warnings.find("ZARN_INTEGER_SCALE"), std::string::npos);
+  DesktopSettings badBlaster = settingsFrom({{"BLASTER", "I5 D1"}});
+  EXPECT_FALSE(badBlaster.soundBase);
+  EXPECT_NE(badBlaster.warnings.find("BLASTER"), std::string::npos);
+}
+
+}  // namespace
+#endif

@@ -1,0 +1,35 @@
+#ifdef ZARN_DESKTOP_PROGRAM
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string_view>
+
+#include "host/desktop/text_screen_report.h"
+
+namespace {
+
+void put(std::array<uint8_t, 4000>& cells, int row, int column, std::string_view text) {
+  for (char c : text) {
+    cells[static_cast<size_t>(row * 80 + column) * 2] = static_cast<uint8_t>(c);
+    ++column;
+  }
+}
+
+TEST(TextScreenReport, GivesTheLinesInUtf8WithoutTrailingBlanks) {
+  std::array<uint8_t, 4000> cells{};
+  for (size_t i = 0; i < cells.size(); i += 2) {
+    cells[i] = ' ';
+    cells[i + 1] = 0x07;
+  }
+  put(cells, 1, 0, "Unable to find zarn.pc5");
+  put(cells, 3, 2, "\xB3 \x82t\xE1");  // code page 437: a line, e acute, t, sharp s
+  put(cells, 24, 79, "x");
+  EXPECT_EQ(textScreenReport(cells.data()), "Unable to find zarn.pc5\n\n  \u2502 \u00e9t\u00df\n" +
+                                                std::string(20, '\n') + std::string(79, ' ') +
+                                                "x\n");
+  put(cells, 24, 79, " ");
+  EXPECT_EQ(textScreenReport(cells.data()), "Unable to find zarn.pc5\n\n  \u2502 \u00e9t\u00df\n");
+}
+
+}  // namespace
+#endif
