@@ -215,6 +215,7 @@ void DesktopHost::presentFrame(const Frame& frame) {
   if (frameLog_ != nullptr) {
     std::fprintf(frameLog_, "%llu %llu %d\n", static_cast<unsigned long long>(begun),
                  static_cast<unsigned long long>(now() - begun), frame.textMode ? 1 : 0);
+    std::fflush(frameLog_);
   }
 }
 

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Frame pacing of the desktop program under a virtual X server. The machine presents a frame
+# only when the picture or the pointer changed, and at most 70 a second (the card's vertical
+# rate). Prints the intervals between frames while the start-up screens play and while the
+# mouse keeps moving, and how long a present takes.
+#   bench/desktop_frames.sh BUILD_FOLDER
+set -euo pipefail
+build=${1:?build folder}
+zarn=$build/src/host/desktop/zarn
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "desktop frames: $tool missing, skipped"; exit 0; }
+done
+[ -x "$zarn" ] || { echo "desktop frames: $zarn not built, skipped"; exit 0; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+zarn_pid=""
+cleanup() {
+  [ -n "$zarn_pid" ] && kill "$zarn_pid" 2>/dev/null && wait "$zarn_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$work/display")"
+
+cp "$build"/data/* "$work"/ 2>/dev/null || true
+printf '2\r\n' >"$work/zarn.inst"
+log=$work/frames.log
+(cd "$work" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ZARN_FRAME_LOG="$log" \
+  exec "$zarn" >/dev/null 2>&1) &
+zarn_pid=$!
+window=$(timeout 10 xdotool search --sync --name '^Zarn$' | head -1)
+sleep 5
+startup_frames=$(wc -l <"$log")
+
+# Three seconds of a mouse that never stops: a move every 2 ms, far more than 70 a second.
+moves=()
+for i in $(seq 0 1499); do moves+=(mousemove --window "$window" $((100 + i % 700)) $((200 + i % 300)) sleep 0.002); done
+xdotool "${moves[@]}"
+sleep 0.5
+kill "$zarn_pid" 2>/dev/null; wait "$zarn_pid" 2>/dev/null || true
+zarn_pid=""
+
+report() {
+  # $1 label, then the log lines on standard input: time ns, present ns, text mode.
+  awk -v what="$1" '
+    { t[NR] = $1; p[NR] = $2 }
+    END {
+      n = NR
+      if (n < 2) { printf "desktop frames: %-22s %d frames\n", what, n; exit }
+      for (i = 2; i <= n; i++) d[i - 1] = (t[i] - t[i - 1]) / 1e6
+      m = n - 1
+      # sort the intervals
+      for (i = 1; i <= m; i++) for (j = i + 1; j <= m; j++) if (d[j] < d[i]) { x = d[i]; d[i] = d[j]; d[j] = x }
+      busy = 0; busyTime = 0
+      for (i = 1; i <= m; i++) if (d[i] < 30) { busy++; busyTime += d[i] }
+      ps = 0; pmax = 0
+      for (i = 1; i <= n; i++) { ps += p[i]; if (p[i] > pmax) pmax = p[i] }
+      k = int(m * 0.95); if (k < 1) k = 1
+      printf "desktop frames: %-22s %d frames; interval min %.2f ms, median %.2f, p95 %.2f; ", what, n, d[1], d[int((m + 1) / 2)], d[k]
+      if (busy > 0) printf "%.1f frames/s while changing; ", 1000 * busy / busyTime
+      printf "present mean %.2f ms, max %.2f ms\n", ps / n / 1e6, pmax / 1e6
+    }'
+}
+head -n "$startup_frames" "$log" | report "start-up screens"
+tail -n +"$((startup_frames + 1))" "$log" | report "mouse moving"
