@@ -48,24 +48,29 @@ kill "$zarn_pid" 2>/dev/null; wait "$zarn_pid" 2>/dev/null || true
 zarn_pid=""
 
 report() {
-  # $1 label, then the log lines on standard input: time ns, present ns, text mode.
+  # $1 label, then the log lines on standard input: handed over, drawn from, drawing took (ns),
+  # text mode, frames replaced before they were drawn.
   awk -v what="$1" '
-    { t[NR] = $1; p[NR] = $2 }
+    function sort(a, m,    i, j, x) {
+      for (i = 1; i <= m; i++) for (j = i + 1; j <= m; j++) if (a[j] < a[i]) { x = a[i]; a[i] = a[j]; a[j] = x }
+    }
+    { h[NR] = $1; l[NR] = ($2 - $1) / 1e6; p[NR] = $3 / 1e6; lost += $5 }
     END {
       n = NR
-      if (n < 2) { printf "desktop frames: %-22s %d frames\n", what, n; exit }
-      for (i = 2; i <= n; i++) d[i - 1] = (t[i] - t[i - 1]) / 1e6
-      m = n - 1
-      # sort the intervals
-      for (i = 1; i <= m; i++) for (j = i + 1; j <= m; j++) if (d[j] < d[i]) { x = d[i]; d[i] = d[j]; d[j] = x }
-      busy = 0; busyTime = 0
-      for (i = 1; i <= m; i++) if (d[i] < 30) { busy++; busyTime += d[i] }
-      ps = 0; pmax = 0
-      for (i = 1; i <= n; i++) { ps += p[i]; if (p[i] > pmax) pmax = p[i] }
+      if (n < 2) { printf "desktop frames: %s: %d frames\n", what, n; exit }
+      m = 0; busy = 0; busyTime = 0
+      for (i = 2; i <= n; i++) {
+        d[++m] = (h[i] - h[i - 1]) / 1e6
+        if (d[m] < 30) { busy++; busyTime += d[m] }
+      }
+      sort(d, m); sort(l, n); sort(p, n)
       k = int(m * 0.95); if (k < 1) k = 1
-      printf "desktop frames: %-22s %d frames; interval min %.2f ms, median %.2f, p95 %.2f; ", what, n, d[1], d[int((m + 1) / 2)], d[k]
-      if (busy > 0) printf "%.1f frames/s while changing; ", 1000 * busy / busyTime
-      printf "present mean %.2f ms, max %.2f ms\n", ps / n / 1e6, pmax / 1e6
+      q = int(n * 0.95); if (q < 1) q = 1
+      printf "desktop frames: %s: %d frames", what, n
+      if (busy > 0) printf ", %.1f a second while changing", 1000 * busy / busyTime
+      printf "\n  between frames (machine): min %.2f ms, median %.2f, p95 %.2f, max %.2f\n", d[1], d[int((m + 1) / 2)], d[k], d[m]
+      printf "  hand-over to drawing:     median %.2f ms, p95 %.2f, max %.2f\n", l[int((n + 1) / 2)], l[q], l[n]
+      printf "  drawing and presenting:   median %.2f ms, p95 %.2f, max %.2f; %d frames replaced unseen\n", p[int((n + 1) / 2)], p[q], p[n], lost
     }'
 }
 head -n "$startup_frames" "$log" | report "start-up screens"

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "host/desktop/bios_keys.h"
 #include "host/desktop/text_screen_report.h"
@@ -15,9 +16,6 @@ constexpr const char* NoDisplay =
     "no display to open a window on: neither DISPLAY (X11) nor WAYLAND_DISPLAY is set. "
     "Start the game from a graphical desktop session.";
 constexpr uint64_t Millisecond = 1'000'000;
-// Every platform call passes through the host; looking at the window's queue about once a
-// millisecond is plenty for a mouse and a keyboard and keeps the drawing loops fast.
-constexpr uint64_t EventLookInterval = Millisecond;
 
 bool pressedAlone(const SDL_Keysym& key, SDL_Keycode sym) {
   return key.sym == sym && (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT | KMOD_GUI)) == 0;
@@ -58,6 +56,7 @@ DesktopHost::DesktopHost(const DesktopSettings& settings)
     std::fprintf(stderr, "zarn: no sound device (%s); playing without sound\n",
                  audio_->problem().c_str());
   }
+  wakeEvent_ = SDL_RegisterEvents(1);
   if (const char* path = std::getenv("ZARN_FRAME_LOG")) frameLog_ = std::fopen(path, "w");
 }
 
@@ -74,37 +73,47 @@ uint64_t DesktopHost::now() {
       std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
 }
 
-void DesktopHost::waitFor(uint64_t deadline, bool wakeOnInput) {
+void DesktopHost::run(const std::function<void()>& program) {
+  std::thread programThread([this, &program] {
+    program();
+    // The program ends only through its exit; should it ever return, it ended well.
+    programExit(0);
+  });
+  programThread.detach();
+  SDL_Event event;
   while (true) {
-    takeEvents();
-    uint64_t time = now();
-    if (time >= deadline) return;
-    uint64_t until = deadline;
-    if (wakeOnInput && !inputs_.empty()) {
-      if (time >= heldUntil_) return;
-      until = std::min(until, heldUntil_);
+    if (SDL_WaitEvent(&event) != 0) {
+      takeEvent(event);
+      while (SDL_PollEvent(&event) != 0)
+        takeEvent(event);
     }
-    uint64_t left = until - time;
-    if (left >= 2 * Millisecond) {
-      // Wakes as soon as the window has an event; the last millisecond is slept exactly below.
-      SDL_WaitEventTimeout(nullptr,
-                           static_cast<int>(std::min<uint64_t>(left / Millisecond - 1, 1000)));
-    } else {
-      std::this_thread::sleep_for(std::chrono::nanoseconds(left));
-    }
+    drawPendingFrame();
   }
 }
 
+// --- the program's thread --------------------------------------------------------------------
+
 void DesktopHost::waitUntil(uint64_t deadline) {
-  waitFor(deadline, false);
+  std::this_thread::sleep_until(start_ + std::chrono::nanoseconds(deadline));
 }
 
 void DesktopHost::idle(uint64_t deadline) {
-  waitFor(deadline, true);
+  std::unique_lock lock(mutex_);
+  while (true) {
+    uint64_t time = now();
+    if (time >= deadline) return;
+    uint64_t until = deadline;
+    if (!inputs_.empty()) {
+      if (time >= heldUntil_) return;
+      until = std::min(until, heldUntil_);
+    }
+    inputArrived_.wait_until(lock, start_ + std::chrono::nanoseconds(until));
+  }
 }
 
 void DesktopHost::pumpInput(Machine& machine) {
-  if (now() - lastTaken_ >= EventLookInterval) takeEvents();
+  if (!inputWaiting_.load(std::memory_order_acquire)) return;
+  std::lock_guard lock(mutex_);
   while (!inputs_.empty() && now() >= heldUntil_) {
     Input input = inputs_.front();
     inputs_.pop_front();
@@ -121,101 +130,25 @@ void DesktopHost::pumpInput(Machine& machine) {
         break;
     }
   }
-}
-
-void DesktopHost::takeEvents() {
-  lastTaken_ = now();
-  SDL_Event event;
-  while (SDL_PollEvent(&event) != 0)
-    takeEvent(event);
-}
-
-void DesktopHost::takeEvent(const SDL_Event& event) {
-  switch (event.type) {
-    case SDL_QUIT:
-      end(0);
-    case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) end(0);
-      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-          event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-        video_->redraw();
-      }
-      if (event.window.event == SDL_WINDOWEVENT_LEAVE && !systemPointerShown_) {
-        SDL_ShowCursor(SDL_ENABLE);
-        systemPointerShown_ = true;
-      }
-      break;
-    case SDL_KEYDOWN: {
-      const SDL_Keysym& key = event.key.keysym;
-      // The host's own keys: the game never sees them.
-      bool altEnter =
-          (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT) != 0;
-      if (altEnter || pressedAlone(key, SDLK_F11)) {
-        if (event.key.repeat == 0) video_->toggleFullscreen();
-        break;
-      }
-      if (pressedAlone(key, SDLK_F12)) {
-        if (event.key.repeat == 0) {
-          std::string name = video_->saveScreenshot();
-          if (name.empty()) {
-            std::fprintf(stderr, "zarn: could not save a screenshot here\n");
-          } else {
-            std::printf("zarn: screenshot saved as %s\n", name.c_str());
-            std::fflush(stdout);
-          }
-        }
-        break;
-      }
-      pressedScan_ = pcScanCode(key.scancode);
-      if (auto bios = biosKeyForPress(key))
-        inputs_.push_back({Input::Key, bios->ascii, bios->scan});
-      break;
-    }
-    case SDL_TEXTINPUT:
-      // Ctrl and Alt keys were given as codes already when they went down.
-      if ((SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) != 0) break;
-      if (auto bios = biosKeyForText(event.text.text, pressedScan_)) {
-        inputs_.push_back({Input::Key, bios->ascii, bios->scan});
-      }
-      break;
-    case SDL_MOUSEMOTION:
-      pointerAt(event.motion.x, event.motion.y);
-      break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      uint16_t bit = event.button.button == SDL_BUTTON_LEFT    ? 1
-                     : event.button.button == SDL_BUTTON_RIGHT ? 2
-                                                               : 0;
-      if (bit == 0) break;
-      pointerAt(event.button.x, event.button.y);
-      buttons_ = static_cast<uint16_t>(event.type == SDL_MOUSEBUTTONDOWN ? buttons_ | bit
-                                                                         : buttons_ & ~bit);
-      inputs_.push_back({Input::Buttons, buttons_, 0});
-      break;
-    }
-    default:
-      break;
-  }
-}
-
-void DesktopHost::pointerAt(int windowX, int windowY) {
-  PicturePoint point = video_->pictureUnder(windowX, windowY);
-  inputs_.push_back({Input::Pointer, point.x, point.y});
-  // Over the picture only the driver's pointer shows; over the bars the desktop's own.
-  bool over = video_->overPicture(windowX, windowY);
-  if (over == systemPointerShown_) {
-    SDL_ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
-    systemPointerShown_ = !over;
-  }
+  inputWaiting_.store(!inputs_.empty(), std::memory_order_release);
 }
 
 void DesktopHost::presentFrame(const Frame& frame) {
-  uint64_t begun = now();
-  video_->present(frame);
-  if (frameLog_ != nullptr) {
-    std::fprintf(frameLog_, "%llu %llu %d\n", static_cast<unsigned long long>(begun),
-                 static_cast<unsigned long long>(now() - begun), frame.textMode ? 1 : 0);
-    std::fflush(frameLog_);
+  uint64_t handed = now();
+  staging_ = frame;  // copied outside the lock, so the window's thread never waits on it
+  bool wake = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (framePending_) ++framesReplaced_;
+    wake = !framePending_;
+    std::swap(pendingFrame_, staging_);
+    pendingSince_ = handed;
+    framePending_ = true;
+  }
+  if (wake) {
+    SDL_Event event{};
+    event.type = wakeEvent_;
+    SDL_PushEvent(&event);
   }
 }
 
@@ -232,16 +165,149 @@ void DesktopHost::programExit(uint8_t code) {
     machine_->vga.copyTextCells(cells);
     report = textScreenReport(cells);
   }
-  end(code, report);
+  {
+    std::lock_guard lock(mutex_);
+    exitCode_ = code;
+    exitReport_ = std::move(report);
+  }
+  SDL_Event event{};
+  event.type = wakeEvent_;
+  SDL_PushEvent(&event);
+  // The window's thread ends the process; the program has nothing more to do.
+  while (true)
+    std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
-void DesktopHost::end(int code, const std::string& report) {
+// --- the window's thread ---------------------------------------------------------------------
+
+void DesktopHost::drawPendingFrame() {
+  bool draw = false;
+  int replaced = 0;
+  uint64_t handed = 0;
+  std::optional<int> code;
+  std::string report;
+  {
+    std::lock_guard lock(mutex_);
+    if (framePending_) {
+      std::swap(drawing_, pendingFrame_);
+      framePending_ = false;
+      draw = true;
+      replaced = std::exchange(framesReplaced_, 0);
+      handed = pendingSince_;
+    }
+    code = exitCode_;
+    report = exitReport_;
+  }
+  if (code) finish(*code, report);
+  if (!draw) return;
+  uint64_t begun = now();
+  video_->present(drawing_);
+  if (frameLog_ != nullptr) {
+    // When the machine handed the frame over, when drawing began, how long it took.
+    std::fprintf(frameLog_, "%llu %llu %llu %d %d\n", static_cast<unsigned long long>(handed),
+                 static_cast<unsigned long long>(begun),
+                 static_cast<unsigned long long>(now() - begun), drawing_.textMode ? 1 : 0,
+                 replaced);
+    std::fflush(frameLog_);
+  }
+}
+
+void DesktopHost::add(const Input& input) {
+  {
+    std::lock_guard lock(mutex_);
+    inputs_.push_back(input);
+    inputWaiting_.store(true, std::memory_order_release);
+  }
+  inputArrived_.notify_one();
+}
+
+void DesktopHost::takeEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      finish(0, {});
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) finish(0, {});
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        video_->redraw();
+      }
+      if (event.window.event == SDL_WINDOWEVENT_LEAVE && !systemPointerShown_) {
+        SDL_ShowCursor(SDL_ENABLE);
+        systemPointerShown_ = true;
+      }
+      break;
+    case SDL_KEYDOWN:
+      keyDown(event.key);
+      break;
+    case SDL_TEXTINPUT:
+      // Ctrl and Alt keys were given as codes already when they went down.
+      if ((SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) != 0) break;
+      if (auto bios = biosKeyForText(event.text.text, pressedScan_)) {
+        add({Input::Key, bios->ascii, bios->scan});
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      pointerAt(event.motion.x, event.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      uint16_t bit = event.button.button == SDL_BUTTON_LEFT    ? 1
+                     : event.button.button == SDL_BUTTON_RIGHT ? 2
+                                                               : 0;
+      if (bit == 0) break;
+      pointerAt(event.button.x, event.button.y);
+      buttons_ = static_cast<uint16_t>(event.type == SDL_MOUSEBUTTONDOWN ? buttons_ | bit
+                                                                         : buttons_ & ~bit);
+      add({Input::Buttons, buttons_, 0});
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void DesktopHost::keyDown(const SDL_KeyboardEvent& event) {
+  const SDL_Keysym& key = event.keysym;
+  // The host's own keys: the game never sees them.
+  bool altEnter = (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT) != 0;
+  if (altEnter || pressedAlone(key, SDLK_F11)) {
+    if (event.repeat == 0) video_->toggleFullscreen();
+    return;
+  }
+  if (pressedAlone(key, SDLK_F12)) {
+    if (event.repeat != 0) return;
+    std::string name = video_->saveScreenshot();
+    if (name.empty()) {
+      std::fprintf(stderr, "zarn: could not save a screenshot here\n");
+    } else {
+      std::printf("zarn: screenshot saved as %s\n", name.c_str());
+      std::fflush(stdout);
+    }
+    return;
+  }
+  pressedScan_ = pcScanCode(key.scancode);
+  if (auto bios = biosKeyForPress(key)) add({Input::Key, bios->ascii, bios->scan});
+}
+
+void DesktopHost::pointerAt(int windowX, int windowY) {
+  PicturePoint point = video_->pictureUnder(windowX, windowY);
+  add({Input::Pointer, point.x, point.y});
+  // Over the picture only the driver's pointer shows; over the bars the desktop's own.
+  bool over = video_->overPicture(windowX, windowY);
+  if (over == systemPointerShown_) {
+    SDL_ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
+    systemPointerShown_ = !over;
+  }
+}
+
+void DesktopHost::finish(int code, const std::string& report) {
+  // The window goes first, then the program's last words reach the terminal. The program's
+  // thread may be anywhere; the process ends under it without running anything more.
   if (frameLog_ != nullptr) std::fclose(frameLog_);
   frameLog_ = nullptr;
-  if (audio_) audio_->close();
   if (video_) video_->close();
-  SDL_Quit();
   std::fflush(stdout);
   std::fputs(report.c_str(), stderr);
-  std::exit(code);
+  std::fflush(stderr);
+  std::_Exit(code);
 }

@@ -1,9 +1,22 @@
 #pragma once
 // The emulated PC in front of a person: real time, a window, the mouse and keyboard, speakers.
+//
+// The program runs on a thread of its own and the window on the main thread. The program's
+// waits are then real waits, whatever a frame costs to draw: a fade takes its scan lines'
+// time even when the desktop is slow to show a picture, and the window answers (a close, a
+// resize) while the program is busy.
+#include <SDL.h>
+
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "host/desktop/desktop_audio.h"
@@ -21,7 +34,11 @@ class DesktopHost : public HostInterface {
   const std::string& problem() const { return problem_; }
   // The machine whose text screen is reported when the program ends with an error.
   void attach(Machine& machine) { machine_ = &machine; }
+  // Starts the program on its thread and keeps the window until the program or the player
+  // ends it; the process ends there.
+  [[noreturn]] void run(const std::function<void()>& program);
 
+  // --- the program's thread ------------------------------------------------------------------
   uint64_t now() override;
   void spend(uint64_t) override {}  // real time passes by itself
   void waitUntil(uint64_t deadline) override;
@@ -37,25 +54,41 @@ class DesktopHost : public HostInterface {
     enum Kind { Key, Pointer, Buttons } kind;
     int a = 0, b = 0;
   };
-  // Takes every event SDL has: the host's own keys and the window are dealt with at once, the
-  // game's input is kept for the next pumpInput.
-  void takeEvents();
+
+  // --- the window's thread -------------------------------------------------------------------
   void takeEvent(const SDL_Event& event);
+  void keyDown(const SDL_KeyboardEvent& key);
   void pointerAt(int windowX, int windowY);
-  // Waits until deadline; with wakeOnInput, only until input for the game is due.
-  void waitFor(uint64_t deadline, bool wakeOnInput);
-  [[noreturn]] void end(int code, const std::string& report = {});
+  void add(const Input& input);
+  void drawPendingFrame();
+  [[noreturn]] void finish(int code, const std::string& report);
 
   std::chrono::steady_clock::time_point start_;
   std::unique_ptr<DesktopVideo> video_;
   std::unique_ptr<DesktopAudio> audio_;
   Machine* machine_ = nullptr;
+  std::string problem_;
+  Uint32 wakeEvent_ = 0;  // tells the window's thread that a frame or the end is waiting
+
+  // Shared by the two threads, under mutex_.
+  std::mutex mutex_;
+  std::condition_variable inputArrived_;
   std::deque<Input> inputs_;
-  uint64_t heldUntil_ = 0;  // input after a button change waits until then
+  std::atomic<bool> inputWaiting_ = false;  // inputs_ is not empty: a look without the lock
+  uint64_t heldUntil_ = 0;                  // input after a button change waits until then
+  Frame pendingFrame_;
+  bool framePending_ = false;
+  uint64_t pendingSince_ = 0;
+  int framesReplaced_ = 0;  // frames the window had no time to show before the next came
+  std::optional<int> exitCode_;
+  std::string exitReport_;
+
+  Frame staging_;  // the program's thread only
+
+  // The window's thread only.
+  Frame drawing_;
   uint16_t buttons_ = 0;
   uint8_t pressedScan_ = 0;  // the scan code of the key whose text comes next
   bool systemPointerShown_ = true;
-  uint64_t lastTaken_ = 0;
-  std::string problem_;
   FILE* frameLog_ = nullptr;
 };

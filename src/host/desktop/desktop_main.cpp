@@ -27,9 +27,9 @@ int main(int argc, char** argv) {
   }
   Machine machine(config, host);
   host.attach(machine);
-  showStartScreen(machine);
-  bindMachine(&machine);
-  zarnProgram();
-  // The program ends only through its exit; should it ever return, it ended well.
-  machine.exitProgram(0);
+  host.run([&machine] {
+    showStartScreen(machine);
+    bindMachine(&machine);
+    zarnProgram();
+  });
 }
