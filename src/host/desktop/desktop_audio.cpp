@@ -1,6 +1,11 @@
 #include "host/desktop/desktop_audio.h"
 
+#include <algorithm>
 #include <cstring>
+
+namespace {
+constexpr size_t PutPiece = 256;
+}
 
 DesktopAudio::DesktopAudio() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -42,10 +47,21 @@ void DesktopAudio::play(uint32_t rate, std::span<const uint8_t> samples) {
   if (device_ == 0) return;
   SDL_AudioStream* next = nullptr;
   if (rate > 0 && !samples.empty()) {
-    next = SDL_NewAudioStream(AUDIO_U8, 1, static_cast<int>(rate), spec_.format, spec_.channels,
+    next = SDL_NewAudioStream(AUDIO_S16SYS, 1, static_cast<int>(rate), spec_.format, spec_.channels,
                               spec_.freq);
     if (next != nullptr) {
-      SDL_AudioStreamPut(next, samples.data(), static_cast<int>(samples.size()));
+      // The card's 8-bit unsigned samples, centred on 80h, as signed 16-bit: SDL 2.26 pads
+      // an 8-bit stream's end with a full-scale low value when it is flushed, a click at the
+      // end of every sound. And its resampler drops about 46 ms of output when one put holds
+      // more than about 512 samples (SDL issue 8036), so the block goes in small pieces.
+      int16_t piece[PutPiece];
+      for (size_t at = 0; at < samples.size(); at += PutPiece) {
+        size_t count = std::min(PutPiece, samples.size() - at);
+        for (size_t i = 0; i < count; ++i) {
+          piece[i] = static_cast<int16_t>((samples[at + i] - 0x80) * 256);
+        }
+        SDL_AudioStreamPut(next, piece, static_cast<int>(count * sizeof piece[0]));
+      }
       SDL_AudioStreamFlush(next);
     }
   }

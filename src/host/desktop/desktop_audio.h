@@ -19,6 +19,8 @@ class DesktopAudio {
   bool open() const { return device_ != 0; }
   // Why no device could be opened, for a note to the player.
   const std::string& problem() const { return problem_; }
+  // The device's format as it was opened.
+  const SDL_AudioSpec& spec() const { return spec_; }
   void play(uint32_t rate, std::span<const uint8_t> samples);
   void close();
 
