@@ -146,7 +146,7 @@ class DesktopWindowTest : public ::testing::Test {
     std::ofstream(folder_ / "zarn.inst", std::ios::binary) << "2\r\n";
   }
 
-  void start() {
+  void start(const char* integerScale = nullptr) {
     pid_ = fork();
     if (pid_ == 0) {
       if (chdir(folder_.c_str()) != 0) _exit(126);
@@ -158,7 +158,11 @@ class DesktopWindowTest : public ::testing::Test {
       setenv("SDL_VIDEODRIVER", "x11", 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       setenv("ZARN_SCALE", "2", 1);
-      unsetenv("ZARN_INTEGER_SCALE");
+      if (integerScale != nullptr) {
+        setenv("ZARN_INTEGER_SCALE", integerScale, 1);
+      } else {
+        unsetenv("ZARN_INTEGER_SCALE");
+      }
       unsetenv("BLASTER");
       execl(ZARN_DESKTOP_PROGRAM, "zarn", static_cast<char*>(nullptr));
       _exit(127);
@@ -223,13 +227,19 @@ class DesktopWindowTest : public ::testing::Test {
     return text.str();
   }
 
-  // Whether the driver's arrow is drawn with its tip at picture pixel (x, y): its white body
-  // fills the dots a few lines below the tip.
+  // Whether the driver's arrow is drawn with its tip at picture pixel (x, y), the picture
+  // filling the window or the area given: its white body fills the dots below the tip.
   static bool arrowAt(const Shot& shot, int x, int y) {
+    return arrowAt(shot, {0, 0, shot.width, shot.height}, x, y);
+  }
+  struct Area {
+    int x, y, width, height;
+  };
+  static bool arrowAt(const Shot& shot, Area area, int x, int y) {
     const int body[][2] = {{1, 4}, {2, 6}, {3, 8}, {1, 9}, {5, 9}, {2, 8}};
     for (const auto& dot : body) {
-      int sx = static_cast<int>((x + dot[0] + 0.5) * shot.width / 320);
-      int sy = static_cast<int>((y + dot[1] + 0.5) * shot.height / 200);
+      int sx = area.x + static_cast<int>((x + dot[0] + 0.5) * area.width / 320);
+      int sy = area.y + static_cast<int>((y + dot[1] + 0.5) * area.height / 200);
       const uint8_t* pixel = shot.at(sx, sy);
       if (pixel[0] < 200 || pixel[1] < 200 || pixel[2] < 200) return false;
     }
@@ -314,6 +324,48 @@ TEST_F(DesktopWindowTest, ClosingTheWindowEndsTheProgramAtOnceWell) {
   auto code = exitCode(2s);
   ASSERT_TRUE(code) << "the program went on after its window was closed";
   EXPECT_EQ(*code, 0);
+}
+
+TEST_F(DesktopWindowTest, AResizedWindowKeepsThePictureAt43AndThePointerOnIt) {
+  copyGameData();
+  start("1");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(settledShot(20s, [](const Shot&) { return true; }));
+  // At the screen's corner first: the grab takes only what is on the screen.
+  run(x("xdotool windowmove " + window_ + " 0 0 windowsize " + window_ + " 1000 700"));
+  // Whole multiples only: twice 320 x 240, centred, black all round.
+  const Area area{180, 110, 640, 480};
+  auto resized = settledShot(5s, [](const Shot& s) { return s.width == 1000; });
+  ASSERT_TRUE(resized) << "the window did not take the new size";
+  EXPECT_EQ(resized->height, 700);
+  // The pointer over picture pixel (40, 150), and once in the bar to the left of the picture.
+  moveTo(area.x + 40 * 2, area.y + 150 * 480 / 200);
+  auto pointed = settledShot(5s, [](const Shot&) { return true; });
+  ASSERT_TRUE(pointed);
+  const uint8_t* corner = pointed->at(5, 5);
+  EXPECT_LT(corner[0] + corner[1] + corner[2], 30) << "the border is not black";
+  if (arrowAt(*pointed, area, 40, 150)) {
+    moveTo(20, area.y + 60 * 480 / 200);
+    auto clamped = settledShot(5s, [&](const Shot& s) { return arrowAt(s, area, 0, 60); });
+    EXPECT_TRUE(clamped) << "a pointer in the bar does not stay at the picture's left edge";
+  } else {
+    ADD_FAILURE() << "the pointer is not where the mouse is";
+  }
+}
+
+TEST(DesktopProgram, WithoutADisplaySaysWhatIsMissing) {
+  std::string errors =
+      (fs::temp_directory_path() / ("zarn-nodisplay-" + std::to_string(getpid()))).string();
+  int status = std::system(("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                            std::string(ZARN_DESKTOP_PROGRAM) + " 2>" + errors + " >/dev/null")
+                               .c_str());
+  std::ifstream file(errors);
+  std::stringstream text;
+  text << file.rdbuf();
+  fs::remove(errors);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_NE(text.str().find("DISPLAY"), std::string::npos) << text.str();
 }
 
 }  // namespace
