@@ -22,6 +22,12 @@ void setIcon(SDL_Window* window) {
 }  // namespace
 
 DesktopVideo::DesktopVideo(int scale, bool integerScale) : integerScale_(integerScale) {
+  // A window larger than the desktop would open with its title bar out of reach.
+  SDL_Rect desktop;
+  if (SDL_GetDisplayUsableBounds(0, &desktop) == 0) {
+    while (scale > 1 && (BaseWidth * scale > desktop.w || BaseHeight * scale > desktop.h))
+      --scale;
+  }
   window_ =
       SDL_CreateWindow("Zarn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, BaseWidth * scale,
                        BaseHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
