@@ -36,16 +36,29 @@ log=$work/frames.log
   exec "$zarn" >/dev/null 2>&1) &
 zarn_pid=$!
 window=$(timeout 10 xdotool search --sync --name '^Zarn$' | head -1)
-sleep 5
-startup_frames=$(wc -l <"$log")
+marks=()
+mark() { marks+=("$(wc -l <"$log")"); }
 
+sleep 5                                   # the first screen (the title)
+mark
+xdotool mousemove --window "$window" 480 360 click 1 || true
+sleep 8                                   # what a click leads to (intro, passage, the board)
+mark
 # Three seconds of a mouse that never stops: a move every 2 ms, far more than 70 a second.
 moves=()
 for i in $(seq 0 1499); do moves+=(mousemove --window "$window" $((100 + i % 700)) $((200 + i % 300)) sleep 0.002); done
-xdotool "${moves[@]}"
+xdotool "${moves[@]}" || true
 sleep 0.5
-kill "$zarn_pid" 2>/dev/null; wait "$zarn_pid" 2>/dev/null || true
+mark
+xdotool key --window "$window" Escape || true
+sleep 10                                  # the way out and the closing message
+mark
+if kill -0 "$zarn_pid" 2>/dev/null; then xdotool key --window "$window" space 2>/dev/null || true; fi
+for _ in $(seq 50); do kill -0 "$zarn_pid" 2>/dev/null || break; sleep 0.1; done
+kill "$zarn_pid" 2>/dev/null || true
+wait "$zarn_pid" 2>/dev/null || true
 zarn_pid=""
+mark
 
 report() {
   # $1 label, then the log lines on standard input: handed over, drawn from, drawing took (ns),
@@ -71,7 +84,20 @@ report() {
       printf "\n  between frames (machine): min %.2f ms, median %.2f, p95 %.2f, max %.2f\n", d[1], d[int((m + 1) / 2)], d[k], d[m]
       printf "  hand-over to drawing:     median %.2f ms, p95 %.2f, max %.2f\n", l[int((n + 1) / 2)], l[q], l[n]
       printf "  drawing and presenting:   median %.2f ms, p95 %.2f, max %.2f; %d frames replaced unseen\n", p[int((n + 1) / 2)], p[q], p[n], lost
+      # Stretches of change (a dissolve, a fade, a stone): frames less than 40 ms apart.
+      first = 1; runs = ""
+      for (i = 2; i <= n + 1; i++) {
+        if (i <= n && (h[i] - h[i - 1]) < 40e6) continue
+        if (i - first >= 10) runs = runs sprintf(" %.2f s (%d frames)", (h[i - 1] - h[first]) / 1e9, i - first)
+        first = i
+      }
+      if (runs != "") printf "  stretches of change:%s\n", runs
     }'
 }
-head -n "$startup_frames" "$log" | report "start-up screens"
-tail -n +"$((startup_frames + 1))" "$log" | report "mouse moving"
+labels=("first screen" "after a click" "mouse moving" "after Esc" "after a key")
+from=0
+for i in "${!marks[@]}"; do
+  to=${marks[$i]}
+  sed -n "$((from + 1)),${to}p" "$log" | report "${labels[$i]}"
+  from=$to
+done

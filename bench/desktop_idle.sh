@@ -39,6 +39,10 @@ window=$(timeout 10 xdotool search --sync --name '^Zarn$' | head -1)
 ticks() { awk '{print $14 + $15}' "/proc/$zarn_pid/stat"; }
 measure() {
   local before after
+  if [ ! -e "/proc/$zarn_pid/stat" ]; then
+    echo "desktop idle: $1: the program had ended"
+    return
+  fi
   before=$(ticks)
   sleep "$seconds"
   after=$(ticks)
@@ -48,6 +52,6 @@ measure() {
 
 sleep 4  # the first screen has come up and settled
 measure "first screen, waiting"
-xdotool mousemove --window "$window" 480 360 click 1
+xdotool mousemove --window "$window" 480 360 click 1 || true
 sleep 6  # whatever the click led to has settled
 measure "after one click, waiting"
