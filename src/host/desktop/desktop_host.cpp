@@ -57,6 +57,7 @@ DesktopHost::DesktopHost(const DesktopSettings& settings)
                  audio_->problem().c_str());
   }
   wakeEvent_ = SDL_RegisterEvents(1);
+  if (wakeEvent_ == static_cast<Uint32>(-1)) wakeEvent_ = SDL_USEREVENT;
   if (const char* path = std::getenv("ZARN_FRAME_LOG")) frameLog_ = std::fopen(path, "w");
 }
 
