@@ -236,14 +236,39 @@ class DesktopWindowTest : public ::testing::Test {
     int x, y, width, height;
   };
   static bool arrowAt(const Shot& shot, Area area, int x, int y) {
+    // White body dots and black edge dots of the arrow, as (column, row) from its tip.
     const int body[][2] = {{1, 4}, {2, 6}, {3, 8}, {1, 9}, {5, 9}, {2, 8}};
-    for (const auto& dot : body) {
+    const int edge[][2] = {{0, 6}, {6, 6}, {0, 9}, {9, 9}};
+    auto pixel = [&](const int* dot) {
       int sx = area.x + static_cast<int>((x + dot[0] + 0.5) * area.width / 320);
       int sy = area.y + static_cast<int>((y + dot[1] + 0.5) * area.height / 200);
-      const uint8_t* pixel = shot.at(sx, sy);
-      if (pixel[0] < 200 || pixel[1] < 200 || pixel[2] < 200) return false;
+      return shot.at(sx, sy);
+    };
+    for (const auto& dot : body) {
+      const uint8_t* p = pixel(dot);
+      if (p[0] < 200 || p[1] < 200 || p[2] < 200) return false;
+    }
+    for (const auto& dot : edge) {
+      const uint8_t* p = pixel(dot);
+      if (p[0] > 60 || p[1] > 60 || p[2] > 60) return false;
     }
     return true;
+  }
+
+  // F12's copy of the card's picture: 320 x 200 in mode 13h, 720 x 400 on the text screen.
+  std::optional<Shot> savedFrame() {
+    int saved = 0;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      if (entry.path().extension() == ".png") ++saved;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "zarn%04d.png", saved + 1);
+    key("F12");
+    for (int i = 0; i < 40; ++i) {
+      std::this_thread::sleep_for(50ms);
+      if (auto frame = readPng((folder_ / name).string())) return frame;
+    }
+    return std::nullopt;
   }
 
   std::unique_ptr<Xvfb> xvfb_;
@@ -284,10 +309,16 @@ TEST_F(DesktopWindowTest, PlaysFromTheFirstScreenToTheEndWithAClickAndKeys) {
     auto board = settledShot(30s, [](const Shot& s) { return arrowAt(s, 100, 100) && !s.black(); });
     ASSERT_TRUE(board) << "the board with the pointer never came";
     key("Escape");
-    // The closing message: a steady text screen after the exit pictures and the black pause.
-    auto closing =
-        settledShot(40s, [&board](const Shot& s) { return !s.black() && !(s == *board); });
-    ASSERT_TRUE(closing) << "no closing message after Esc";
+    // The closing message is the only text screen after the board.
+    std::optional<Shot> frame;
+    auto end = std::chrono::steady_clock::now() + 40s;
+    while (std::chrono::steady_clock::now() < end && !(frame && frame->width == 720)) {
+      std::this_thread::sleep_for(500ms);
+      frame = savedFrame();
+    }
+    ASSERT_TRUE(frame && frame->width == 720) << "no text screen after Esc";
+    EXPECT_EQ(frame->height, 400);
+    EXPECT_FALSE(exitCode(1s)) << "F12 reached the closing message as a key";
     key("space");
   }
   auto code = exitCode(20s);
