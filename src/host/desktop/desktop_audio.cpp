@@ -8,6 +8,8 @@ constexpr size_t PutPiece = 256;
 }
 
 DesktopAudio::DesktopAudio() {
+  // The name the desktop's sound mixer shows for the game.
+  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Zarn");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     problem_ = SDL_GetError();
     return;
