@@ -90,5 +90,6 @@ class DesktopHost : public HostInterface {
   uint16_t buttons_ = 0;
   uint8_t pressedScan_ = 0;  // the scan code of the key whose text comes next
   bool systemPointerShown_ = true;
+  // ZARN_FRAME_LOG=path: a line for every frame drawn, for bench/desktop_frames.sh.
   FILE* frameLog_ = nullptr;
 };
