@@ -7,7 +7,6 @@
 #include <thread>
 #include <utility>
 
-#include "host/desktop/bios_keys.h"
 #include "host/desktop/text_screen_report.h"
 #include "machine/machine.h"
 
@@ -17,9 +16,6 @@ constexpr const char* NoDisplay =
     "Start the game from a graphical desktop session.";
 constexpr uint64_t Millisecond = 1'000'000;
 
-bool pressedAlone(const SDL_Keysym& key, SDL_Keycode sym) {
-  return key.sym == sym && (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT | KMOD_GUI)) == 0;
-}
 // The program sees the buttons only when it reads the driver. A mouse of the day sent a few
 // dozen reports a second (a serial mouse at 1200 baud about 40), so a button state lasted at
 // least a report's time; a click made in no time at all would otherwise pass unseen.
@@ -210,94 +206,6 @@ void DesktopHost::drawPendingFrame() {
                  static_cast<unsigned long long>(now() - begun), drawing_.textMode ? 1 : 0,
                  replaced);
     std::fflush(frameLog_);
-  }
-}
-
-void DesktopHost::add(const Input& input) {
-  {
-    std::lock_guard lock(mutex_);
-    inputs_.push_back(input);
-    inputWaiting_.store(true, std::memory_order_release);
-  }
-  inputArrived_.notify_one();
-}
-
-void DesktopHost::takeEvent(const SDL_Event& event) {
-  switch (event.type) {
-    case SDL_QUIT:
-      finish(0, {});
-    case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) finish(0, {});
-      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-          event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-        video_->redraw();
-      }
-      if (event.window.event == SDL_WINDOWEVENT_LEAVE && !systemPointerShown_) {
-        SDL_ShowCursor(SDL_ENABLE);
-        systemPointerShown_ = true;
-      }
-      break;
-    case SDL_KEYDOWN:
-      keyDown(event.key);
-      break;
-    case SDL_TEXTINPUT:
-      // Ctrl and Alt keys were given as codes already when they went down.
-      if ((SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) != 0) break;
-      if (auto bios = biosKeyForText(event.text.text, pressedScan_)) {
-        add({Input::Key, bios->ascii, bios->scan});
-      }
-      break;
-    case SDL_MOUSEMOTION:
-      pointerAt(event.motion.x, event.motion.y);
-      break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      uint16_t bit = event.button.button == SDL_BUTTON_LEFT    ? 1
-                     : event.button.button == SDL_BUTTON_RIGHT ? 2
-                                                               : 0;
-      if (bit == 0) break;
-      pointerAt(event.button.x, event.button.y);
-      buttons_ = static_cast<uint16_t>(event.type == SDL_MOUSEBUTTONDOWN ? buttons_ | bit
-                                                                         : buttons_ & ~bit);
-      add({Input::Buttons, buttons_, 0});
-      break;
-    }
-    default:
-      break;
-  }
-}
-
-void DesktopHost::keyDown(const SDL_KeyboardEvent& event) {
-  const SDL_Keysym& key = event.keysym;
-  // The host's own keys: the game never sees them.
-  bool altEnter = (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT) != 0;
-  if (altEnter || pressedAlone(key, SDLK_F11)) {
-    if (event.repeat == 0) video_->toggleFullscreen();
-    return;
-  }
-  if (pressedAlone(key, SDLK_F12)) {
-    if (event.repeat != 0) return;
-    std::string name = video_->saveScreenshot();
-    if (name.empty()) {
-      std::fprintf(stderr, "zarn: could not save a screenshot here\n");
-    } else {
-      std::printf("zarn: screenshot saved as %s\n", name.c_str());
-      std::fflush(stdout);
-    }
-    return;
-  }
-  pressedScan_ = pcScanCode(key.scancode);
-  if (auto bios = biosKeyForPress(key)) add({Input::Key, bios->ascii, bios->scan});
-}
-
-void DesktopHost::pointerAt(int windowX, int windowY) {
-  PicturePoint point = video_->pictureUnder(windowX, windowY);
-  add({Input::Pointer, point.x, point.y});
-  // Over the picture only the driver's pointer shows; over the bars the desktop's own.
-  bool over = video_->overPicture(windowX, windowY);
-  if (over == systemPointerShown_) {
-    SDL_ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
-    systemPointerShown_ = !over;
   }
 }
 
