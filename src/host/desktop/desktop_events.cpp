@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "host/desktop/bios_keys.h"
-#include "host/desktop/desktop_host.h"  // the members defined here
+#include "host/desktop/desktop_host.h"
 
 namespace {
 bool pressedAlone(const SDL_Keysym& key, SDL_Keycode sym) {
