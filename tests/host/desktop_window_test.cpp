@@ -146,7 +146,7 @@ class DesktopWindowTest : public ::testing::Test {
     std::ofstream(folder_ / "zarn.inst", std::ios::binary) << "2\r\n";
   }
 
-  void start(const char* integerScale = nullptr) {
+  void start(const char* integerScale = nullptr, bool withWindow = true) {
     pid_ = fork();
     if (pid_ == 0) {
       if (chdir(folder_.c_str()) != 0) _exit(126);
@@ -168,6 +168,7 @@ class DesktopWindowTest : public ::testing::Test {
       _exit(127);
     }
     ASSERT_GT(pid_, 0);
+    if (!withWindow) return;
     window_ = run(x("timeout 10 xdotool search --sync --name '^Zarn$'"));
     ASSERT_FALSE(window_.empty()) << "no window titled Zarn";
     window_ = window_.substr(0, window_.find('\n'));
@@ -369,19 +370,30 @@ TEST_F(DesktopWindowTest, AResizedWindowKeepsThePictureAt43AndThePointerOnIt) {
   auto resized = settledShot(5s, [](const Shot& s) { return s.width == 1000; });
   ASSERT_TRUE(resized) << "the window did not take the new size";
   EXPECT_EQ(resized->height, 700);
-  // The pointer over picture pixel (40, 150), and once in the bar to the left of the picture.
+  // The pointer over picture pixel (40, 150), with a click to leave a first screen that hides
+  // it; then in the bar to the left of the picture.
   moveTo(area.x + 40 * 2, area.y + 150 * 480 / 200);
-  auto pointed = settledShot(5s, [](const Shot&) { return true; });
-  ASSERT_TRUE(pointed);
+  click();
+  auto pointed = settledShot(30s, [&](const Shot& s) { return arrowAt(s, area, 40, 150); });
+  ASSERT_TRUE(pointed) << "the pointer is not where the mouse is";
   const uint8_t* corner = pointed->at(5, 5);
   EXPECT_LT(corner[0] + corner[1] + corner[2], 30) << "the border is not black";
-  if (arrowAt(*pointed, area, 40, 150)) {
-    moveTo(20, area.y + 60 * 480 / 200);
-    auto clamped = settledShot(5s, [&](const Shot& s) { return arrowAt(s, area, 0, 60); });
-    EXPECT_TRUE(clamped) << "a pointer in the bar does not stay at the picture's left edge";
-  } else {
-    ADD_FAILURE() << "the pointer is not where the mouse is";
-  }
+  moveTo(20, area.y + 60 * 480 / 200);
+  auto clamped = settledShot(5s, [&](const Shot& s) { return arrowAt(s, area, 0, 60); });
+  EXPECT_TRUE(clamped) << "a pointer in the bar does not stay at the picture's left edge";
+}
+
+TEST_F(DesktopWindowTest, AProgramThatStopsWithAnErrorLeavesItsMessageOnStandardError) {
+  // A sound setting but no pictures: the first picture the program loads is missing.
+  std::ofstream(folder_ / "zarn.inst", std::ios::binary) << "0\r\n";
+  start(nullptr, false);
+  if (HasFatalFailure()) return;
+  auto code = exitCode(20s);
+  ASSERT_TRUE(code) << "the program did not stop";
+  EXPECT_EQ(*code, 1);
+  std::string errors = fileText("stderr.txt");
+  EXPECT_NE(errors.find("Unable to find"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("zarn.pc5"), std::string::npos) << errors;
 }
 
 TEST(DesktopProgram, WithoutADisplaySaysWhatIsMissing) {
