@@ -1,0 +1,348 @@
+#include "sound/sound_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+
+#include "graphics/display.h"
+#include "graphics/graphics_state.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "shell/text_screen.h"
+#include "sound/effects.h"
+#include "sound/sound_fixture.h"
+
+namespace {
+constexpr uint64_t Millisecond = 1'000'000;
+constexpr uint64_t Second = 1000 * Millisecond;
+
+using Pixels = std::vector<uint8_t>;
+using Dac = std::array<uint8_t, 768>;
+
+// A 320 x 200, 256-colour PCX file: header, run-length lines, the marker 12 and the palette
+// in 8-bit components.
+std::vector<uint8_t> pcxFile(const Pixels& pixels, const std::array<uint8_t, 768>& palette) {
+  std::vector<uint8_t> bytes(128, 0);
+  bytes[0] = 10, bytes[1] = 5, bytes[2] = 1, bytes[3] = 8;
+  bytes[8] = 319 & 0xFF, bytes[9] = 319 >> 8, bytes[10] = 199, bytes[65] = 1;
+  bytes[66] = 320 & 0xFF, bytes[67] = 320 >> 8;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320;) {
+      uint8_t value = pixels[y * 320 + x];
+      int run = 1;
+      while (x + run < 320 && run < 63 && pixels[y * 320 + x + run] == value)
+        ++run;
+      if (run > 1 || value >= 192) bytes.push_back(static_cast<uint8_t>(0xC0 | run));
+      bytes.push_back(value);
+      x += run;
+    }
+  }
+  bytes.push_back(12);
+  bytes.insert(bytes.end(), palette.begin(), palette.end());
+  return bytes;
+}
+
+// The setup picture: each row's mark painted in its own colour 240 + r at the row's left.
+Pixels setupPixels() {
+  Pixels pixels(64000, 1);
+  for (int r = 0; r < 8; ++r)
+    for (int y = 74 + 6 * r; y <= 77 + 6 * r; ++y)
+      for (int x = 124; x <= 127; ++x)
+        pixels[y * 320 + x] = static_cast<uint8_t>(240 + r);
+  return pixels;
+}
+
+std::array<uint8_t, 768> setupPalette() {
+  std::array<uint8_t, 768> palette{};
+  for (int i = 0; i < 256; ++i) {
+    palette[3 * i] = static_cast<uint8_t>(i);
+    palette[3 * i + 1] = static_cast<uint8_t>(255 - i);
+    palette[3 * i + 2] = static_cast<uint8_t>(i / 2);
+  }
+  return palette;
+}
+
+class SetupScreen : public SoundTest {
+ protected:
+  explicit SetupScreen(const MachineConfig& config = {}) : SoundTest(config) {}
+
+  void SetUp() override {
+    writeFile("zarn.pc6", pcxFile(setupPixels(), setupPalette()));
+    std::array<uint8_t, 768> white;
+    white.fill(255);
+    writeFile("zarn.pc7", pcxFile(Pixels(64000, 7), white));
+    m.vga.copyTextCells(userScreen.data());
+    userCursor = m.vga.cursorCell();
+  }
+
+  // The start-up's road to the setup: buffers, the user's screen saved, mode 13h, the mouse.
+  std::optional<int> runSetup(std::function<void()> then = [] {}) {
+    return pc.run([&] {
+      graphics.backBuffer = allocateBlock(64000);
+      sound.soundBuffer = allocateBlock(65535);
+      saveTextScreen();
+      setGraphicsMode();
+      mouseCall(MouseReset);
+      soundSetup(paramCount() > 0);
+      returned = true;
+      returnedAt = m.now();
+      then();
+    });
+  }
+
+  void at(uint64_t time, std::function<void(Machine&)> action) { pc.host().at(time, action); }
+  // A press of the buttons at pixel (x, y) of the screen, held for a while.
+  void click(uint64_t time, int x, int y, uint16_t buttons = 1, uint64_t held = 100 * Millisecond) {
+    at(time, [=](Machine& machine) {
+      machine.pointerMoved(x, y);
+      machine.buttonsChanged(buttons);
+    });
+    at(time + held, [](Machine& machine) { machine.buttonsChanged(0); });
+  }
+  void key(uint64_t time, uint8_t ascii, uint8_t scan) {
+    at(time, [=](Machine& machine) { machine.keyStroke(ascii, scan); });
+  }
+  // The DAC as it stands at a moment of the run.
+  void snapshot(uint64_t time, Dac& dac) {
+    at(time, [&dac](Machine& machine) { dac = machine.vga.dac(); });
+  }
+  // Which of the marks 240 to 247 are lit in grey; every other one must be black.
+  static std::vector<int> litMarks(const Dac& dac) {
+    std::vector<int> lit;
+    for (int i = 240; i <= 247; ++i) {
+      const uint8_t* c = &dac[3 * i];
+      if (c[0] == 46 && c[1] == 46 && c[2] == 46)
+        lit.push_back(i);
+      else
+        EXPECT_TRUE(c[0] == 0 && c[1] == 0 && c[2] == 0) << "mark " << i;
+    }
+    return lit;
+  }
+
+  std::array<uint8_t, 4000> userScreen{};
+  uint16_t userCursor = 0;
+  bool returned = false;
+  uint64_t returnedAt = 0;
+};
+
+using Lit = std::vector<int>;
+
+TEST_F(SetupScreen, NoSettingsFileShowsRowZero) {
+  Dac dac{};
+  snapshot(5 * Second, dac);
+  click(6 * Second, 180, 130);  // save
+  click(9 * Second, 10, 10);    // leave the confirmation
+  runSetup();
+  ASSERT_TRUE(returned);
+  EXPECT_EQ(litMarks(dac), (Lit{240}));
+  // The rest of the palette is the picture's own, in six bits.
+  EXPECT_EQ(dac[3 * 100], 100 >> 2);
+  EXPECT_EQ(dac[3 * 100 + 1], 155 >> 2);
+  EXPECT_EQ(sound.soundPortIndex, 0);
+  EXPECT_EQ(readFile("zarn.inst"), (std::vector<uint8_t>{'0', 13, 10}));
+}
+
+TEST_F(SetupScreen, WordInTheFileShowsRowZero) {
+  writeFile("zarn.inst", {'w', 'o', 'r', 'd'});
+  Dac dac{};
+  snapshot(5 * Second, dac);
+  key(6 * Second, 27, 0x01);
+  runSetup();
+  EXPECT_EQ(litMarks(dac), (Lit{240}));
+}
+
+TEST_F(SetupScreen, ValueBeyondTheLastPortShowsRowZero) {
+  writeFile("zarn.inst", {'9', 13, 10});
+  Dac dac{};
+  snapshot(5 * Second, dac);
+  click(6 * Second, 180, 130);
+  click(9 * Second, 10, 10);
+  runSetup();
+  ASSERT_TRUE(returned);
+  EXPECT_EQ(litMarks(dac), (Lit{240}));
+  EXPECT_EQ(sound.soundPortIndex, 0);
+}
+
+TEST_F(SetupScreen, ClickOnRowOneLightsRowsOneAndThreeAndSavesTwo) {
+  Dac afterRow{}, afterSave{};
+  click(5 * Second, 150, 80);  // row 1
+  snapshot(5 * Second + 500 * Millisecond, afterRow);
+  click(6 * Second, 190, 140);  // save
+  snapshot(9 * Second, afterSave);
+  click(10 * Second, 10, 10);
+  runSetup();
+  ASSERT_TRUE(returned);
+  EXPECT_EQ(litMarks(afterRow), (Lit{241, 243}));
+  EXPECT_EQ(sound.soundPortIndex, 2);
+  EXPECT_EQ(readFile("zarn.inst"), (std::vector<uint8_t>{'2', 13, 10}));
+  // The confirmation picture is shown through the setup palette, rows lit as they were.
+  EXPECT_EQ(afterSave, afterRow);
+}
+
+TEST_F(SetupScreen, EachRowStoresItsPort) {
+  struct Case {
+    int y;
+    Lit lit;
+    uint8_t index;
+  };
+  const Case cases[] = {{75, {240}, 0},       {88, {241, 242}, 1},  {93, {241, 243}, 2},
+                        {100, {241, 244}, 3}, {105, {241, 245}, 4}, {110, {241, 246}, 5},
+                        {116, {241, 247}, 6}};
+  std::vector<Dac> dacs(std::size(cases));
+  uint64_t t = 5 * Second;
+  for (size_t i = 0; i < std::size(cases); ++i, t += Second) {
+    click(t, 130, cases[i].y);
+    snapshot(t + 500 * Millisecond, dacs[i]);
+  }
+  key(t, 27, 0x01);
+  runSetup();
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(litMarks(dacs[i]), cases[i].lit) << i;
+  // Only the choice made last counts, and Esc saved none of them.
+  EXPECT_EQ(sound.soundPortIndex, 6);
+  EXPECT_FALSE(std::filesystem::exists("zarn.inst"));
+}
+
+TEST_F(SetupScreen, SaveButtonWinsOverRowSeven) {
+  Dac afterClick{};
+  click(5 * Second, 170, 119);
+  snapshot(5 * Second + 500 * Millisecond, afterClick);
+  click(9 * Second, 10, 10);
+  runSetup();
+  ASSERT_TRUE(returned);
+  EXPECT_EQ(litMarks(afterClick), (Lit{240}));
+  EXPECT_EQ(sound.soundPortIndex, 0);
+  EXPECT_EQ(readFile("zarn.inst"), (std::vector<uint8_t>{'0', 13, 10}));
+}
+
+TEST_F(SetupScreen, OnlyTheLeftButtonAloneClicks) {
+  Dac after{};
+  click(5 * Second, 150, 105, 2);  // right on row 5
+  click(6 * Second, 150, 105, 3);  // both on row 5
+  click(7 * Second, 190, 140, 2);  // right on the save button
+  click(8 * Second, 190, 140, 3);  // both on the save button
+  snapshot(9 * Second, after);
+  key(10 * Second, 27, 0x01);
+  auto code = runSetup();
+  EXPECT_EQ(code, 1);
+  EXPECT_FALSE(returned);
+  EXPECT_EQ(litMarks(after), (Lit{240}));
+  EXPECT_FALSE(std::filesystem::exists("zarn.inst"));
+}
+
+TEST_F(SetupScreen, RowsBeginAtHalvedX121) {
+  // The driver counts two units a pixel: pixel 120 is x 240 or 241, halved 120, and misses;
+  // pixel 121 is x 242, halved 121, and hits.
+  Dac missed{}, hit{};
+  click(5 * Second, 120, 100);
+  snapshot(5 * Second + 500 * Millisecond, missed);
+  click(6 * Second, 121, 100);
+  snapshot(6 * Second + 500 * Millisecond, hit);
+  key(7 * Second, 27, 0x01);
+  runSetup();
+  EXPECT_EQ(litMarks(missed), (Lit{240}));
+  EXPECT_EQ(litMarks(hit), (Lit{241, 244}));
+}
+
+TEST_F(SetupScreen, EscEndsTheProgramWithTheUsersScreenBack) {
+  writeFile("zarn.inst", {'3', 13, 10});
+  uint32_t freeBefore = freeMemory();
+  click(5 * Second, 150, 80);  // a choice, never saved
+  key(6 * Second, 0, 0x48);    // an arrow key does nothing
+  key(7 * Second, 'x', 0x2D);  // nor does another key
+  key(8 * Second, 27, 0x01);
+  auto code = pc.run([&] {
+    graphics.backBuffer = allocateBlock(64000);
+    sound.soundBuffer = allocateBlock(65535);
+    saveTextScreen();
+    setGraphicsMode();
+    mouseCall(MouseReset);
+    soundSetup(true);
+    returned = true;
+  });
+  EXPECT_FALSE(returned);
+  ASSERT_EQ(code, 1);
+  EXPECT_GT(m.now(), 8 * Second);
+  EXPECT_EQ(readFile("zarn.inst"), (std::vector<uint8_t>{'3', 13, 10}));
+  EXPECT_TRUE(m.vga.textMode());
+  std::array<uint8_t, 4000> screen{};
+  m.vga.copyTextCells(screen.data());
+  EXPECT_EQ(screen, userScreen);
+  EXPECT_EQ(m.vga.cursorCell(), userCursor);
+  EXPECT_EQ(textAttribute(), 0x07);
+  EXPECT_EQ(freeMemory(), freeBefore);  // both buffers given back
+}
+
+TEST_F(SetupScreen, ConfirmationWaitsForAButtonOrAWholeKey) {
+  click(5 * Second, 190, 140);
+  Pixels confirmation(64000), black(64000);
+  at(8 * Second, [&](Machine& machine) { machine.vga.copyPixels(confirmation.data()); });
+  key(9 * Second, 0, 0x3B);  // F1: a 0 and then its scan code, which ends the wait
+  runSetup();
+  ASSERT_TRUE(returned);
+  EXPECT_EQ(confirmation, Pixels(64000, 7));
+  EXPECT_GT(returnedAt, 9 * Second);
+  m.vga.copyPixels(black.data());
+  EXPECT_EQ(black, Pixels(64000, 0));  // and the screen dissolved to colour 0
+  EXPECT_FALSE(keyPressed());          // the wait took both codes of the key
+}
+
+TEST_F(SetupScreen, ButtonStillHeldEndsTheConfirmationAtOnce) {
+  click(5 * Second, 190, 140, 1, 20 * Second);
+  runSetup();
+  ASSERT_TRUE(returned);
+  EXPECT_LT(returnedAt, 15 * Second);
+}
+
+class SetupWithParameter : public SetupScreen {
+ protected:
+  SetupWithParameter() : SetupScreen(withParameter()) {}
+  static MachineConfig withParameter() {
+    MachineConfig config;
+    config.parameters = {"setup"};
+    return config;
+  }
+};
+
+TEST_F(SetupWithParameter, AnyParameterForcesTheScreen) {
+  writeFile("zarn.inst", {'3', 13, 10});
+  Dac dac{};
+  snapshot(5 * Second, dac);
+  key(6 * Second, 27, 0x01);
+  EXPECT_EQ(runSetup(), 1);
+  EXPECT_EQ(litMarks(dac), (Lit{241, 244}));
+}
+
+class SetupWithCardAt230 : public SetupScreen {
+ protected:
+  SetupWithCardAt230() : SetupScreen(cardAt230()) {}
+  static MachineConfig cardAt230() {
+    MachineConfig config;
+    config.soundBase = 0x230;
+    return config;
+  }
+};
+
+TEST_F(SetupWithCardAt230, SettingsFileWithoutParameterShowsNothingAndPlaysThere) {
+  writeFile("zarn.inst", {'3', 13, 10});
+  writeFile("zarn.vo2", vocFile(166, rampSamples(500)));
+  logPorts();
+  runSetup([] {
+    sound.soundEnabled = dspReset(sound.soundPortIndex);
+    if (sound.soundEnabled) speakerOn();
+    playEffect(PlaceEffect);
+  });
+  ASSERT_TRUE(returned);
+  EXPECT_EQ(sound.soundPortIndex, 3);
+  EXPECT_TRUE(sound.soundEnabled);
+  // No screen: the pointer never shown, no colour written before the card was reset.
+  for (const PortLogEntry& e : m.portLog.entries) {
+    EXPECT_FALSE(e.kind == PortLogEntry::Interrupt && e.port == 0x33 && e.value == MouseShowCursor);
+    EXPECT_NE(e.port, 0x3C9);
+  }
+  ASSERT_EQ(audio.size(), 1u);
+  EXPECT_EQ(audio[0].samples, rampSamples(500));
+}
+}  // namespace
