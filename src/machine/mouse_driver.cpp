@@ -14,8 +14,12 @@ void MouseDriver::attach() {
 }
 
 void MouseDriver::setPointer(int pixelX, int pixelY) {
-  x_ = static_cast<uint16_t>(std::clamp(pixelX, 0, 319) * 2);
-  y_ = static_cast<uint16_t>(std::clamp(pixelY, 0, 199));
+  setPosition(std::clamp(pixelX, 0, 319) * 2, pixelY);
+}
+
+void MouseDriver::setPosition(int x, int y) {
+  x_ = static_cast<uint16_t>(std::clamp(x, 0, 639));
+  y_ = static_cast<uint16_t>(std::clamp(y, 0, 199));
 }
 
 void MouseDriver::call(CpuRegisters& r) {

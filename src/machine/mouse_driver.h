@@ -13,6 +13,9 @@ class MouseDriver {
   void attach();
 
   void setPointer(int pixelX, int pixelY);
+  // The position in the driver's own units (x 0..639, y 0..199): a mouse moves in mickeys,
+  // so x can be odd even though a pixel is two units wide.
+  void setPosition(int x, int y);
   void setButtons(uint16_t mask) { buttons_ = mask; }
   uint16_t buttons() const { return buttons_; }
   bool pointerVisible() const { return installed_ && showCount_ >= 0; }

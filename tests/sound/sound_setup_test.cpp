@@ -233,12 +233,19 @@ TEST_F(SetupScreen, OnlyTheLeftButtonAloneClicks) {
 }
 
 TEST_F(SetupScreen, RowsBeginAtHalvedX121) {
-  // The driver counts two units a pixel: pixel 120 is x 240 or 241, halved 120, and misses;
-  // pixel 121 is x 242, halved 121, and hits.
+  // The driver counts two units a pixel: raw x 241 halves to 120 and misses; 242 halves to 121
+  // and hits.
   Dac missed{}, hit{};
-  click(5 * Second, 120, 100);
+  auto rawClick = [this](uint64_t time, int rawX, int y) {
+    at(time, [=](Machine& machine) {
+      machine.mouse.setPosition(rawX, y);
+      machine.buttonsChanged(1);
+    });
+    at(time + 100 * Millisecond, [](Machine& machine) { machine.buttonsChanged(0); });
+  };
+  rawClick(5 * Second, 241, 100);
   snapshot(5 * Second + 500 * Millisecond, missed);
-  click(6 * Second, 121, 100);
+  rawClick(6 * Second, 242, 100);
   snapshot(6 * Second + 500 * Millisecond, hit);
   key(7 * Second, 27, 0x01);
   runSetup();
