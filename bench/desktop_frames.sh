@@ -6,36 +6,11 @@
 #   bench/desktop_frames.sh BUILD_FOLDER
 set -euo pipefail
 build=${1:?build folder}
-zarn=$build/src/host/desktop/zarn
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "desktop frames: $tool missing, skipped"; exit 0; }
-done
-[ -x "$zarn" ] || { echo "desktop frames: $zarn not built, skipped"; exit 0; }
-
-work=$(mktemp -d)
-xvfb_pid=""
-zarn_pid=""
-cleanup() {
-  [ -n "$zarn_pid" ] && kill "$zarn_pid" 2>/dev/null && wait "$zarn_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$work/display")"
-
-cp "$build"/data/* "$work"/ 2>/dev/null || true
-printf '2\r\n' >"$work/zarn.inst"
-log=$work/frames.log
-(cd "$work" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ZARN_FRAME_LOG="$log" \
-  exec "$zarn" >/dev/null 2>&1) &
-zarn_pid=$!
-window=$(timeout 10 xdotool search --sync --name '^Zarn$' | head -1)
+source "$(dirname "$0")/lib/desktop_session.sh"
+log_dir=$(mktemp -d)
+extra_cleanup=$log_dir
+log=$log_dir/frames.log
+start_desktop_game "$build" "desktop frames" ZARN_FRAME_LOG="$log"
 marks=()
 mark() { marks+=("$(wc -l <"$log")"); }
 
