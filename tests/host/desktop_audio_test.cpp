@@ -27,7 +27,7 @@ class DesktopAudioTest : public ::testing::Test {
     setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
     audio_ = std::make_unique<DesktopAudio>();
     ASSERT_TRUE(audio_->open()) << audio_->problem();
-    ASSERT_EQ(audio_->spec().format, AUDIO_S16SYS);
+    ASSERT_EQ(audio_->output().format, AUDIO_S16SYS);
   }
   void TearDown() override {
     audio_.reset();
@@ -43,7 +43,7 @@ class DesktopAudioTest : public ::testing::Test {
     audio_->close();
     std::ifstream file(path_, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(file)), {});
-    size_t frameBytes = 2 * static_cast<size_t>(audio_->spec().channels);
+    size_t frameBytes = 2 * static_cast<size_t>(audio_->output().channels);
     std::vector<int> levels;
     for (size_t i = 0; i + frameBytes <= bytes.size(); i += frameBytes) {
       int16_t sample;
@@ -53,7 +53,7 @@ class DesktopAudioTest : public ::testing::Test {
     return levels;
   }
 
-  int framesPerSecond() const { return audio_->spec().freq; }
+  int framesPerSecond() const { return audio_->output().freq; }
 
   std::filesystem::path path_;
   std::unique_ptr<DesktopAudio> audio_;

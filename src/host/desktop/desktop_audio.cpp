@@ -14,14 +14,14 @@ DesktopAudio::DesktopAudio() {
     problem_ = SDL_GetError();
     return;
   }
-  SDL_AudioSpec wanted{};
+  DeviceFormat wanted{};
   wanted.freq = DeviceRate;
   wanted.format = AUDIO_S16SYS;
   wanted.channels = 2;
   wanted.samples = DeviceFrames;
   wanted.callback = &DesktopAudio::fill;
   wanted.userdata = this;
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &spec_,
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &output_,
                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
   if (device_ == 0) {
     problem_ = SDL_GetError();
@@ -49,8 +49,8 @@ void DesktopAudio::play(uint32_t rate, std::span<const uint8_t> samples) {
   if (device_ == 0) return;
   SDL_AudioStream* next = nullptr;
   if (rate > 0 && !samples.empty()) {
-    next = SDL_NewAudioStream(AUDIO_S16SYS, 1, static_cast<int>(rate), spec_.format, spec_.channels,
-                              spec_.freq);
+    next = SDL_NewAudioStream(AUDIO_S16SYS, 1, static_cast<int>(rate), output_.format, output_.channels,
+                              output_.freq);
     if (next != nullptr) {
       // The card's 8-bit unsigned samples, centred on 80h, as signed 16-bit: SDL 2.26 pads
       // an 8-bit stream's end with a full-scale low value when it is flushed, a click at the
@@ -82,5 +82,5 @@ void DesktopAudio::fill(void* self, Uint8* stream, int length) {
     if (got < 0) got = 0;
   }
   if (got < length)
-    std::memset(stream + got, audio.spec_.silence, static_cast<size_t>(length - got));
+    std::memset(stream + got, audio.output_.silence, static_cast<size_t>(length - got));
 }

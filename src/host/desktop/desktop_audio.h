@@ -8,6 +8,9 @@
 #include <span>
 #include <string>
 
+// What the sound device was opened with: rate, format, channels, buffer.
+using DeviceFormat = SDL_AudioSpec;
+
 class DesktopAudio {
  public:
   DesktopAudio();
@@ -20,7 +23,7 @@ class DesktopAudio {
   // Why no device could be opened, for a note to the player.
   const std::string& problem() const { return problem_; }
   // The device's format as it was opened.
-  const SDL_AudioSpec& spec() const { return spec_; }
+  const DeviceFormat& output() const { return output_; }
   void play(uint32_t rate, std::span<const uint8_t> samples);
   void close();
 
@@ -32,7 +35,7 @@ class DesktopAudio {
   static void fill(void* self, Uint8* stream, int length);
 
   SDL_AudioDeviceID device_ = 0;
-  SDL_AudioSpec spec_{};
+  DeviceFormat output_{};
   SDL_AudioStream* playing_ = nullptr;  // touched by the audio thread under the device lock
   std::string problem_;
 };
