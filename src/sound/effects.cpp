@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "graphics/display.h"
@@ -61,8 +63,12 @@ void startSilentEffect() {
 void playEffect(char n) {
   if (!sound.soundEnabled) return;
   std::string name = std::string("zarn.vo") + n;
-  std::ifstream file(name, std::ios::binary);
-  if (!file) fatalError("Unable to find voc \"" + name + "\"");
+  // DOS opens only files: a folder or a pipe by that name is no effect to be found (a stream
+  // would open the folder and play nothing, or wait for ever on the pipe).
+  std::error_code error;
+  std::ifstream file;
+  if (std::filesystem::is_regular_file(name, error)) file.open(name, std::ios::binary);
+  if (!file.is_open()) fatalError("Unable to find voc \"" + name + "\"");
 
   uint8_t h[VocBlockHeaderSize] = {};
   file.seekg(VocFirstBlock);

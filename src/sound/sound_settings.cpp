@@ -1,7 +1,9 @@
 #include "sound/sound_settings.h"
 
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 namespace {
 // Blanks, tabs and line ends: every code up to the space.
@@ -11,6 +13,10 @@ bool isBlank(int c) {
 }  // namespace
 
 bool readSoundSettings(uint8_t& index) {
+  // DOS opens only files. A stream here would open a folder of that name and read nothing from
+  // it, as from a blank file (no setup screen, no sound), and would wait for ever on a pipe.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(SettingsFileName, error)) return false;
   std::ifstream file(SettingsFileName, std::ios::binary);
   if (!file) return false;
   int c = file.get();
