@@ -53,6 +53,10 @@ SimSession runSimScript(const fs::path& script, const SimSetup& setup) {
   }
   for (const std::string& name : setup.removedFiles)
     fs::remove(session.dataDir() / name);
+  for (const std::string& name : setup.folders) {
+    fs::remove(session.dataDir() / name);
+    fs::create_directory(session.dataDir() / name);
+  }
   for (const auto& [name, text] : setup.dataFiles)
     writeFile(session.dataDir() / name, text);
 

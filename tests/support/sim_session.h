@@ -13,6 +13,7 @@ struct SimSetup {
   std::vector<std::string> options;              // more command-line options: "--no-mouse"
   std::map<std::string, std::string> dataFiles;  // written into the data folder: zarn.inst
   std::vector<std::string> removedFiles;         // taken out of the copied data folder
+  std::vector<std::string> folders;              // made in the data folder, in a file's place
   bool copyData = true;                          // start from the build's data folder
 };
 
