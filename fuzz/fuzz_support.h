@@ -22,15 +22,27 @@ inline void require(bool holds) {
 }
 
 // A fresh folder under the temporary folder becomes the current directory, where the program
-// looks for its files by plain name. Each fuzz process has its own.
+// looks for its files by plain name. Each fuzz process has its own, removed when it ends
+// normally (one that crashed leaves it, with the last input in it). Paths given to a fuzz
+// program must therefore be absolute.
+inline std::filesystem::path& ownFolder() {
+  static std::filesystem::path folder;
+  return folder;
+}
+
 inline void enterOwnFolder(std::string_view target) {
   namespace fs = std::filesystem;
-  fs::path folder = fs::temp_directory_path() /
-                    ("zarn-fuzz-" + std::string(target) + "-" + std::to_string(::getpid()));
+  ownFolder() = fs::temp_directory_path() /
+                ("zarn-fuzz-" + std::string(target) + "-" + std::to_string(::getpid()));
   std::error_code error;
-  fs::remove_all(folder, error);
-  fs::create_directories(folder);
-  fs::current_path(folder);
+  fs::remove_all(ownFolder(), error);
+  fs::create_directories(ownFolder());
+  fs::current_path(ownFolder());
+  std::atexit([] {
+    std::error_code ignored;
+    fs::current_path(fs::temp_directory_path(), ignored);
+    fs::remove_all(ownFolder(), ignored);
+  });
 }
 
 inline void writeFile(const std::string& name, const uint8_t* data, size_t size) {
