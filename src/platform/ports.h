@@ -4,7 +4,8 @@
 
 uint8_t portIn(uint16_t port);
 void portOut(uint16_t port, uint8_t value);
-// A 16-bit write to an index/data pair (3C4h, 3CEh): the low byte is the index, the high byte the value.
+// A 16-bit write to an index/data pair (3C4h, 3CEh): the low byte is the index, the high byte the
+// value.
 void portOutWord(uint16_t port, uint16_t value);
 
 // CLI and STI.

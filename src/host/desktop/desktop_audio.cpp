@@ -49,8 +49,8 @@ void DesktopAudio::play(uint32_t rate, std::span<const uint8_t> samples) {
   if (device_ == 0) return;
   SDL_AudioStream* next = nullptr;
   if (rate > 0 && !samples.empty()) {
-    next = SDL_NewAudioStream(AUDIO_S16SYS, 1, static_cast<int>(rate), output_.format, output_.channels,
-                              output_.freq);
+    next = SDL_NewAudioStream(AUDIO_S16SYS, 1, static_cast<int>(rate), output_.format,
+                              output_.channels, output_.freq);
     if (next != nullptr) {
       // The card's 8-bit unsigned samples, centred on 80h, as signed 16-bit: SDL 2.26 pads
       // an 8-bit stream's end with a full-scale low value when it is flushed, a click at the
