@@ -42,3 +42,10 @@ void fadePalette(const Palette& from, const Palette& to, uint8_t steps) {
     setPaletteRange(step, 0, 255);
   }
 }
+
+void clearBackBuffer() { fillBytes(graphics.backBuffer, 0, ScreenBytes); }
+
+void dissolveToBlack() {
+  clearBackBuffer();
+  scatterCopy();
+}

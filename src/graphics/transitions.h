@@ -17,5 +17,8 @@ constexpr uint16_t scatterOffset(uint16_t step) {
 
 // Copies backBuffer to video memory pixel by pixel in the order i^3 mod 64007.
 void scatterCopy();
+// A dissolve to black: the back buffer cleared to palette index 0, then scatterCopy.
+void clearBackBuffer();
+void dissolveToBlack();
 // Moves the DAC from one palette to the other in steps equal steps; the last step writes to.
 void fadePalette(const Palette& from, const Palette& to, uint8_t steps);

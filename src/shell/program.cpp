@@ -8,7 +8,6 @@
 #include "platform/delay.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
-#include "platform/memory.h"
 #include "platform/mouse.h"
 #include "shell/closing_message.h"
 #include "shell/shell_state.h"
@@ -20,11 +19,6 @@
 
 namespace {
 constexpr uint16_t ExitPauseMs = 500;
-
-void showBlackScreen() {
-  fillBytes(graphics.backBuffer, 0, BackBufferBytes);
-  scatterCopy();
-}
 
 void startUp() {
   seedRandomFromClock();
@@ -50,7 +44,7 @@ void showOpeningScreens() {
   scatterCopy();
   waitForClickOrKey();
   // Dissolves to colour 0 of the title's palette.
-  showBlackScreen();
+  dissolveToBlack();
 
   loadPicture(graphics.backBuffer, graphics.workPalette, IntroPicture);
   playEffect(ScreenEffect);
@@ -75,7 +69,7 @@ void showClosingScreens() {
   setPaletteRange(graphics.workPalette, 0, 255);
   scatterCopy();
 
-  fillBytes(graphics.backBuffer, 0, BackBufferBytes);
+  clearBackBuffer();
   playEffect(ScreenEffect);
   scatterCopy();
   delayMs(ExitPauseMs);

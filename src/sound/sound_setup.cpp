@@ -6,7 +6,6 @@
 #include "graphics/transitions.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
-#include "platform/memory.h"
 #include "platform/mouse.h"
 #include "shell/program.h"
 #include "shell/text_screen.h"
@@ -17,11 +16,6 @@
 namespace {
 constexpr uint8_t EscapeKey = 27;
 
-void showBlackScreen() {
-  fillBytes(graphics.backBuffer, 0, ScreenBytes);
-  scatterCopy();
-}
-
 void save() {
   writeSoundSettings(sound.soundPortIndex);
   mouseCall(MouseHideCursor);
@@ -30,12 +24,12 @@ void save() {
   loadPicture(graphics.backBuffer, graphics.workPalette, SavedPicture);
   scatterCopy();
   waitForClickOrKey();
-  showBlackScreen();
+  dissolveToBlack();
 }
 
 [[noreturn]] void quit() {
   mouseCall(MouseHideCursor);
-  showBlackScreen();
+  dissolveToBlack();
   setTextMode();
   restoreTextScreen();
   releaseBlock(graphics.backBuffer);
