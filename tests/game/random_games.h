@@ -130,6 +130,24 @@ class RandomGames {
                 between(computerButton.top, computerButton.bottom));
   }
 
+  // A left click of one kind: near a point, anywhere, on a mode button, on the quit area.
+  void clickFor(Action action) {
+    switch (action) {
+      case Action::Point:
+        clickNear(static_cast<uint8_t>(1 + draw(PointCount)));
+        break;
+      case Action::Anywhere:
+        leftClick(between(0, 319), between(0, 199));
+        break;
+      case Action::ModeButton:
+        clickModeButton();
+        break;
+      default:
+        leftClick(between(quitBox.left, quitBox.right), between(quitBox.top, 199));
+        break;
+    }
+  }
+
   Action personsAction() {
     const uint32_t roll = draw(1000);
     if (roll < 700) return Action::Point;
@@ -146,9 +164,6 @@ class RandomGames {
     action_ =
         (game.sideToMove == FirstSide || !game.vsComputer) ? personsAction() : Action::Computer;
     switch (action_) {
-      case Action::Point:
-        clickNear(static_cast<uint8_t>(1 + draw(PointCount)));
-        break;
       case Action::EmptyPoint: {
         uint8_t p = static_cast<uint8_t>(1 + draw(PointCount));
         while (game.board[p].owner != 0)
@@ -156,15 +171,6 @@ class RandomGames {
         clickNear(p);
         break;
       }
-      case Action::Anywhere:
-        leftClick(between(0, 319), between(0, 199));
-        break;
-      case Action::ModeButton:
-        clickModeButton();
-        break;
-      case Action::Quit:
-        leftClick(between(quitBox.left, quitBox.right), between(quitBox.top, 199));
-        break;
       case Action::RightClick:
         MouseState.buttons = 2;
         // Only a game in which a move has been made starts again.
@@ -177,6 +183,9 @@ class RandomGames {
         break;
       case Action::Computer:
         computerMove();
+        break;
+      default:
+        clickFor(action_);
         break;
     }
     checkPass(before);
@@ -193,21 +202,7 @@ class RandomGames {
     showResult();
     if (now() != final) return fail("the result screen changed the game", final);
     action_ = static_cast<Action>(draw(5));  // a point, beside one, anywhere, a button, quit
-    switch (action_) {
-      case Action::Point:
-      case Action::EmptyPoint:
-        clickNear(static_cast<uint8_t>(1 + draw(PointCount)));
-        break;
-      case Action::Anywhere:
-        leftClick(between(0, 319), between(0, 199));
-        break;
-      case Action::ModeButton:
-        clickModeButton();
-        break;
-      default:
-        leftClick(between(quitBox.left, quitBox.right), between(quitBox.top, 199));
-        break;
-    }
+    clickFor(action_ == Action::EmptyPoint ? Action::Point : action_);
     State after = now();
     if (after.vsComputer != final.vsComputer) ++counts.modeSwitches;
     after.vsComputer = final.vsComputer;

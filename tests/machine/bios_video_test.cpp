@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/headless/headless_pc.h"
+#include "support/video_bios.h"
 
 namespace {
 class BiosVideo : public ::testing::Test {
@@ -11,13 +12,7 @@ class BiosVideo : public ::testing::Test {
   Machine& m = pc.machine();
 
   CpuRegisters video(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-    CpuRegisters r;
-    r.ax = ax;
-    r.bx = bx;
-    r.cx = cx;
-    r.dx = dx;
-    m.raiseInterrupt(0x10, r);
-    return r;
+    return videoBios(m, ax, bx, cx, dx);
   }
   // The colour of one dot of the 720 x 400 text frame: column and row of a cell, dot and line
   // within its 9 x 16.

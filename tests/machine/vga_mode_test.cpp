@@ -7,6 +7,7 @@
 #include "host/headless/headless_pc.h"
 #include "machine/vga_font.h"
 #include "machine/vga_palette.h"
+#include "support/video_bios.h"
 
 namespace {
 class VgaMode : public ::testing::Test {
@@ -15,12 +16,7 @@ class VgaMode : public ::testing::Test {
   Machine& m = pc.machine();
 
   void video(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-    CpuRegisters r;
-    r.ax = ax;
-    r.bx = bx;
-    r.cx = cx;
-    r.dx = dx;
-    m.raiseInterrupt(0x10, r);
+    videoBios(m, ax, bx, cx, dx);
   }
   std::vector<uint8_t> pixels() {
     std::vector<uint8_t> p(64000);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/headless/headless_pc.h"
+#include "support/video_bios.h"
 
 namespace {
 class VgaPlanes : public ::testing::Test {
@@ -12,9 +13,7 @@ class VgaPlanes : public ::testing::Test {
   static constexpr uint32_t At = 0xA0000 + 100;
 
   void SetUp() override {
-    CpuRegisters r;
-    r.ax = 0x0013;
-    m.raiseInterrupt(0x10, r);
+    videoBios(m, 0x0013);
     // Planar: chain 4 off, sequential addressing, A000h for 64 KiB, all planes writable.
     m.outWord(0x3C4, 0x0604);
     m.outWord(0x3C4, 0x0F02);
