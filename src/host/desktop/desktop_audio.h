@@ -7,9 +7,18 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <tuple>
+#include <type_traits>
 
-// What the sound device was opened with: rate, format, channels, buffer.
-using DeviceFormat = SDL_AudioSpec;
+// What the sound device was opened with (rate, sample format, channels, buffer): the structure
+// that SDL_OpenAudioDevice fills in through its fourth parameter.
+template <typename>
+struct OpenedFormat;
+template <typename Result, typename... Parameters>
+struct OpenedFormat<Result (*)(Parameters...)> {
+  using type = std::remove_pointer_t<std::tuple_element_t<3, std::tuple<Parameters...>>>;
+};
+using DeviceFormat = OpenedFormat<decltype(&SDL_OpenAudioDevice)>::type;
 
 class DesktopAudio {
  public:
