@@ -1,0 +1,98 @@
+#pragma once
+// What the PC showed at the moments where the order of a run can be seen: the start of every
+// sound effect, and every change of the picture. The recorder looks at the machine on each of
+// the program's calls into the PC, before that call's input arrives; an effect is noticed on
+// the first call after its block started (the tick counter read that dates it), before the
+// program has touched the screen again.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/headless/headless_pc.h"
+
+namespace run_moments {
+
+constexpr uint64_t Millisecond = 1'000'000;
+
+struct EffectStart {
+  uint64_t time = 0;  // ns
+  uint32_t rate = 0;
+  size_t samples = 0;
+  std::array<uint8_t, 64000> pixels{};  // video memory in mode 13h
+  std::array<uint8_t, 768> dac{};
+  bool pointerVisible = false;
+  bool textMode = false;
+
+  uint64_t durationNs() const { return rate == 0 ? 0 : samples * 1'000'000'000ull / rate; }
+  uint64_t endTime() const { return time + durationNs(); }
+  uint8_t red(int entry) const { return dac[static_cast<size_t>(entry) * 3]; }
+};
+
+class Recorder {
+ public:
+  explicit Recorder(HeadlessPc& pc) : pc_(pc) {
+    pc.host().housekeeping = [this](Machine& m) { look(m); };
+  }
+  Recorder(const Recorder&) = delete;
+  Recorder& operator=(const Recorder&) = delete;
+
+  std::vector<EffectStart> effects;
+  // Machine time of the last change of the mode 13h picture or palette, and of the first look
+  // that found the display in text mode after graphics had been shown.
+  uint64_t lastGraphicsChange = 0;
+  uint64_t textModeAt = 0;
+
+ private:
+  void look(Machine& m) {
+    const std::vector<AudioBlock>& audio = pc_.host().audio;
+    for (; seenBlocks_ < audio.size(); ++seenBlocks_) {
+      const AudioBlock& block = audio[seenBlocks_];
+      if (block.samples.empty()) continue;  // the card falling silent
+      EffectStart e;
+      e.time = block.time;
+      e.rate = block.rate;
+      e.samples = block.samples.size();
+      e.textMode = m.vga.textMode();
+      if (!e.textMode) m.vga.copyPixels(e.pixels.data());
+      e.dac = m.vga.dac();
+      e.pointerVisible = m.mouse.pointerVisible();
+      effects.push_back(e);
+    }
+    if (m.vga.textMode()) {
+      if (graphicsSeen_ && textModeAt == 0) textModeAt = m.now();
+      return;
+    }
+    graphicsSeen_ = true;
+    if (m.vga.version() != lastVersion_) {
+      lastVersion_ = m.vga.version();
+      lastGraphicsChange = m.now();
+    }
+  }
+
+  HeadlessPc& pc_;
+  size_t seenBlocks_ = 0;
+  uint64_t lastVersion_ = ~0ull;
+  bool graphicsSeen_ = false;
+};
+
+// A VOC file as a sound program writes it: the 26-byte header, one block of unpacked 8-bit
+// samples at time constant 166 (11,111 Hz), the terminator.
+inline std::string vocFile(size_t samples) {
+  std::string v = "Creative Voice File\x1A";
+  v += std::string("\x1A\x00\x0A\x01\x29\x11", 6);
+  size_t length = samples + 2;
+  v += '\x01';
+  v += static_cast<char>(length & 0xFF);
+  v += static_cast<char>((length >> 8) & 0xFF);
+  v += static_cast<char>((length >> 16) & 0xFF);
+  v += static_cast<char>(166);
+  v += '\0';
+  for (size_t i = 0; i < samples; ++i)
+    v += static_cast<char>(128 + (i % 32 < 16 ? 40 : -40));
+  v += '\0';
+  return v;
+}
+constexpr uint32_t VocRateHz = 11111;
+
+}  // namespace run_moments
