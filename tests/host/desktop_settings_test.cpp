@@ -46,7 +46,7 @@ TEST(DesktopSettings, TakesGoodValuesAndWarnsAboutBadOnes) {
   EXPECT_EQ(good.soundBase, 0x230);
   EXPECT_TRUE(good.warnings.empty());
 
-  for (const char* scale : {"0", "13", "-2", "2x", "", "99999999999"}) {
+  for (const char* scale : {"0", "13", "-2", "2x", " ", "99999999999"}) {
     DesktopSettings bad = settingsFrom({{"ZARN_SCALE", scale}});
     EXPECT_EQ(bad.scale, 3) << scale;
     EXPECT_NE(bad.warnings.find("ZARN_SCALE"), std::string::npos) << scale;
@@ -57,6 +57,16 @@ TEST(DesktopSettings, TakesGoodValuesAndWarnsAboutBadOnes) {
   DesktopSettings badBlaster = settingsFrom({{"BLASTER", "I5 D1"}});
   EXPECT_FALSE(badBlaster.soundBase);
   EXPECT_NE(badBlaster.warnings.find("BLASTER"), std::string::npos);
+}
+
+TEST(DesktopSettings, AnEmptyValueCountsAsUnset) {
+  for (const char* name : {"ZARN_SCALE", "ZARN_INTEGER_SCALE", "BLASTER"}) {
+    DesktopSettings settings = settingsFrom({{name, ""}});
+    EXPECT_EQ(settings.scale, 3) << name;
+    EXPECT_FALSE(settings.integerScale) << name;
+    EXPECT_FALSE(settings.soundBase) << name;
+    EXPECT_EQ(settings.warnings, "") << name;
+  }
 }
 
 }  // namespace
