@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "machine/sound_card.h"
+
 std::optional<uint16_t> blasterBasePort(const std::string& blaster) {
   std::istringstream fields(blaster);
   std::string field;
@@ -21,8 +23,7 @@ std::optional<uint16_t> blasterBasePort(const std::string& blaster) {
         return std::nullopt;
       }
     }
-    // The DSP answers at base + 0Eh, so a base above FFF1h would run off the port space.
-    if (port == 0 || port > 0xFFF0) return std::nullopt;
+    if (!SoundCard::fitsAt(static_cast<uint16_t>(port))) return std::nullopt;
     return static_cast<uint16_t>(port);
   }
   return std::nullopt;
@@ -72,7 +73,9 @@ DesktopSettings readDesktopSettings(const std::function<const char*(const char*)
   if (const char* blaster = setting("BLASTER")) {
     settings.soundBase = blasterBasePort(blaster);
     if (!settings.soundBase) {
-      settings.warnings += "BLASTER has no usable A field (such as A220); using port 220\n";
+      settings.warnings +=
+          "BLASTER has no usable A field (a card's port from A210 to A280, such as A220); "
+          "using port 220\n";
     }
   }
   return settings;

@@ -25,5 +25,5 @@ DesktopSettings readDesktopSettings(const std::function<const char*(const char*)
 // The environment variable's value; null when it is unset or empty.
 const char* environmentSetting(const char* name);
 // The A field of a BLASTER setting: the base port in hexadecimal. Nothing when there is none
-// or it cannot be a card's port.
+// or a card cannot sit there (SoundCard::fitsAt).
 std::optional<uint16_t> blasterBasePort(const std::string& blaster);
