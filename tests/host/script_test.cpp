@@ -157,6 +157,8 @@ TEST(Script, MalformedLinesNameTheFileTheLineAndTheFault) {
       {"snapshot -n", "s.zsim:1: bad snapshot name '-n'"},
       {"snapshot " + std::string(65, 'a'), "s.zsim:1: bad snapshot name '"},
       {"snapshot report", "s.zsim:1: the snapshot name 'report' is taken by report.txt"},
+      {"wait 1\nsnapshot final",
+       "s.zsim:2: the snapshot name 'final' is taken by the screen at the run's end"},
       {"snapshot a b", "s.zsim:1: too many words: expected 'snapshot NAME'"},
       {"\x01\xFF", "s.zsim:1: unknown word '\\x01\\xFF'"},
       {std::string("move 1\0 2", 9), "s.zsim:1: X '1\\x00' is not a number"},

@@ -216,8 +216,13 @@ class Parser {
       add(event);
     } else if (verb == "snapshot") {
       if (!wordCount(words, 2, "snapshot NAME")) return;
+      // The run's own files: its report and the screen at its end.
       if (words[1] == "report") {
         fail("the snapshot name 'report' is taken by report.txt");
+        return;
+      }
+      if (words[1] == FinalSnapshotName) {
+        fail("the snapshot name 'final' is taken by the screen at the run's end");
         return;
       }
       if (!isSnapshotName(words[1])) {

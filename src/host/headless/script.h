@@ -9,7 +9,8 @@
 //   rightclick X Y          the same with the right button
 //   key NAME                a key stroke (see script_keys.h)
 //   snapshot NAME           the screen into NAME.png and NAME.vga or NAME.txt + NAME.cells
-//                           (NAME: see isSnapshotName; not "report", the report's own name)
+//                           (NAME: see isSnapshotName; not "report" nor "final", the names
+//                           of the report and of the screen at the run's end)
 //
 // '#' starts a comment, blank lines are allowed, words are separated by spaces or tabs.
 // Events without a wait between them happen at the same moment, in the order written.
@@ -46,5 +47,7 @@ Script parseScript(std::string_view text, std::string_view fileName);
 bool isSnapshotName(std::string_view name);
 
 constexpr uint64_t ClickHoldNs = 50'000'000;
+// The snapshot zarn-sim takes when the run is over.
+constexpr const char* FinalSnapshotName = "final";
 // The longest script: a day of machine time.
 constexpr uint64_t MaxScriptNs = 86'400'000'000'000ull;
