@@ -172,6 +172,20 @@ TEST(Script, MalformedLinesNameTheFileTheLineAndTheFault) {
   }
 }
 
+TEST(Script, LinesAreCountedPastTwoToTheThirtyFirst) {
+  // A script of more lines than a 32-bit count holds, from its last good lines on.
+  const uint64_t first = (uint64_t{1} << 31) - 1;
+  Script good = parseScript("wait 1\nkey a\n\nkey b", "s.zsim", first);
+  ASSERT_TRUE(good.ok()) << good.error;
+  ASSERT_EQ(good.events.size(), 2u);
+  EXPECT_EQ(good.events[0].line, first + 1);
+  EXPECT_EQ(good.events[1].line, first + 3);
+  Script bad = parseScript("key a\nbogus", "s.zsim", (uint64_t{1} << 32) - 1);
+  EXPECT_EQ(bad.error,
+            "s.zsim:4294967296: unknown word 'bogus' "
+            "(wait, move, press, release, click, rightclick, key, snapshot)");
+}
+
 TEST(Script, LongWordsAreCutShortInMessages) {
   Script script = parsed(std::string(10000, 'x'));
   ASSERT_FALSE(script.ok());

@@ -64,9 +64,9 @@ class Parser {
  public:
   explicit Parser(std::string_view fileName) : fileName_(fileName) {}
 
-  Script run(std::string_view text) {
+  Script run(std::string_view text, uint64_t firstLine) {
     size_t start = 0;
-    int lineNumber = 0;
+    uint64_t lineNumber = firstLine - 1;
     while (start <= text.size() && script_.ok()) {
       size_t end = text.find('\n', start);
       if (end == std::string_view::npos) end = text.size();
@@ -244,7 +244,7 @@ class Parser {
   Script script_;
   uint64_t now_ = 0;
   uint16_t buttons_ = 0;
-  int line_ = 0;
+  uint64_t line_ = 0;
 };
 }  // namespace
 
@@ -259,6 +259,6 @@ bool isSnapshotName(std::string_view name) {
   return true;
 }
 
-Script parseScript(std::string_view text, std::string_view fileName) {
-  return Parser(fileName).run(text);
+Script parseScript(std::string_view text, std::string_view fileName, uint64_t firstLine) {
+  return Parser(fileName).run(text, firstLine);
 }

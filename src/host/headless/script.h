@@ -25,7 +25,7 @@ struct ScriptEvent {
   enum Kind : uint8_t { Move, Buttons, Key, Snapshot };
   uint64_t time = 0;  // ns of machine time
   Kind kind = Move;
-  int line = 0;          // where it was written, counted from 1
+  uint64_t line = 0;     // where it was written, counted from 1
   int x = 0, y = 0;      // Move
   uint16_t buttons = 0;  // Buttons: the whole mask after the event (1 left, 2 right)
   KeyCode key;           // Key
@@ -39,8 +39,9 @@ struct Script {
   bool ok() const { return error.empty(); }
 };
 
-// Reads a script from any bytes; fileName only names it in the error message.
-Script parseScript(std::string_view text, std::string_view fileName);
+// Reads a script from any bytes; fileName only names it in the error message. firstLine is the
+// number of the text's first line: a piece of a longer script keeps its lines' numbers.
+Script parseScript(std::string_view text, std::string_view fileName, uint64_t firstLine = 1);
 
 // A name that is safe as the start of a file name in the out folder: 1 to 64 letters, digits,
 // '_', '-' and '.', starting with a letter, digit or '_'.
