@@ -204,7 +204,7 @@ class Parser {
       parseClick(words, 2, "rightclick X Y");
     } else if (verb == "key") {
       if (!wordCount(words, 2, "key NAME")) return;
-      auto code = keyNamed(words[1]);
+      auto code = biosKeyNamed(words[1]);
       if (!code) {
         fail("unknown key " + shown(words[1]) +
              " (a letter, a digit, esc, enter, space, up, down, left, right, f1..f10)");
