@@ -7,7 +7,8 @@
 //   release left|right      a button comes up
 //   click X Y               move, press left, 50 ms, release (takes those 50 ms)
 //   rightclick X Y          the same with the right button
-//   key NAME                a key stroke (see biosKeyNamed in pc_keys.h)
+//   key NAME                a key stroke: a letter or digit, or a PC key's name (esc, enter,
+//                           space, up, f1 ...; see biosKeyNamed in host/common/pc_keys.h)
 //   snapshot NAME           the screen into NAME.png and NAME.vga or NAME.txt + NAME.cells
 //                           (NAME: see isSnapshotName; not "report", the report's own name)
 //
