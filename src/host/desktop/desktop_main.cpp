@@ -2,12 +2,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/common/program_start.h"
 #include "host/desktop/desktop_host.h"
 #include "host/desktop/desktop_settings.h"
 #include "machine/machine.h"
-#include "machine/start_screen.h"
-#include "platform/binding.h"
-#include "shell/program.h"
 
 int main(int argc, char** argv) {
   DesktopSettings settings =
@@ -27,9 +25,5 @@ int main(int argc, char** argv) {
   }
   Machine machine(config, host);
   host.attach(machine);
-  host.run([&machine] {
-    showStartScreen(machine);
-    bindMachine(&machine);
-    zarnProgram();
-  });
+  host.run([&machine] { startProgram(machine); });
 }
