@@ -7,7 +7,7 @@
 #include <thread>
 #include <utility>
 
-#include "host/desktop/text_screen_report.h"
+#include "host/common/text_screen_text.h"
 #include "machine/machine.h"
 
 namespace {

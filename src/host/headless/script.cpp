@@ -204,10 +204,11 @@ class Parser {
       parseClick(words, 2, "rightclick X Y");
     } else if (verb == "key") {
       if (!wordCount(words, 2, "key NAME")) return;
-      auto code = keyNamed(words[1]);
+      auto code = biosKeyNamed(words[1]);
       if (!code) {
         fail("unknown key " + shown(words[1]) +
-             " (a letter, a digit, esc, enter, space, up, down, left, right, f1..f10)");
+             " (a letter, a digit, or a PC key's name: esc, enter, space, tab, backspace, up, down,"
+             " left, right, home, end, pageup, pagedown, insert, delete, f1..f10, kp0..kp9)");
         return;
       }
       ScriptEvent event;

@@ -7,7 +7,8 @@
 //   release left|right      a button comes up
 //   click X Y               move, press left, 50 ms, release (takes those 50 ms)
 //   rightclick X Y          the same with the right button
-//   key NAME                a key stroke (see script_keys.h)
+//   key NAME                a key stroke: a letter or digit, or a PC key's name (esc, enter,
+//                           space, up, f1 ...; see biosKeyNamed in host/common/pc_keys.h)
 //   snapshot NAME           the screen into NAME.png and NAME.vga or NAME.txt + NAME.cells
 //                           (NAME: see isSnapshotName; not "report" nor "final", the names
 //                           of the report and of the screen at the run's end)
@@ -19,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/headless/script_keys.h"
+#include "host/common/pc_keys.h"
 
 struct ScriptEvent {
   enum Kind : uint8_t { Move, Buttons, Key, Snapshot };
@@ -28,7 +29,7 @@ struct ScriptEvent {
   uint64_t line = 0;     // where it was written, counted from 1
   int x = 0, y = 0;      // Move
   uint16_t buttons = 0;  // Buttons: the whole mask after the event (1 left, 2 right)
-  KeyCode key;           // Key
+  BiosKey key;           // Key
   std::string name;      // Snapshot
 };
 
