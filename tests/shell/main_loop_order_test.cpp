@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "run_moments.h"
 #include "sessions/session_fixture.h"
+#include "support/run_moments.h"
 
 using namespace session;
 using run_moments::Recorder;

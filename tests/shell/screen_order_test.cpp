@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "run_moments.h"
 #include "sessions/session_fixture.h"
-#include "tools/data_files.h"
+#include "support/run_moments.h"
 
 using namespace session;
+using run_moments::dacOf;
 using run_moments::EffectStart;
 using run_moments::Recorder;
 using run_moments::vocFile;
@@ -20,18 +20,8 @@ using run_moments::vocFile;
 namespace {
 constexpr uint64_t Tick = 54'925'494;  // ns: the BIOS timer, 65,536 / 1,193,182 s
 
-std::array<uint8_t, 768> dacOf(const PcxPicture& picture) {
-  std::array<uint8_t, 768> dac{};
-  for (size_t e = 0; e < 256; ++e) {
-    dac[3 * e] = picture.palette[e].r;
-    dac[3 * e + 1] = picture.palette[e].g;
-    dac[3 * e + 2] = picture.palette[e].b;
-  }
-  return dac;
-}
-
 bool allBlack(const EffectStart& e) {
-  return std::all_of(e.pixels.begin(), e.pixels.end(), [](uint8_t p) { return p == 0; });
+  return run_moments::allBlack(e.pixels);
 }
 
 // Title, intro, passage, first board, then straight out: Esc on the board.

@@ -1,19 +1,37 @@
 #pragma once
 // What the PC showed at the moments where the order of a run can be seen: the start of every
-// sound effect, and every change of the picture. The recorder looks at the machine on each of
-// the program's calls into the PC, before that call's input arrives; an effect is noticed on
-// the first call after its block started (the tick counter read that dates it), before the
-// program has touched the screen again.
+// sound effect, every time the pointer came or went, and every change of the picture. The recorder
+// looks at the machine on each of the program's calls into the PC, before that call's input
+// arrives; an effect is noticed on the first call after its block started (the tick counter read
+// that dates it), before the program has touched the screen again.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "host/headless/headless_pc.h"
+#include "tools/data_files.h"
 
 namespace run_moments {
 
 constexpr uint64_t Millisecond = 1'000'000;
+
+// A picture file's colours as the DAC holds them.
+inline std::array<uint8_t, 768> dacOf(const PcxPicture& picture) {
+  std::array<uint8_t, 768> dac{};
+  for (size_t e = 0; e < 256; ++e) {
+    dac[3 * e] = picture.palette[e].r;
+    dac[3 * e + 1] = picture.palette[e].g;
+    dac[3 * e + 2] = picture.palette[e].b;
+  }
+  return dac;
+}
+
+inline bool allBlack(const std::array<uint8_t, 64000>& pixels) {
+  for (uint8_t p : pixels)
+    if (p != 0) return false;
+  return true;
+}
 
 struct EffectStart {
   uint64_t time = 0;  // ns
@@ -29,6 +47,14 @@ struct EffectStart {
   uint8_t red(int entry) const { return dac[static_cast<size_t>(entry) * 3]; }
 };
 
+// The pointer came or went.
+struct PointerChange {
+  uint64_t time = 0;
+  bool visible = false;
+  std::array<uint8_t, 64000> pixels{};
+  std::array<uint8_t, 768> dac{};
+};
+
 class Recorder {
  public:
   explicit Recorder(HeadlessPc& pc) : pc_(pc) {
@@ -38,6 +64,16 @@ class Recorder {
   Recorder& operator=(const Recorder&) = delete;
 
   std::vector<EffectStart> effects;
+  std::vector<PointerChange> pointer;
+  // With keepPicture set, the mode 13h picture as it was when last seen: after the switch to
+  // text mode, the last picture the graphics mode showed. It costs a copy of video memory on
+  // every call that finds the picture or the palette changed.
+  bool keepPicture = false;
+  std::array<uint8_t, 64000> lastPicture{};
+  // With keepPicture set: when a picture first showed on the black screen of the mode switch,
+  // and the colours it came in with.
+  uint64_t firstPictureAt = 0;
+  std::array<uint8_t, 768> firstPictureDac{};
   // Machine time of the last change of the mode 13h picture or palette, and of the first look
   // that found the display in text mode after graphics had been shown.
   uint64_t lastGraphicsChange = 0;
@@ -59,6 +95,15 @@ class Recorder {
       e.pointerVisible = m.mouse.pointerVisible();
       effects.push_back(e);
     }
+    if (m.mouse.pointerVisible() != pointerVisible_) {
+      pointerVisible_ = !pointerVisible_;
+      PointerChange c;
+      c.time = m.now();
+      c.visible = pointerVisible_;
+      if (!m.vga.textMode()) m.vga.copyPixels(c.pixels.data());
+      c.dac = m.vga.dac();
+      pointer.push_back(c);
+    }
     if (m.vga.textMode()) {
       if (graphicsSeen_ && textModeAt == 0) textModeAt = m.now();
       return;
@@ -67,6 +112,13 @@ class Recorder {
     if (m.vga.version() != lastVersion_) {
       lastVersion_ = m.vga.version();
       lastGraphicsChange = m.now();
+      if (keepPicture) {
+        m.vga.copyPixels(lastPicture.data());
+        if (firstPictureAt == 0 && !allBlack(lastPicture)) {
+          firstPictureAt = m.now();
+          firstPictureDac = m.vga.dac();
+        }
+      }
     }
   }
 
@@ -74,6 +126,7 @@ class Recorder {
   size_t seenBlocks_ = 0;
   uint64_t lastVersion_ = ~0ull;
   bool graphicsSeen_ = false;
+  bool pointerVisible_ = false;
 };
 
 // A VOC file as a sound program writes it: the 26-byte header, one block of unpacked 8-bit
