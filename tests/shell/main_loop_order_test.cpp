@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/capture_rule.h"
 #include "sessions/session_fixture.h"
 #include "support/run_moments.h"
 
@@ -153,6 +154,41 @@ INSTANTIATE_TEST_SUITE_P(
                     EarlyInput{"EscWhileTheLastStoneIsDrawn", lastStoneComingIn,
                                [](Hand&, Machine& m) { m.keyStroke(EscAscii, EscScan); }}),
     [](const testing::TestParamInfo<EarlyInput>& param) { return param.param.name; });
+
+TEST(MainLoopOrder, BothLampsGoDarkWhenTheSecondSideMovedLast) {
+  // Two people: FirstSide's lamp is lit when SecondSide makes the last move, which takes one
+  // more move than the board's 25 points: one point taken from the other side.
+  ProgramRun run;
+  Hand& hand = run.hand;
+  int taken = 0;
+  auto nextMove = [&](Machine& m) {
+    uint8_t point = openPoint();
+    if (game.sideToMove == SecondSide && taken == 0) {
+      for (uint8_t p = 1; p <= PointCount; ++p)
+        if (game.board[p].owner == FirstSide && p != game.lastPoint && isFlanked(p)) {
+          point = p;
+          ++taken;
+          break;
+        }
+    }
+    hand.click(game.board[point].x, game.board[point].y)(m);
+  };
+  hand.when(pointerHidden, hand.key(SpaceAscii, SpaceScan));
+  for (int move = 0; move < PointCount + 1; ++move)
+    hand.when([](Machine& m) { return pointerShown(m) && game.sideToMove != 0; }, nextMove);
+  hand.when(gameOver, hand.key(EscAscii, EscScan))
+      .when(textShown, hand.key(EnterAscii, EnterScan), 200);
+  ASSERT_EQ(run.go(), 0) << "steps left " << hand.stepsLeft();
+  ASSERT_TRUE(hand.done());
+  ASSERT_EQ(taken, 1);
+
+  std::vector<int> effects = effectsPlayed(run.pc);
+  auto over = std::find(effects.begin(), effects.end(), 1);
+  ASSERT_NE(over, effects.end());
+  const auto& start = run.recorder.effects[static_cast<size_t>(over - effects.begin())];
+  EXPECT_EQ(start.red(TurnLampSecond), 0);
+  EXPECT_EQ(start.red(TurnLampFirst), 0);
+}
 
 TEST(MainLoopOrder, RightButtonOnTheQuitAreaOfTheGameOverScreenOnlyStartsTheNextGame) {
   ProgramRun run;
