@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "game/random.h"
 #include "graphics/graphics_state.h"
 #include "sessions/session_fixture.h"
+#include "shell/shell_state.h"
 #include "sound/sound_state.h"
 
 using namespace session;
@@ -141,17 +143,26 @@ TEST(StartUpOrder, SamplesLieInTheBlockHandedOutAfterThePicture) {
   EXPECT_GE(samplesAt, linearAddress(graphics.backBuffer) + 64000);
 }
 
-TEST(StartUpOrder, TheClockSeedsTheGeneratorThatPicksTheFirstLanguage) {
-  // The closing message's first language is the first draw of the run: across a few starting
-  // times of day both languages come up.
+TEST(StartUpOrder, TheClockSeedsTheGeneratorWhoseFirstDrawPicksTheLanguage) {
+  // The closing message's first language is the run's first draw of 0 or 1 when no move was
+  // made: 0 Dutch, 1 English. Across a few starting times of day both come up.
+  const std::string Dutch = "Subj: Re: Bronkode beschikbaar?";
+  const std::string English = "Subj: Re: Sourcecode available?";
   std::set<std::string> subjects;
   for (uint32_t minute = 0; minute < 8; ++minute) {
     MachineConfig config;
     config.clockSeconds = 9 * 3600 + minute * 60 + 7;
+    uint16_t draw = 2;
+    HeadlessPc generator(config);
+    generator.run([&draw] {
+      resetProgramState();
+      seedRandomFromClock();
+      draw = randomBelow(2);
+    });
     ShortRun run("2\r\n", config);
     ASSERT_EQ(run.code, 0);
+    EXPECT_EQ(run.subject, draw == 0 ? Dutch : English) << "clock " << config.clockSeconds;
     subjects.insert(run.subject);
   }
-  EXPECT_EQ(subjects, (std::set<std::string>{"Subj: Re: Bronkode beschikbaar?",
-                                             "Subj: Re: Sourcecode available?"}));
+  EXPECT_EQ(subjects, (std::set<std::string>{Dutch, English}));
 }
