@@ -30,7 +30,12 @@ struct StraightRun {
       : folder(leaveOut) {
     folder.write("zarn.inst", "2\r\n");
     if (!screenEffect.empty()) folder.write("zarn.vo4", screenEffect);
-    hand.when(pointerHidden, hand.key(SpaceAscii, SpaceScan))
+    recorder.keepPicture = true;
+    hand.when(pointerHidden,
+              [this](Machine& m) {
+                m.vga.copyPixels(titleAtTheKey.data());
+                m.keyStroke(SpaceAscii, SpaceScan);
+              })
         .when(boardReady, hand.key(EscAscii, EscScan))
         .when(textShown, hand.key(EnterAscii, EnterScan), 200);
     code = pc.run(zarnProgram);
@@ -41,6 +46,7 @@ struct StraightRun {
   Recorder recorder{pc};
   Hand hand{pc};
   std::optional<int> code;
+  std::array<uint8_t, 64000> titleAtTheKey{};
 };
 
 enum Moment { Title, Intro, Passage, FirstBoard, ExitPassage, ExitIntro, ExitBlack, Moments };
@@ -53,9 +59,11 @@ TEST(ScreenOrder, EachEffectStartsOverThePictureAndColoursOfTheScreenBefore) {
   ASSERT_EQ(e.size(), size_t{Moments});
   const PcxPicture title = readPicture(5), intro = readPicture(4), passage = readPicture(2);
 
-  // The title's effect comes before its colours and its picture.
+  // The title's effect comes before its colours and its picture; the picture is in when the
+  // title waits for its key.
   EXPECT_TRUE(allBlack(e[Title]));
   EXPECT_NE(e[Title].dac, dacOf(title));
+  EXPECT_EQ(run.titleAtTheKey, title.pixels);
   // The title has dissolved to black, through its own colours.
   EXPECT_TRUE(allBlack(e[Intro]));
   EXPECT_EQ(e[Intro].dac, dacOf(title));
@@ -69,6 +77,18 @@ TEST(ScreenOrder, EachEffectStartsOverThePictureAndColoursOfTheScreenBefore) {
   EXPECT_EQ(e[ExitIntro].dac, e[ExitPassage].dac);
   EXPECT_EQ(e[ExitBlack].pixels, intro.pixels);
   EXPECT_EQ(e[ExitBlack].dac, dacOf(intro));
+  // Each picture comes in through the colours it is meant for: the title, the intro and the
+  // exit's intro through their own, the passage and the black screens through the intro's,
+  // the exit's passage through the board's.
+  const std::array<std::array<uint8_t, 768>, Moments> comesInThrough{
+      dacOf(title),       dacOf(intro), dacOf(intro), e[FirstBoard].dacWhenPictureMoved,
+      e[ExitPassage].dac, dacOf(intro), dacOf(intro)};
+  for (int m = 0; m < Moments; ++m) {
+    EXPECT_GT(e[static_cast<size_t>(m)].pictureMovedAt, 0u) << "effect " << m;
+    EXPECT_EQ(e[static_cast<size_t>(m)].dacWhenPictureMoved, comesInThrough[m]) << "effect " << m;
+  }
+  // The exit's passage starts over the board as it was left: no move was made.
+  EXPECT_EQ(e[ExitPassage].pixels, readPicture(1).pixels);
   // The pointer is hidden on every one of these screens.
   for (int m = 0; m < Moments; ++m)
     EXPECT_FALSE(e[static_cast<size_t>(m)].pointerVisible) << "effect " << m;
@@ -80,9 +100,11 @@ TEST(ScreenOrder, BlackExitScreenStaysHalfASecondBeforeTheText) {
   ASSERT_EQ(run.code, 0);
   ASSERT_EQ(run.recorder.effects.size(), size_t{Moments});
   ASSERT_GT(run.recorder.textModeAt, 0u);
-  const uint64_t blackShown = run.recorder.lastGraphicsChange;
+  const uint64_t blackShown = run.recorder.firstCallAfterLastChange;
   EXPECT_GT(blackShown, run.recorder.effects[ExitBlack].time);
+  EXPECT_TRUE(run_moments::allBlack(run.recorder.lastPicture));
   EXPECT_GE(run.recorder.textModeAt - blackShown, 500 * Millisecond);
+  EXPECT_LT(run.recorder.textModeAt - blackShown, 501 * Millisecond);
 }
 
 TEST(ScreenOrder, ExitWaitsForTheSoundBeforeItAndForItsLastEffect) {

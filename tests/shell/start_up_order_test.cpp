@@ -119,6 +119,15 @@ TEST(StartUpOrder, CardThatDoesNotAnswerIsResetOnceAndNeverSpokenToAgain) {
   EXPECT_EQ(effectsStarted(run.pc), 0u);
 }
 
+TEST(StartUpOrder, FirstPortIsACardLikeTheOthers) {
+  MachineConfig config;
+  config.soundBase = 0x210;
+  ShortRun run("1\r\n", config);
+  ASSERT_EQ(run.code, 0);
+  EXPECT_NE(run.firstOut(0x216, 1), nullptr);
+  EXPECT_EQ(effectsStarted(run.pc), 7u);
+}
+
 TEST(StartUpOrder, NoSoundChosenLeavesEveryCardPortAlone) {
   ShortRun run("0\r\n");
   ASSERT_EQ(run.code, 0);

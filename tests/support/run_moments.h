@@ -42,6 +42,11 @@ struct EffectStart {
   bool pointerVisible = false;
   bool textMode = false;
 
+  // With the recorder's keepPicture set: the colours on the display when the picture first
+  // changed after the effect started (the new picture beginning to come in).
+  uint64_t pictureMovedAt = 0;
+  std::array<uint8_t, 768> dacWhenPictureMoved{};
+
   uint64_t durationNs() const { return rate == 0 ? 0 : samples * 1'000'000'000ull / rate; }
   uint64_t endTime() const { return time + durationNs(); }
   uint8_t red(int entry) const { return dac[static_cast<size_t>(entry) * 3]; }
@@ -77,6 +82,8 @@ class Recorder {
   // Machine time of the last change of the mode 13h picture or palette, and of the first look
   // that found the display in text mode after graphics had been shown.
   uint64_t lastGraphicsChange = 0;
+  // The program's first call after that change: the dissolve that made it has returned.
+  uint64_t firstCallAfterLastChange = 0;
   uint64_t textModeAt = 0;
 
  private:
@@ -109,7 +116,9 @@ class Recorder {
       return;
     }
     graphicsSeen_ = true;
-    if (m.vga.version() != lastVersion_) {
+    if (m.vga.version() == lastVersion_) {
+      if (firstCallAfterLastChange < lastGraphicsChange) firstCallAfterLastChange = m.now();
+    } else {
       lastVersion_ = m.vga.version();
       lastGraphicsChange = m.now();
       if (keepPicture) {
@@ -117,6 +126,11 @@ class Recorder {
         if (firstPictureAt == 0 && !allBlack(lastPicture)) {
           firstPictureAt = m.now();
           firstPictureDac = m.vga.dac();
+        }
+        if (!effects.empty() && effects.back().pictureMovedAt == 0 && !effects.back().textMode &&
+            lastPicture != effects.back().pixels) {
+          effects.back().pictureMovedAt = m.now();
+          effects.back().dacWhenPictureMoved = m.vga.dac();
         }
       }
     }
