@@ -3,6 +3,8 @@
 // their order, and the generator seeded from the time of day.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -174,4 +176,49 @@ TEST(StartUpOrder, TheClockSeedsTheGeneratorWhoseFirstDrawPicksTheLanguage) {
     subjects.insert(run.subject);
   }
   EXPECT_EQ(subjects, (std::set<std::string>{Dutch, English}));
+}
+
+TEST(StartUpOrder, EveryRunStartsFromTheProgramsFirstState) {
+  // A run that leaves against the computer, then another in the same process: the second
+  // starts, as a program just loaded does, with two people at the board.
+  constexpr size_t ModeLamps = 252 * 3;
+  std::array<std::array<uint8_t, 6>, 3> lamps{};
+  auto seeLamps = [](std::array<uint8_t, 6>& into) {
+    return [&into](Machine& m) { std::copy_n(m.vga.dac().begin() + ModeLamps, 6, into.begin()); };
+  };
+  {
+    DataFolder folder;
+    folder.write("zarn.inst", "0\r\n");
+    HeadlessPc pc;
+    Hand hand(pc);
+    hand.when(pointerHidden, hand.key(SpaceAscii, SpaceScan))
+        .when(boardReady,
+              [&](Machine& m) {
+                seeLamps(lamps[0])(m);
+                hand.click(ComputerButtonX, ComputerButtonY)(m);
+              })
+        .when(boardReady,
+              [&](Machine& m) {
+                seeLamps(lamps[1])(m);
+                hand.key(EscAscii, EscScan)(m);
+              })
+        .when(textShown, hand.key(EnterAscii, EnterScan), 200);
+    ASSERT_EQ(pc.run(zarnProgram), 0);
+    ASSERT_TRUE(hand.done());
+  }
+  DataFolder folder;
+  folder.write("zarn.inst", "0\r\n");
+  HeadlessPc pc;
+  Hand hand(pc);
+  hand.when(pointerHidden, hand.key(SpaceAscii, SpaceScan))
+      .when(boardReady,
+            [&](Machine& m) {
+              seeLamps(lamps[2])(m);
+              hand.key(EscAscii, EscScan)(m);
+            })
+      .when(textShown, hand.key(EnterAscii, EnterScan), 200);
+  ASSERT_EQ(pc.run(zarnProgram), 0);
+  ASSERT_TRUE(hand.done());
+  EXPECT_NE(lamps[1], lamps[0]);  // the switch shows
+  EXPECT_EQ(lamps[2], lamps[0]);
 }
