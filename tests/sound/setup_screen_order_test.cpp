@@ -3,6 +3,7 @@
 // out hide the pointer over the whole setup picture and go to black; keys are read one a pass.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "sessions/session_fixture.h"
@@ -21,9 +22,20 @@ bool isCall(const PortLogEntry& e, uint8_t number, uint16_t ax) {
   return e.kind == PortLogEntry::Interrupt && e.port == number && e.value == ax;
 }
 
+// The setup picture as generated, but for a colour 0 that is not black, so that a palette
+// written from entry 1 on would show.
+constexpr uint8_t Colour0[3] = {40, 20, 10};
+std::string setupPictureFile() {
+  std::vector<uint8_t> bytes = readBytes(dataPath("zarn.pc6"));
+  for (size_t c = 0; c < 3; ++c)
+    bytes[bytes.size() - 768 + c] = static_cast<uint8_t>(Colour0[c] << 2);
+  return std::string(bytes.begin(), bytes.end());
+}
+
 // The setup picture's colours with the marks of the given rows lit and the others dark.
 std::array<uint8_t, 768> setupColours(std::initializer_list<int> litRows) {
   std::array<uint8_t, 768> dac = dacOf(readPicture(6));
+  std::copy(std::begin(Colour0), std::end(Colour0), dac.begin());
   for (int row = 0; row < 8; ++row) {
     bool lit = std::find(litRows.begin(), litRows.end(), row) != litRows.end();
     for (int c = 0; c < 3; ++c)
@@ -50,7 +62,8 @@ std::array<uint8_t, 768> setupColours(std::initializer_list<int> litRows) {
 
 // No settings file: the screen comes up on its own.
 struct SetupRun {
-  SetupRun() {
+  SetupRun() : folder({"zarn.pc6"}) {
+    folder.write("zarn.pc6", setupPictureFile());
     pc.machine().portLog.enabled = true;
     recorder.keepPicture = true;
   }
