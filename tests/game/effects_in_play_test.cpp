@@ -17,6 +17,8 @@
 #include "sound/sound_blaster.h"
 #include "sound/sound_state.h"
 
+using namespace std::chrono_literals;
+
 namespace {
 constexpr uint16_t EffectSamples = 2222;  // 0.2 s at 11,111 Hz: about four timer ticks
 constexpr uint8_t TimeConstant11111Hz = 0xA6;
@@ -79,8 +81,8 @@ class EffectsInPlay : public BoardScreen {
     }
     return played;
   }
-  static uint64_t blockEnd(const AudioBlock& b) {
-    return b.time + uint64_t{b.samples.size()} * 1'000'000'000ull / b.rate;
+  static MachineTime blockEnd(const AudioBlock& b) {
+    return b.time + MachineTime(static_cast<MachineTime::rep>(b.samples.size() * 1'000'000'000ull / b.rate));
   }
 
  private:
@@ -104,8 +106,8 @@ TEST_F(EffectsInPlay, AMoveWaitsForTheEffectBeforeItToEnd) {
   ASSERT_EQ(effectsPlayed(), (std::vector<int>{4, 2}));
   auto audio = blocks();
   // The end is judged from the timer's ticks, 55 ms apart.
-  EXPECT_GE(audio[1]->time + 55'000'000, blockEnd(*audio[0]));
-  EXPECT_GE(audio[1]->time, audio[0]->time + 140'000'000);
+  EXPECT_GE(audio[1]->time + 55ms, blockEnd(*audio[0]));
+  EXPECT_GE(audio[1]->time, audio[0]->time + 140ms);
 }
 
 TEST_F(EffectsInPlay, TheModeButtonSoundsThreeAndWaitsForItsEnd) {
@@ -120,8 +122,8 @@ TEST_F(EffectsInPlay, TheModeButtonSoundsThreeAndWaitsForItsEnd) {
   // The lamps change while the effect plays; the click returns once it has ended.
   auto lamps = dacWrites(pc.machine().portLog);
   ASSERT_EQ(lamps.size(), 2u);
-  EXPECT_LT(lamps.front().time, block.time + 10'000'000);
-  EXPECT_GE(pc.host().now() + 55'000'000, blockEnd(block));
+  EXPECT_LT(lamps.front().time, block.time + 10ms);
+  EXPECT_GE(pc.machine().now() + 55ms, blockEnd(block));
 }
 
 TEST_F(EffectsInPlay, ARefusedMoveMakesNoSound) {

@@ -8,18 +8,15 @@
 #include <utility>
 
 #include "host/common/text_screen_text.h"
-#include "machine/machine.h"
 
 namespace {
 constexpr const char* NoDisplay =
     "no display to open a window on: neither DISPLAY (X11) nor WAYLAND_DISPLAY is set. "
     "Start the game from a graphical desktop session.";
-constexpr uint64_t Millisecond = 1'000'000;
-
 // The program sees the buttons only when it reads the driver. A mouse of the day sent a few
 // dozen reports a second (a serial mouse at 1200 baud about 40), so a button state lasted at
 // least a report's time; a click made in no time at all would otherwise pass unseen.
-constexpr uint64_t ButtonHold = 25 * Millisecond;
+constexpr MachineTime ButtonHold = std::chrono::milliseconds(25);
 }  // namespace
 
 DesktopHost::DesktopHost(const DesktopSettings& settings)
@@ -64,9 +61,9 @@ DesktopHost::~DesktopHost() {
   SDL_Quit();
 }
 
-uint64_t DesktopHost::now() {
+unsigned long long DesktopHost::wallNanoseconds() const {
   auto elapsed = std::chrono::steady_clock::now() - start_;
-  return static_cast<uint64_t>(
+  return static_cast<unsigned long long>(
       std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
 }
 
@@ -74,7 +71,7 @@ void DesktopHost::run(const std::function<void()>& program) {
   std::thread programThread([this, &program] {
     program();
     // The program ends only through its exit; should it ever return, it ended well.
-    programExit(0);
+    programExit(0, {});
   });
   programThread.detach();
   SDL_Event event;
@@ -90,48 +87,48 @@ void DesktopHost::run(const std::function<void()>& program) {
 
 // --- the program's thread --------------------------------------------------------------------
 
-void DesktopHost::waitUntil(uint64_t deadline) {
-  std::this_thread::sleep_until(start_ + std::chrono::nanoseconds(deadline));
+void DesktopHost::keepPace(MachineTime now) {
+  MachineTime sleep = pace_.sleepAfterCalls(now);
+  if (sleep > MachineTime::zero()) std::this_thread::sleep_for(sleep);
 }
 
-void DesktopHost::idle(uint64_t deadline) {
+void DesktopHost::waitUntil(MachineTime deadline) {
+  MachineTime sleep = pace_.sleepUntil(deadline);
+  if (sleep > MachineTime::zero()) std::this_thread::sleep_for(sleep);
+}
+
+MachineTime DesktopHost::idle(MachineTime now, MachineTime deadline) {
+  if (deadline <= now) return now;
   std::unique_lock lock(mutex_);
-  while (true) {
-    uint64_t time = now();
-    if (time >= deadline) return;
-    uint64_t until = deadline;
-    if (!inputs_.empty()) {
-      if (time >= heldUntil_) return;
-      until = std::min(until, heldUntil_);
-    }
-    inputArrived_.wait_until(lock, start_ + std::chrono::nanoseconds(until));
+  MachineTime reached = now;
+  while (inputs_.empty()) {
+    if (pace_.wallTime() >= deadline) return deadline;
+    inputArrived_.wait_until(lock, pace_.wallAt(deadline));
+    reached = std::clamp(pace_.wallTime(), reached, deadline);
   }
+  lock.unlock();
+  // Input is waiting. The idle ends when the machine can take it: later than its last asking
+  // (so that the time it is handed over at places it in the run), and not before a button
+  // change's hold is over.
+  MachineTime end = std::min(deadline, std::max({reached, inputAskedAt_ + MachineTime(1), heldUntil_}));
+  waitUntil(end);
+  return end;
 }
 
-void DesktopHost::pumpInput(Machine& machine) {
-  if (!inputWaiting_.load(std::memory_order_acquire)) return;
+std::optional<InputEvent> DesktopHost::nextInput(MachineTime now) {
+  inputAskedAt_ = now;
+  if (!inputWaiting_.load(std::memory_order_acquire) || now < heldUntil_) return std::nullopt;
   std::lock_guard lock(mutex_);
-  while (!inputs_.empty() && now() >= heldUntil_) {
-    Input input = inputs_.front();
-    inputs_.pop_front();
-    switch (input.kind) {
-      case Input::Key:
-        machine.keyStroke(static_cast<uint8_t>(input.a), static_cast<uint8_t>(input.b));
-        break;
-      case Input::Pointer:
-        machine.pointerMoved(input.a, input.b);
-        break;
-      case Input::Buttons:
-        machine.buttonsChanged(static_cast<uint16_t>(input.a));
-        heldUntil_ = now() + ButtonHold;
-        break;
-    }
-  }
+  if (inputs_.empty()) return std::nullopt;
+  InputEvent input = inputs_.front();
+  inputs_.pop_front();
   inputWaiting_.store(!inputs_.empty(), std::memory_order_release);
+  if (input.kind == InputEvent::Buttons) heldUntil_ = now + ButtonHold;
+  return input;
 }
 
-void DesktopHost::presentFrame(const Frame& frame) {
-  uint64_t handed = now();
+void DesktopHost::presentFrame(MachineTime, const Frame& frame) {
+  unsigned long long handed = wallNanoseconds();
   staging_ = frame;  // copied outside the lock, so the window's thread never waits on it
   bool wake = false;
   {
@@ -149,19 +146,16 @@ void DesktopHost::presentFrame(const Frame& frame) {
   }
 }
 
-void DesktopHost::playAudioBlock(uint32_t rate, std::span<const uint8_t> samples) {
+void DesktopHost::playAudioBlock(MachineTime, uint32_t rate, std::span<const uint8_t> samples) {
   if (audio_) audio_->play(rate, samples);
 }
 
-void DesktopHost::programExit(uint8_t code) {
+void DesktopHost::programExit(uint8_t code, std::span<const uint8_t> textCells) {
   // A program that stops with an error leaves its reason on the text screen; the window goes,
   // so the terminal it was started from gets the text.
   std::string report;
-  if (code != 0 && machine_ != nullptr && machine_->vga.textMode()) {
-    uint8_t cells[4000];
-    machine_->vga.copyTextCells(cells);
-    report = textScreenReport(cells);
-  }
+  if (code != 0 && textCells.size() == TextScreenColumns * TextScreenRows * 2)
+    report = textScreenReport(textCells.data());
   {
     std::lock_guard lock(mutex_);
     exitCode_ = code;
@@ -180,7 +174,7 @@ void DesktopHost::programExit(uint8_t code) {
 void DesktopHost::drawPendingFrame() {
   bool draw = false;
   int replaced = 0;
-  uint64_t handed = 0;
+  unsigned long long handed = 0;
   std::optional<int> code;
   std::string report;
   {
@@ -197,14 +191,12 @@ void DesktopHost::drawPendingFrame() {
   }
   if (code) finish(*code, report);
   if (!draw) return;
-  uint64_t begun = now();
+  unsigned long long begun = wallNanoseconds();
   video_->present(drawing_);
   if (frameLog_ != nullptr) {
     // When the machine handed the frame over, when drawing began, how long it took.
-    std::fprintf(frameLog_, "%llu %llu %llu %d %d\n", static_cast<unsigned long long>(handed),
-                 static_cast<unsigned long long>(begun),
-                 static_cast<unsigned long long>(now() - begun), drawing_.textMode ? 1 : 0,
-                 replaced);
+    std::fprintf(frameLog_, "%llu %llu %llu %d %d\n", handed, begun, wallNanoseconds() - begun,
+                 drawing_.textMode ? 1 : 0, replaced);
     std::fflush(frameLog_);
   }
 }

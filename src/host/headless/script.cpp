@@ -3,7 +3,6 @@
 #include <optional>
 
 namespace {
-constexpr uint64_t Millisecond = 1'000'000;
 
 std::vector<std::string_view> wordsOf(std::string_view line) {
   std::vector<std::string_view> words;
@@ -141,12 +140,12 @@ class Parser {
     add(event);
   }
 
-  void advance(uint64_t ns) {
-    if (ns > MaxScriptNs - now_) {
+  void advance(MachineTime time) {
+    if (time > MaxScriptTime - now_) {
       fail("the script runs longer than 24 hours");
       return;
     }
-    now_ += ns;
+    now_ += time;
   }
 
   void parseWait(std::string_view amount) {
@@ -156,7 +155,8 @@ class Parser {
     const int64_t high = seconds ? 86'400 : 86'400'000;
     switch (readNumber(digits, 0, high, value)) {
       case Number::Ok:
-        advance(static_cast<uint64_t>(value) * (seconds ? 1000 * Millisecond : Millisecond));
+        advance(seconds ? MachineTime(std::chrono::seconds(value))
+                        : MachineTime(std::chrono::milliseconds(value)));
         return;
       case Number::NotANumber:
         fail("wait " + shown(amount) + " is not a time (N milliseconds or Ns seconds)");
@@ -176,7 +176,7 @@ class Parser {
     addMove(*x, *y);
     buttons_ = static_cast<uint16_t>(buttons_ | bit);
     addButtons();
-    advance(ClickHoldNs);
+    advance(ClickHold);
     buttons_ = static_cast<uint16_t>(buttons_ & ~bit);
     addButtons();
   }
@@ -238,7 +238,7 @@ class Parser {
 
   std::string_view fileName_;
   Script script_;
-  uint64_t now_ = 0;
+  MachineTime now_{0};
   uint16_t buttons_ = 0;
   int line_ = 0;
 };

@@ -20,10 +20,11 @@
 #include <vector>
 
 #include "host/common/pc_keys.h"
+#include "machine/machine_time.h"
 
 struct ScriptEvent {
   enum Kind : uint8_t { Move, Buttons, Key, Snapshot };
-  uint64_t time = 0;  // ns of machine time
+  MachineTime time{0};
   Kind kind = Move;
   int line = 0;          // where it was written, counted from 1
   int x = 0, y = 0;      // Move
@@ -34,7 +35,7 @@ struct ScriptEvent {
 
 struct Script {
   std::vector<ScriptEvent> events;
-  uint64_t endTime = 0;  // the script's last moment, its final waits included
+  MachineTime endTime{0};  // the script's last moment, its final waits included
   std::string error;     // "FILE:LINE: what is wrong" when the text is not a valid script
   bool ok() const { return error.empty(); }
 };
@@ -46,6 +47,6 @@ Script parseScript(std::string_view text, std::string_view fileName);
 // '_', '-' and '.', starting with a letter, digit or '_'.
 bool isSnapshotName(std::string_view name);
 
-constexpr uint64_t ClickHoldNs = 50'000'000;
+constexpr MachineTime ClickHold = std::chrono::milliseconds(50);
 // The longest script: a day of machine time.
-constexpr uint64_t MaxScriptNs = 86'400'000'000'000ull;
+constexpr MachineTime MaxScriptTime = std::chrono::hours(24);
