@@ -16,6 +16,23 @@ constexpr const char* NoDisplay =
     "Start the game from a graphical desktop session.";
 constexpr uint64_t Millisecond = 1'000'000;
 
+// What to tell a player whose display could not be had: which one the environment names, and
+// SDL's reason when it gave one.
+std::string displayProblem(const std::string& reason = {}) {
+  const char* x11 = environmentSetting("DISPLAY");
+  const char* wayland = environmentSetting("WAYLAND_DISPLAY");
+  if (x11 == nullptr && wayland == nullptr) return NoDisplay;
+  std::string x11Named = x11 ? "the X11 display '" + std::string(x11) + "' (DISPLAY)" : "";
+  std::string waylandNamed =
+      wayland ? "the Wayland display '" + std::string(wayland) + "' (WAYLAND_DISPLAY)" : "";
+  std::string unopened = x11 && wayland
+                             ? "neither " + x11Named + " nor " + waylandNamed + " could be opened"
+                             : x11Named + waylandNamed + " could not be opened";
+  if (!reason.empty()) unopened += " (" + reason + ")";
+  return "no display to open a window on: " + unopened +
+         ". Is the desktop session running, and may this user reach it?";
+}
+
 // The program sees the buttons only when it reads the driver. A mouse of the day sent a few
 // dozen reports a second (a serial mouse at 1200 baud about 40), so a button state lasted at
 // least a report's time; a click made in no time at all would otherwise pass unseen.
@@ -31,7 +48,10 @@ DesktopHost::DesktopHost(const DesktopSettings& settings)
     return;
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    problem_ = std::string("cannot start the display: ") + SDL_GetError();
+    std::string why = SDL_GetError();
+    bool named = environmentSetting("DISPLAY") != nullptr ||
+                 environmentSetting("WAYLAND_DISPLAY") != nullptr;
+    problem_ = named ? displayProblem(why) : "cannot start the display: " + why;
     return;
   }
   // With no display to be had SDL quietly draws into memory; nobody would see the game.
@@ -39,7 +59,7 @@ DesktopHost::DesktopHost(const DesktopSettings& settings)
   bool invisible = driver != nullptr &&
                    (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
   if (invisible && (wanted == nullptr || std::strcmp(wanted, driver) != 0)) {
-    problem_ = NoDisplay;
+    problem_ = displayProblem();
     return;
   }
   video_ = std::make_unique<DesktopVideo>(settings.scale, settings.integerScale);
