@@ -158,6 +158,7 @@ class DesktopWindowTest : public ::testing::Test {
       setenv("SDL_VIDEODRIVER", "x11", 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       setenv("ZARN_SCALE", "2", 1);
+      setenv("ZARN_FRAME_LOG", "frames.log", 1);
       if (integerScale != nullptr) {
         setenv("ZARN_INTEGER_SCALE", integerScale, 1);
       } else {
@@ -356,6 +357,24 @@ TEST_F(DesktopWindowTest, ClosingTheWindowEndsTheProgramAtOnceWell) {
   auto code = exitCode(2s);
   ASSERT_TRUE(code) << "the program went on after its window was closed";
   EXPECT_EQ(*code, 0);
+}
+
+TEST_F(DesktopWindowTest, CtrlCAndKillEndTheProgramWellWithTheCodesShellsExpect) {
+  copyGameData();
+  for (auto [signal, expected] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+    fs::remove(folder_ / "frames.log");
+    start();
+    if (HasFatalFailure()) return;
+    // The window has drawn a frame: the game is under way.
+    auto end = std::chrono::steady_clock::now() + 20s;
+    while (fileText("frames.log").empty() && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(20ms);
+    ASSERT_FALSE(fileText("frames.log").empty()) << "the window drew nothing";
+    kill(pid_, signal);
+    auto code = exitCode(20s);
+    ASSERT_TRUE(code) << "the program went on after signal " << signal;
+    EXPECT_EQ(*code, expected) << "signal " << signal << ": " << fileText("stderr.txt");
+  }
 }
 
 TEST_F(DesktopWindowTest, AResizedWindowKeepsThePictureAt43AndThePointerOnIt) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "host/common/text_screen_text.h"
+#include "host/desktop/stop_signals.h"
 #include "machine/machine.h"
 
 namespace {
@@ -37,10 +38,27 @@ std::string displayProblem(const std::string& reason = {}) {
 // dozen reports a second (a serial mouse at 1200 baud about 40), so a button state lasted at
 // least a report's time; a click made in no time at all would otherwise pass unseen.
 constexpr uint64_t ButtonHold = 25 * Millisecond;
+
+// SIGINT and SIGTERM, taken on a thread of their own. While the window's thread takes events it
+// ends the process, the window closed first, as for a close; before that, or once the host is
+// gone, there is nothing to close well.
+std::atomic<Uint32> wakeOnSignal = 0;  // the event that wakes the window's thread, once it runs
+std::atomic<int> signalExitCode = 0;
+void stopBySignal(int code) {
+  signalExitCode.store(code);
+  Uint32 wake = wakeOnSignal.load();
+  if (wake == 0) std::_Exit(code);
+  SDL_Event event{};
+  event.type = wake;
+  SDL_PushEvent(&event);
+}
 }  // namespace
 
 DesktopHost::DesktopHost(const DesktopSettings& settings)
     : start_(std::chrono::steady_clock::now()) {
+  // Before SDL starts a thread of its own; SDL's own handlers would make both signals a close.
+  watchStopSignals(stopBySignal);
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   const char* wanted = environmentSetting("SDL_VIDEODRIVER");
   if (wanted == nullptr && environmentSetting("DISPLAY") == nullptr &&
       environmentSetting("WAYLAND_DISPLAY") == nullptr) {
@@ -78,6 +96,7 @@ DesktopHost::DesktopHost(const DesktopSettings& settings)
 }
 
 DesktopHost::~DesktopHost() {
+  wakeOnSignal.store(0);
   if (frameLog_ != nullptr) std::fclose(frameLog_);
   audio_.reset();
   video_.reset();
@@ -97,6 +116,7 @@ void DesktopHost::run(const std::function<void()>& program) {
     programExit(0);
   });
   programThread.detach();
+  wakeOnSignal.store(wakeEvent_);
   SDL_Event event;
   while (true) {
     if (SDL_WaitEvent(&event) != 0) {
@@ -104,6 +124,7 @@ void DesktopHost::run(const std::function<void()>& program) {
       while (SDL_PollEvent(&event) != 0)
         takeEvent(event);
     }
+    if (int code = signalExitCode.load(); code != 0) finish(code, {});
     drawPendingFrame();
   }
 }
