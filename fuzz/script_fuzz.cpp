@@ -28,13 +28,14 @@ void checkTimetable(const Script& script) {
         require(event.buttons <= 3);
         break;
       case ScriptEvent::Snapshot:
-        require(isSnapshotName(event.name) && event.name != "report");
+        require(isSnapshotName(event.name) && event.name != "report" &&
+                event.name != FinalSnapshotName);
         break;
       case ScriptEvent::Key:
         break;
     }
   }
-  require(script.endTime <= MaxScriptNs);
+  require(script.endTime <= MaxScriptTime);
 }
 }  // namespace
 

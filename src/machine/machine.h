@@ -51,7 +51,8 @@ class Machine {
   // A long drawing loop shows its progress: paced to the frame rate, a frame presented.
   void showProgress();
   // The program polled (mouse, keyboard, tick counter); sawSomethingNew says whether it did.
-  // A run of polls that see nothing lets the host idle until the next deadline or input.
+  // A run of polls that see nothing, with no port access between them, lets the host idle until
+  // the next deadline or input.
   void programPolled(bool sawSomethingNew);
   // The start of every call of the program into the PC: it costs machine time, lets input in,
   // and presents a frame when one is due.
@@ -65,6 +66,8 @@ class Machine {
 
   // --- device wiring -----------------------------------------------------------------------------
   void mapPorts(uint16_t first, uint16_t last, PortReader reader, PortWriter writer);
+  // Whether a device answers at the port.
+  bool portMapped(uint16_t port) const { return portMap_[port] >= 0; }
   void setInterruptHandler(uint8_t number, InterruptHandler handler);
 
   // --- time ------------------------------------------------------------------------------------
@@ -128,6 +131,8 @@ class Machine {
   };
   Shown shown_;
   Shown showing();
+  // Every port read or write: a platform call, and the end of any run of idle polls.
+  void portAccess();
   void readTimerByte(uint32_t linear);
   void takeInput();
   bool framePending();

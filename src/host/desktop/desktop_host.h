@@ -16,7 +16,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -27,6 +26,7 @@
 #include "host/desktop/desktop_audio.h"
 #include "host/desktop/desktop_settings.h"
 #include "host/desktop/desktop_video.h"
+#include "host/desktop/input_queue.h"
 #include "machine/host_interface.h"
 
 class DesktopHost : public HostInterface {
@@ -73,7 +73,7 @@ class DesktopHost : public HostInterface {
   // Shared by the two threads, under mutex_.
   std::mutex mutex_;
   std::condition_variable inputArrived_;
-  std::deque<InputEvent> inputs_;
+  InputQueue inputs_;
   std::atomic<bool> inputWaiting_ = false;  // inputs_ is not empty: a look without the lock
   Frame pendingFrame_;
   bool framePending_ = false;
@@ -85,7 +85,6 @@ class DesktopHost : public HostInterface {
   // The program's thread only.
   Frame staging_;
   MachineTime inputAskedAt_{-1};  // when the machine last asked for input
-  MachineTime heldUntil_{0};      // input after a button change waits until then
 
   // The window's thread only.
   Frame drawing_;

@@ -1,6 +1,5 @@
 // zarn: the game in a window, with the mouse, the keyboard and sound, in real time.
 #include <cstdio>
-#include <cstdlib>
 
 #include "host/common/program_start.h"
 #include "host/desktop/desktop_host.h"
@@ -9,7 +8,7 @@
 
 int main(int argc, char** argv) {
   DesktopSettings settings =
-      readDesktopSettings([](const char* name) -> const char* { return std::getenv(name); });
+      readDesktopSettings([](const char* name) { return environmentSetting(name); });
   if (!settings.warnings.empty()) std::fprintf(stderr, "zarn: %s", settings.warnings.c_str());
 
   MachineConfig config;

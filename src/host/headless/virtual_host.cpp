@@ -5,15 +5,15 @@
 void VirtualHost::keepPace(MachineTime now) {
   busySinceWait_ += now - lastPaced_;
   lastPaced_ = now;
-  if (pastTimeLimit(now)) throw HostStopped{};
+  if (pastTimeLimit(now)) throw HostStopped{HostStopped::OutOfTime};
   if (events_.empty() && busyLimit != MachineTime::zero() && busySinceWait_ >= busyLimit)
-    throw HostStopped{};
+    throw HostStopped{HostStopped::Spinning};
 }
 
 void VirtualHost::waitUntil(MachineTime deadline) {
   busySinceWait_ = MachineTime::zero();
   lastPaced_ = deadline;
-  if (pastTimeLimit(deadline)) throw HostStopped{};
+  if (pastTimeLimit(deadline)) throw HostStopped{HostStopped::OutOfTime};
 }
 
 MachineTime VirtualHost::idle(MachineTime now, MachineTime deadline) {
@@ -25,14 +25,17 @@ MachineTime VirtualHost::idle(MachineTime now, MachineTime deadline) {
     until = now;
   }
   lastPaced_ = until;
-  if (pastTimeLimit(until)) stopAtNextAsk_ = true;
-  if (events_.empty() && idleLimit != MachineTime::zero() && idleSinceLastEvent_ >= idleLimit)
-    stopAtNextAsk_ = true;
+  if (pastTimeLimit(until)) {
+    stopAtNextAsk_ = HostStopped::OutOfTime;
+  } else if (events_.empty() && idleLimit != MachineTime::zero() &&
+             idleSinceLastEvent_ >= idleLimit) {
+    stopAtNextAsk_ = HostStopped::Waiting;
+  }
   return until;
 }
 
 std::optional<InputEvent> VirtualHost::nextInput(MachineTime now) {
-  if (stopAtNextAsk_) throw HostStopped{};
+  if (stopAtNextAsk_) throw HostStopped{*stopAtNextAsk_};
   // An action that calls into the machine does not run the next one from inside itself.
   if (acting_) return std::nullopt;
   if (housekeeping) housekeeping();

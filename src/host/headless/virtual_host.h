@@ -14,8 +14,14 @@ struct ProgramExit {
   uint8_t code;
 };
 
-// Thrown when the timetable is done and the program has only polled for a while since.
-struct HostStopped {};
+// Thrown when the host stops the run.
+struct HostStopped {
+  enum Reason {
+    Waiting,    // the timetable is done and the program has only polled for input since
+    Spinning,   // the timetable is done and the program has spun without a wait since
+    OutOfTime,  // the run reached timeLimit
+  } reason;
+};
 
 struct AudioBlock {
   MachineTime time{0};
@@ -73,7 +79,7 @@ class VirtualHost : public HostInterface {
   MachineTime busySinceWait_{0};
   // An idle that ran out the limits ends the run at the next asking for input, once the
   // machine's clock has moved to the idle's end.
-  bool stopAtNextAsk_ = false;
+  std::optional<HostStopped::Reason> stopAtNextAsk_;
   std::multimap<MachineTime, Entry> events_;
   bool acting_ = false;
 };
