@@ -82,7 +82,8 @@ class EffectsInPlay : public BoardScreen {
     return played;
   }
   static MachineTime blockEnd(const AudioBlock& b) {
-    return b.time + MachineTime(static_cast<MachineTime::rep>(b.samples.size() * 1'000'000'000ull / b.rate));
+    return b.time +
+           MachineTime(static_cast<MachineTime::rep>(b.samples.size() * 1'000'000'000ull / b.rate));
   }
 
  private:

@@ -214,8 +214,8 @@ TEST_F(Display, AFullPaletteTakesAboutOneScanLineAnEntry) {
   Palette p = rainbow(2);
   MachineTime start = m.now();
   setPaletteRange(p, 0, 255);
-  double lines = static_cast<double>((m.now() - start).count()) /
-                 static_cast<double>(Vga::LineTime.count());
+  double lines =
+      static_cast<double>((m.now() - start).count()) / static_cast<double>(Vga::LineTime.count());
   // 256 rising edges; one vertical blank (49 lines with no edge) may fall within them.
   EXPECT_GE(lines, 254.0);
   EXPECT_LE(lines, 256.0 + 50.0);

@@ -58,7 +58,8 @@ TEST(AudioTrack, BlocksAreResampledFromTheirOwnRate) {
   for (size_t i = 0; i < 50; ++i)
     ASSERT_EQ(fast[i], 2 * i) << i;
   // 11111 Hz, the card's rate for time constant A6h: a second's block lasts a second.
-  std::vector<uint8_t> card = audioTrack({block(0ms, 11111, std::vector<uint8_t>(11111, 0x90))}, 0ms);
+  std::vector<uint8_t> card =
+      audioTrack({block(0ms, 11111, std::vector<uint8_t>(11111, 0x90))}, 0ms);
   EXPECT_NEAR(static_cast<double>(card.size()), TrackRate, 1.0);
   EXPECT_EQ(card.back(), 0x90);
 }
@@ -84,8 +85,7 @@ TEST(AudioTrack, ANewBlockCutsTheOneStillPlaying) {
 
 TEST(AudioTrack, AnEmptyBlockSilencesTheOutput) {
   std::vector<uint8_t> track = audioTrack(
-      {block(0ms, TrackRate, std::vector<uint8_t>(TrackRate, 0x10)), block(200ms, 0, {})},
-      1000ms);
+      {block(0ms, TrackRate, std::vector<uint8_t>(TrackRate, 0x10)), block(200ms, 0, {})}, 1000ms);
   EXPECT_EQ(track[TrackRate / 5 - 1], 0x10);
   EXPECT_EQ(track[TrackRate / 5], TrackSilence);
   EXPECT_EQ(track.back(), TrackSilence);
@@ -93,7 +93,8 @@ TEST(AudioTrack, AnEmptyBlockSilencesTheOutput) {
 
 TEST(AudioTrack, NeverLongerThanItsLimit) {
   std::vector<uint8_t> track = audioTrack({}, 20 * MaxTrackTime);
-  EXPECT_EQ(track.size(), std::chrono::duration_cast<std::chrono::seconds>(MaxTrackTime).count() * TrackRate);
+  EXPECT_EQ(track.size(),
+            std::chrono::duration_cast<std::chrono::seconds>(MaxTrackTime).count() * TrackRate);
 }
 
 TEST(WavFile, HeaderDescribesEightBitMonoPcm) {

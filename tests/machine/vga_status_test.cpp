@@ -61,8 +61,8 @@ TEST(VgaInputStatus, VerticalRetraceComesAt70Hz) {
   Edges e = sample(pc.machine(), 4 * MachineTime(14'268'000));
   ASSERT_GE(e.retraceStarts.size(), 3u);
   for (size_t i = 1; i < e.retraceStarts.size(); ++i)
-    EXPECT_NEAR(static_cast<double>((e.retraceStarts[i] - e.retraceStarts[i - 1]).count()), 14'268'322.0,
-                2'000.0);
+    EXPECT_NEAR(static_cast<double>((e.retraceStarts[i] - e.retraceStarts[i - 1]).count()),
+                14'268'322.0, 2'000.0);
 }
 
 TEST(VgaInputStatus, BitFollowsTheClockNotTheNumberOfReads) {
@@ -75,7 +75,7 @@ TEST(VgaInputStatus, BitFollowsTheClockNotTheNumberOfReads) {
   ASSERT_EQ(a.blankStarts.size(), b.blankStarts.size());
   EXPECT_NEAR(static_cast<double>(a.samples) / b.samples, 2.0, 0.01);
   for (size_t i = 0; i < a.blankStarts.size(); ++i)
-    EXPECT_NEAR(static_cast<double>(a.blankStarts[i].count()), static_cast<double>(b.blankStarts[i].count()),
-                2'000.0);
+    EXPECT_NEAR(static_cast<double>(a.blankStarts[i].count()),
+                static_cast<double>(b.blankStarts[i].count()), 2'000.0);
 }
 }  // namespace

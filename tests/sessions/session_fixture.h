@@ -22,7 +22,6 @@ using namespace std::chrono_literals;
 
 namespace session {
 
-
 // A fresh folder with links to the generated data files; the process works in it while the
 // folder lives.
 class DataFolder {

@@ -10,8 +10,7 @@
 
 using namespace std::chrono_literals;
 
-namespace {
-}
+namespace {}
 
 struct WaitCase {
   std::string name;

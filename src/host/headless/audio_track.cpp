@@ -24,8 +24,8 @@ uint64_t sampleAfter(const AudioBlock& block, uint32_t rate) {
   if (block.rate == 0) return sampleAt(block.time, rate);
   // k plays the block's sample (k / rate - time) * block.rate: the block lasts while that
   // stays below its sample count.
-  Wide numerator =
-      Wide{nanoseconds(block.time)} * rate * block.rate + Wide{block.samples.size()} * rate * Second;
+  Wide numerator = Wide{nanoseconds(block.time)} * rate * block.rate +
+                   Wide{block.samples.size()} * rate * Second;
   Wide denominator = Wide{Second} * block.rate;
   return static_cast<uint64_t>((numerator + denominator - 1) / denominator);
 }

@@ -37,7 +37,7 @@ struct ScriptEvent {
 struct Script {
   std::vector<ScriptEvent> events;
   MachineTime endTime{0};  // the script's last moment, its final waits included
-  std::string error;     // "FILE:LINE: what is wrong" when the text is not a valid script
+  std::string error;       // "FILE:LINE: what is wrong" when the text is not a valid script
   bool ok() const { return error.empty(); }
 };
 

@@ -54,8 +54,7 @@ std::optional<InputEvent> VirtualHost::nextInput(MachineTime now) {
   return std::nullopt;
 }
 
-void VirtualHost::playAudioBlock(MachineTime now, uint32_t rate,
-                                 std::span<const uint8_t> samples) {
+void VirtualHost::playAudioBlock(MachineTime now, uint32_t rate, std::span<const uint8_t> samples) {
   audio.push_back(AudioBlock{now, rate, std::vector<uint8_t>(samples.begin(), samples.end())});
 }
 
