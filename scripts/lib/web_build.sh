@@ -31,3 +31,14 @@ zarn_web_build() {
   done
   printf '%s\n' "${names[@]}" > "$site/data/files.txt"
 }
+
+# What the page's test needs beside the site: Debian's chromium and the node packages of
+# tests/web, as its lock file has them.
+zarn_web_test_env() {
+  zarn_install_missing chromium
+  if ! command -v npm >/dev/null; then zarn_install_missing npm; fi
+  if [ ! -d tests/web/node_modules/playwright-core ] ||
+    [ tests/web/package-lock.json -nt tests/web/node_modules/.package-lock.json ]; then
+    (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
+  fi
+}

@@ -85,12 +85,14 @@ test("a newcomer's evening in the page, and the setting kept over a reload", asy
 
   await game.key('Escape');
   state = await game.until('the closing message', (s) => s.mode === 'text' && settled(s, 600));
-  const message = state.fingerprint;
   const messagePng = path.join(out, 'message.png');
   await game.savePicture(messagePng);
   assert.deepEqual(pngSize(readFileSync(messagePng)), { width: 720, height: 400 });
+  // The first language is the program's random choice; N gives Dutch, E English.
+  await game.key('n');
+  await game.until('the message in Dutch', (s) => s.text.includes('Hallo allemaal') && settled(s));
   await game.key('e');
-  await game.until('the message in English', (s) => s.fingerprint !== message && settled(s));
+  await game.until('the message in English', (s) => s.text.includes('Hello everybody') && settled(s));
   await game.key('Enter');
 
   state = await game.until('the end of the program', (s) => s.exitCode !== null);

@@ -49,20 +49,27 @@ export class GamePage {
   async state() {
     return this.page.evaluate(() => {
       const s = window.zarnPage;
-      return { ...s, audio: { ...s.audio }, fingerprint: s.fingerprint(), now: performance.now() };
+      return {
+        ...s,
+        audio: { ...s.audio },
+        fingerprint: s.fingerprint(),
+        text: s.screenText(),
+        now: performance.now(),
+      };
     });
   }
 
   // Until check(state) holds; what says what is awaited, for the message when it never comes.
   async until(what, check, deadline = Deadline) {
     const started = Date.now();
+    if (process.env.ZARN_WEB_STEPS) console.error(`${(performance.now() / 1000).toFixed(1)} s: ${what}`);
     let last = null;
     while (Date.now() - started < deadline) {
       last = await this.state();
       if (check(last)) return last;
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
-    const { pictureAt, ...shown } = last || {};
+    const { pictureAt, screenText, fingerprint, ...shown } = last || {};
     throw new Error(
       `waited ${deadline / 1000} s for ${what}; the page: ${JSON.stringify(shown)}\n` +
         this.console.slice(-20).join('\n'),

@@ -7,7 +7,7 @@
 #include <thread>
 #include <utility>
 
-#include "host/desktop/text_screen_report.h"
+#include "host/common/text_screen_text.h"
 #include "machine/machine.h"
 
 namespace {
@@ -24,9 +24,9 @@ constexpr uint64_t ButtonHold = 25 * Millisecond;
 
 DesktopHost::DesktopHost(const DesktopSettings& settings)
     : start_(std::chrono::steady_clock::now()) {
-  const char* wanted = std::getenv("SDL_VIDEODRIVER");
-  if (wanted == nullptr && std::getenv("DISPLAY") == nullptr &&
-      std::getenv("WAYLAND_DISPLAY") == nullptr) {
+  const char* wanted = environmentSetting("SDL_VIDEODRIVER");
+  if (wanted == nullptr && environmentSetting("DISPLAY") == nullptr &&
+      environmentSetting("WAYLAND_DISPLAY") == nullptr) {
     problem_ = NoDisplay;
     return;
   }
@@ -54,7 +54,7 @@ DesktopHost::DesktopHost(const DesktopSettings& settings)
   }
   wakeEvent_ = SDL_RegisterEvents(1);
   if (wakeEvent_ == static_cast<Uint32>(-1)) wakeEvent_ = SDL_USEREVENT;
-  if (const char* path = std::getenv("ZARN_FRAME_LOG")) frameLog_ = std::fopen(path, "w");
+  if (const char* path = environmentSetting("ZARN_FRAME_LOG")) frameLog_ = std::fopen(path, "w");
 }
 
 DesktopHost::~DesktopHost() {

@@ -1,12 +1,11 @@
 #include "host/headless/headless_pc.h"
 
-#include "machine/start_screen.h"
+#include "host/common/program_start.h"
 #include "platform/binding.h"
 
 HeadlessPc::HeadlessPc(const MachineConfig& config)
     : machine_(std::make_unique<Machine>(config, host_)) {
-  showStartScreen(*machine_);
-  bindMachine(machine_.get());
+  powerOn(*machine_);
 }
 
 HeadlessPc::~HeadlessPc() {

@@ -179,7 +179,7 @@ int runZarnSim(const std::vector<std::string>& args, std::ostream& out, std::ost
   pc.host().housekeeping = nullptr;
   machine.portLog.enabled = false;
 
-  errors.note(writeSnapshot(machine, outDir, "final"));
+  errors.note(writeSnapshot(machine, outDir, FinalSnapshotName));
   errors.note(writeText(outDir / "report.txt", reportText(machine, exitCode)));
   if (portsOut.is_open()) {
     flushPorts(machine);

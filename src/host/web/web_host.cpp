@@ -5,13 +5,17 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "host/desktop/pointer_arrow.h"
-#include "host/desktop/text_screen_report.h"
+#include "host/common/frame_rgba.h"
+#include "host/common/text_screen_text.h"
 #include "host/web/page_calls.h"
 #include "machine/machine.h"
 
 namespace {
 constexpr uint64_t Millisecond = 1'000'000;
+
+// How much machine time the program may spend between two looks at the wall clock: reading
+// the browser's clock costs far more than one of the program's calls into the PC.
+constexpr uint64_t ClockLookInterval = 1 * Millisecond;
 
 // A program busy without a wait (a dissolve, the computer thinking) still lets the page draw
 // and take input at about the rate the browser paints.
@@ -29,34 +33,58 @@ double toMillis(uint64_t nanoseconds) {
 
 WebHost::WebHost() : startMillis_(emscripten_get_now()) {}
 
-uint64_t WebHost::now() {
+uint64_t WebHost::wallClock() const {
   double elapsed = emscripten_get_now() - startMillis_;
   return static_cast<uint64_t>(std::max(0.0, elapsed) * Millisecond);
 }
 
-void WebHost::sleep(uint64_t nanoseconds, bool untilInput) {
-  zarn_page_sleep(toMillis(nanoseconds), untilInput ? 1 : 0);
-  lastTurn_ = now();
+uint64_t WebHost::now() {
+  return time_;
 }
 
-void WebHost::spend(uint64_t) {
-  // Real time passes by itself; the page only needs its turn now and then.
-  if (now() - lastTurn_ >= TurnInterval) sleep(0, false);
+void WebHost::sleep(uint64_t nanoseconds, bool untilInput) {
+  zarn_page_sleep(toMillis(nanoseconds), untilInput ? 1 : 0);
+  lastTurn_ = wallClock();
+}
+
+void WebHost::catchUp() {
+  // Machine time never runs ahead of the wall clock: the page sleeps until it has caught up.
+  for (uint64_t wall = wallClock(); wall < time_; wall = wallClock())
+    sleep(time_ - wall, false);
+}
+
+void WebHost::spend(uint64_t nanoseconds) {
+  time_ += nanoseconds;
+  if (time_ < nextClockLook_) return;
+  nextClockLook_ = time_ + ClockLookInterval;
+  uint64_t wall = wallClock();
+  if (wall < time_) {
+    catchUp();
+  } else if (wall - lastTurn_ >= TurnInterval) {
+    sleep(0, false);
+  }
 }
 
 void WebHost::waitUntil(uint64_t deadline) {
-  for (uint64_t time = now(); time < deadline; time = now())
-    sleep(deadline - time, false);
+  time_ = std::max(time_, deadline);
+  catchUp();
 }
 
 void WebHost::idle(uint64_t deadline) {
-  for (uint64_t time = now(); time < deadline; time = now()) {
+  while (time_ < deadline) {
     uint64_t until = deadline;
     if (!inputs_.empty()) {
-      if (time >= heldUntil_) return;
+      if (time_ >= heldUntil_) return;
       until = std::min(until, heldUntil_);
     }
-    sleep(until - time, inputs_.empty());
+    // A machine that has fallen behind the wall clock (the page was busy) moves on at once.
+    uint64_t wall = wallClock();
+    if (wall >= until) {
+      time_ = until;
+      continue;
+    }
+    sleep(until - wall, inputs_.empty());
+    time_ = std::clamp(wallClock(), time_, until);
   }
 }
 
@@ -95,33 +123,23 @@ void WebHost::pumpInput(Machine& machine) {
   }
 }
 
-namespace {
-void toRgba(const std::vector<uint32_t>& pixels, std::vector<uint8_t>& rgba) {
-  rgba.resize(pixels.size() * 4);
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    rgba[i * 4 + 0] = static_cast<uint8_t>(pixels[i] >> 16);
-    rgba[i * 4 + 1] = static_cast<uint8_t>(pixels[i] >> 8);
-    rgba[i * 4 + 2] = static_cast<uint8_t>(pixels[i]);
-    rgba[i * 4 + 3] = 0xFF;
-  }
-}
-}  // namespace
-
 void WebHost::presentFrame(const Frame& frame) {
   if (frame.width <= 0 || frame.height <= 0) return;
+  shown_ = frameToRgba(frame);
+  // F12 saves the picture as the card shows it, without the driver's pointer.
+  Frame card = frame;
+  card.pointerVisible = false;
+  picture_ = frame.pointerVisible ? frameToRgba(card) : shown_;
   pictureWidth_ = frame.width;
   pictureHeight_ = frame.height;
-  toRgba(frame.pixels, picture_);
-  if (frame.pointerVisible) {
-    shown_ = frame.pixels;
-    // The driver's pointer is as big on the text screen as on the 320 x 200 picture.
-    int size = std::max(1, frame.height / 200);
-    drawPointerArrow(shown_, frame.width, frame.height, frame.pointerX, frame.pointerY, size);
-    toRgba(shown_, shownRgba_);
-    zarn_page_frame(shownRgba_.data(), frame.width, frame.height, 1);
-  } else {
-    zarn_page_frame(picture_.data(), frame.width, frame.height, 0);
-  }
+  zarn_page_frame(shown_.data(), frame.width, frame.height, frame.pointerVisible ? 1 : 0);
+}
+
+std::string WebHost::screenText() const {
+  if (machine_ == nullptr || !machine_->vga.textMode()) return {};
+  uint8_t cells[TextScreenColumns * TextScreenRows * 2];
+  machine_->vga.copyTextCells(cells);
+  return textScreenUtf8(cells);
 }
 
 void WebHost::playAudioBlock(uint32_t rate, std::span<const uint8_t> samples) {
@@ -134,7 +152,7 @@ void WebHost::programExit(uint8_t code) {
   if (machine_ != nullptr) {
     presentFrame(machine_->renderFrame());
     if (machine_->vga.textMode()) {
-      uint8_t cells[4000];
+      uint8_t cells[TextScreenColumns * TextScreenRows * 2];
       machine_->vga.copyTextCells(cells);
       report = textScreenReport(cells);
     }

@@ -3,13 +3,12 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <string>
 
+#include "host/common/program_start.h"
 #include "host/web/web_host.h"
 #include "host/web/web_keys.h"
 #include "machine/machine.h"
-#include "machine/start_screen.h"
-#include "platform/binding.h"
-#include "shell/program.h"
 
 namespace {
 WebHost* page = nullptr;
@@ -43,6 +42,13 @@ EMSCRIPTEN_KEEPALIVE int zarn_picture_width() {
 EMSCRIPTEN_KEEPALIVE int zarn_picture_height() {
   return page != nullptr ? page->pictureHeight() : 0;
 }
+
+// What the text screen says, as UTF-8 lines; empty while the display shows a picture.
+EMSCRIPTEN_KEEPALIVE const char* zarn_screen_text() {
+  static std::string text;
+  text = page != nullptr ? page->screenText() : std::string();
+  return text.c_str();
+}
 }
 
 int main(int argc, char** argv) {
@@ -54,9 +60,7 @@ int main(int argc, char** argv) {
   static Machine machine(config, host);
   host.attach(machine);
   page = &host;
-  showStartScreen(machine);
-  bindMachine(&machine);
-  zarnProgram();
+  startProgram(machine);
   // The program ends only through its exit; should it ever return, it ended well.
   host.programExit(0);
 }

@@ -186,6 +186,8 @@
     return (shown.rgba[at] << 16) | (shown.rgba[at + 1] << 8) | shown.rgba[at + 2];
   };
   state.fingerprint = () => lastFingerprint;
+  // What the text screen says (UTF-8 lines); empty while a picture is shown.
+  state.screenText = () => (shownGame === null ? '' : shownGame.UTF8ToString(shownGame._zarn_screen_text()));
 
   // F12: the picture as the card shows it, without the pointer, at its own size.
   function savePicture() {
