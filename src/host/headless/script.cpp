@@ -143,7 +143,7 @@ class Parser {
 
   void advance(uint64_t ns) {
     if (ns > MaxScriptNs - now_) {
-      fail("the script runs longer than 24 hours");
+      fail("the script runs longer than 4 hours");
       return;
     }
     now_ += ns;
@@ -153,7 +153,8 @@ class Parser {
     bool seconds = !amount.empty() && amount.back() == 's';
     std::string_view digits = seconds ? amount.substr(0, amount.size() - 1) : amount;
     int64_t value = 0;
-    const int64_t high = seconds ? 86'400 : 86'400'000;
+    const auto high =
+        static_cast<int64_t>(MaxScriptNs / (seconds ? 1000 * Millisecond : Millisecond));
     switch (readNumber(digits, 0, high, value)) {
       case Number::Ok:
         advance(static_cast<uint64_t>(value) * (seconds ? 1000 * Millisecond : Millisecond));
@@ -162,7 +163,7 @@ class Parser {
         fail("wait " + shown(amount) + " is not a time (N milliseconds or Ns seconds)");
         return;
       case Number::OutOfRange:
-        fail("wait " + shown(amount) + " is out of range (at most 24 hours)");
+        fail("wait " + shown(amount) + " is out of range (at most 4 hours)");
         return;
     }
   }

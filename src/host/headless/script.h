@@ -51,5 +51,6 @@ bool isSnapshotName(std::string_view name);
 constexpr uint64_t ClickHoldNs = 50'000'000;
 // The snapshot zarn-sim takes when the run is over.
 constexpr const char* FinalSnapshotName = "final";
-// The longest script: a day of machine time.
-constexpr uint64_t MaxScriptNs = 86'400'000'000'000ull;
+// The longest script: four hours of machine time, a long evening's play. zarn-sim runs the
+// whole of it, whatever the program does (see SimTimeLimitNs).
+constexpr uint64_t MaxScriptNs = 4 * 3600 * 1'000'000'000ull;
