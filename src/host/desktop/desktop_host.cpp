@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "host/desktop/text_screen_report.h"
+#include "host/desktop/window_settings.h"
 #include "machine/machine.h"
 
 namespace {
@@ -23,7 +24,10 @@ constexpr uint64_t ButtonHold = 25 * Millisecond;
 }  // namespace
 
 DesktopHost::DesktopHost(const DesktopSettings& settings)
-    : start_(std::chrono::steady_clock::now()) {
+    : start_(std::chrono::steady_clock::now()),
+      picturesFolder_(settings.picturesFolder),
+      windowFile_(settings.windowFile) {
+  volume_.level = settings.volume;
   const char* wanted = std::getenv("SDL_VIDEODRIVER");
   if (wanted == nullptr && std::getenv("DISPLAY") == nullptr &&
       std::getenv("WAYLAND_DISPLAY") == nullptr) {
@@ -42,12 +46,13 @@ DesktopHost::DesktopHost(const DesktopSettings& settings)
     problem_ = NoDisplay;
     return;
   }
-  video_ = std::make_unique<DesktopVideo>(settings.scale, settings.integerScale);
+  video_ = std::make_unique<DesktopVideo>(settings);
   if (!video_->opened()) {
     problem_ = video_->problem();
     return;
   }
   audio_ = std::make_unique<DesktopAudio>();
+  audio_->setVolume(volume_.heard());
   if (!audio_->open()) {
     std::fprintf(stderr, "zarn: no sound device (%s); playing without sound\n",
                  audio_->problem().c_str());
@@ -85,6 +90,7 @@ void DesktopHost::run(const std::function<void()>& program) {
         takeEvent(event);
     }
     drawPendingFrame();
+    restoreTitleWhenDue();
   }
 }
 
@@ -214,6 +220,7 @@ void DesktopHost::finish(int code, const std::string& report) {
   // thread may be anywhere; the process ends under it without running anything more.
   if (frameLog_ != nullptr) std::fclose(frameLog_);
   frameLog_ = nullptr;
+  if (video_ && !windowFile_.empty()) writeWindowSettings(windowFile_, video_->placement());
   if (video_) video_->close();
   std::fflush(stdout);
   std::fputs(report.c_str(), stderr);
