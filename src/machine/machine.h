@@ -62,6 +62,8 @@ class Machine {
 
   // --- device wiring -----------------------------------------------------------------------------
   void mapPorts(uint16_t first, uint16_t last, PortReader reader, PortWriter writer);
+  // Whether a device answers at the port.
+  bool portMapped(uint16_t port) const { return portMap_[port] >= 0; }
   void setInterruptHandler(uint8_t number, InterruptHandler handler);
 
   // --- time ------------------------------------------------------------------------------------

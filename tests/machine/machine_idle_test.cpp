@@ -81,7 +81,7 @@ TEST(HeadlessStop, AProgramWaitingForAKeyThatNeverComesIsStopped) {
   HeadlessPc pc;
   auto code = pc.run([] { readKey(); });
   EXPECT_FALSE(code.has_value());
-  EXPECT_TRUE(pc.stopped());
+  EXPECT_EQ(pc.stopReason(), HostStopped::Waiting);
   EXPECT_LT(pc.machine().now(), 6'000'000'000ull);
 }
 
@@ -119,7 +119,7 @@ TEST(HeadlessStop, AProgramSpinningOnAPortThatNeverChangesIsStopped) {
     }
   });
   EXPECT_FALSE(code.has_value());
-  EXPECT_TRUE(pc.stopped());
+  EXPECT_EQ(pc.stopReason(), HostStopped::Spinning);
 }
 
 TEST(HeadlessStop, BusyStretchesBrokenByADelayAreNotMistakenForASpin) {

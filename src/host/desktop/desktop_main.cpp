@@ -1,18 +1,15 @@
 // zarn: the game in a window, with the mouse, the keyboard and sound, in real time.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "host/common/program_start.h"
 #include "host/desktop/command_line.h"
 #include "host/desktop/desktop_host.h"
 #include "host/desktop/desktop_settings.h"
 #include "host/desktop/game_folder.h"
 #include "host/desktop/player_settings.h"
 #include "machine/machine.h"
-#include "machine/start_screen.h"
-#include "platform/binding.h"
-#include "shell/program.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> parameters(argv + 1, argv + argc);
@@ -20,7 +17,7 @@ int main(int argc, char** argv) {
     std::fputs(answer->c_str(), stdout);
     return 0;
   }
-  auto getVariable = [](const char* name) -> const char* { return std::getenv(name); };
+  auto getVariable = [](const char* name) { return environmentSetting(name); };
   DesktopSettings settings = readDesktopSettings(getVariable);
   GameFolder place = enterGameFolder(getVariable);
   settings.warnings += place.warnings;
@@ -39,9 +36,5 @@ int main(int argc, char** argv) {
   }
   Machine machine(config, host);
   host.attach(machine);
-  host.run([&machine] {
-    showStartScreen(machine);
-    bindMachine(&machine);
-    zarnProgram();
-  });
+  host.run([&machine] { startProgram(machine); });
 }

@@ -1,12 +1,8 @@
 #pragma once
 // F12: the picture as the card shows it, saved as a PNG.
-#include <cstdint>
 #include <filesystem>
 #include <string>
-#include <vector>
 
-// Writes width x height pixels (0x00RRGGBB) to path as an RGB PNG; false when it cannot.
-bool writePng(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height);
 // The first of zarn0001.png, zarn0002.png ... that is not in folder yet (the current folder
 // when empty, and the name then given without a path); made when missing. Empty when all are
 // taken or the folder cannot be made.
