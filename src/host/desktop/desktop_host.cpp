@@ -16,7 +16,6 @@ namespace {
 constexpr const char* NoDisplay =
     "no display to open a window on: neither DISPLAY (X11) nor WAYLAND_DISPLAY is set. "
     "Start the game from a graphical desktop session.";
-constexpr uint64_t Millisecond = 1'000'000;
 
 // What to tell a player whose display could not be had: which one the environment names, and
 // SDL's reason when it gave one.
@@ -34,11 +33,6 @@ std::string displayProblem(const std::string& reason = {}) {
   return "no display to open a window on: " + unopened +
          ". Is the desktop session running, and may this user reach it?";
 }
-
-// The program sees the buttons only when it reads the driver. A mouse of the day sent a few
-// dozen reports a second (a serial mouse at 1200 baud about 40), so a button state lasted at
-// least a report's time; a click made in no time at all would otherwise pass unseen.
-constexpr uint64_t ButtonHold = 25 * Millisecond;
 
 // SIGINT and SIGTERM, taken on a thread of their own. While the window's thread takes events it
 // ends the process, the window closed first, as for a close; before that, or once the host is
@@ -148,8 +142,8 @@ void DesktopHost::idle(uint64_t deadline) {
     if (time >= deadline) return;
     uint64_t until = deadline;
     if (!inputs_.empty()) {
-      if (time >= heldUntil_) return;
-      until = std::min(until, heldUntil_);
+      if (time >= inputs_.heldUntil()) return;
+      until = std::min(until, inputs_.heldUntil());
     }
     inputArrived_.wait_until(lock, start_ + std::chrono::nanoseconds(until));
   }
@@ -158,19 +152,16 @@ void DesktopHost::idle(uint64_t deadline) {
 void DesktopHost::pumpInput(Machine& machine) {
   if (!inputWaiting_.load(std::memory_order_acquire)) return;
   std::lock_guard lock(mutex_);
-  while (!inputs_.empty() && now() >= heldUntil_) {
-    Input input = inputs_.front();
-    inputs_.pop_front();
-    switch (input.kind) {
+  while (std::optional<Input> input = inputs_.next(now())) {
+    switch (input->kind) {
       case Input::Key:
-        machine.keyStroke(static_cast<uint8_t>(input.a), static_cast<uint8_t>(input.b));
+        machine.keyStroke(static_cast<uint8_t>(input->a), static_cast<uint8_t>(input->b));
         break;
       case Input::Pointer:
-        machine.pointerMoved(input.a, input.b);
+        machine.pointerMoved(input->a, input->b);
         break;
       case Input::Buttons:
-        machine.buttonsChanged(static_cast<uint16_t>(input.a));
-        heldUntil_ = now() + ButtonHold;
+        machine.buttonsChanged(static_cast<uint16_t>(input->a));
         break;
     }
   }
