@@ -108,6 +108,21 @@ TEST_F(EffectsInPlay, AMoveWaitsForTheEffectBeforeItToEnd) {
   EXPECT_GE(audio[1]->time, audio[0]->time + 140'000'000);
 }
 
+TEST_F(EffectsInPlay, AMoveHidesTheCursorBeforeItWaitsForTheEffect) {
+  // The cursor goes at once, not when the sound before has ended.
+  ASSERT_TRUE(sound.soundEnabled);
+  playEffect(ScreenEffect);
+  pc.machine().portLog.enabled = true;
+  uint64_t clicked = pc.host().now();
+  makeMove(1, FirstSide);
+  auto calls = mouseCalls(pc.machine().portLog);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.front().function, MouseHideCursor);
+  EXPECT_LT(calls.front().time, clicked + 1'000'000);
+  ASSERT_EQ(effectsPlayed(), (std::vector<int>{4, 2}));
+  EXPECT_GE(blocks()[1]->time, clicked + 100'000'000) << "the wait came after the hide";
+}
+
 TEST_F(EffectsInPlay, TheModeButtonSoundsThreeAndWaitsForItsEnd) {
   ASSERT_TRUE(sound.soundEnabled);
   pc.machine().portLog.enabled = true;
