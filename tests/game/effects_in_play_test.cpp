@@ -10,7 +10,9 @@
 
 #include "game/board_input.h"
 #include "game/move.h"
+#include "game/new_game.h"
 #include "game_fixture.h"
+#include "graphics/picture_files.h"
 #include "platform/dos.h"
 #include "port_log_reading.h"
 #include "sound/effects.h"
@@ -137,6 +139,27 @@ TEST_F(EffectsInPlay, TheModeButtonSoundsThreeAndWaitsForItsEnd) {
   ASSERT_EQ(lamps.size(), 2u);
   EXPECT_LT(lamps.front().time, block.time + 10'000'000);
   EXPECT_GE(pc.host().now() + 55'000'000, blockEnd(block));
+}
+
+TEST_F(EffectsInPlay, TheGameOverScreenHidesTheCursorAndThenSoundsOne) {
+  ASSERT_TRUE(sound.soundEnabled);
+  using namespace picture_files;
+  graphics.backBuffer = allocateBlock(64000);
+  writeFile("zarn.pc3", standardPcx(Bytes(64000, 5), rampPalette()));
+  game.firstScore = game.secondScore = 12;
+  pc.machine().portLog.enabled = true;
+  showResult();
+  EXPECT_EQ(effectsPlayed(), (std::vector<int>{1}));
+  const auto& log = pc.machine().portLog.entries;
+  auto hide = std::find_if(log.begin(), log.end(), [](const PortLogEntry& e) {
+    return e.kind == PortLogEntry::Interrupt && e.port == 0x33 && e.value == MouseHideCursor;
+  });
+  auto card = std::find_if(log.begin(), log.end(), [](const PortLogEntry& e) {
+    return e.kind != PortLogEntry::Interrupt && e.port >= 0x220 && e.port <= 0x22F;
+  });
+  ASSERT_NE(hide, log.end());
+  ASSERT_NE(card, log.end());
+  EXPECT_LT(hide - log.begin(), card - log.begin()) << "the cursor goes before the sound starts";
 }
 
 TEST_F(EffectsInPlay, ARefusedMoveMakesNoSound) {
