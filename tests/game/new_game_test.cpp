@@ -220,13 +220,14 @@ TEST_P(ShowResultTest, RevealsThePanelOfTheScoresOverTheBoardAndNothingElse) {
   EXPECT_LT(seconds, 1.3);
 }
 
+// The panels as the result picture holds them: 0 a draw, 1 FirstSide ahead, 2 SecondSide ahead.
 const ResultCase resultCases[] = {
-    {12, 12, DrawPanel},
-    {13, 11, FirstSideAheadPanel},
-    {11, 13, SecondSideAheadPanel},
-    {24, 0, FirstSideAheadPanel},
+    {12, 12, 0},
+    {13, 11, 1},
+    {11, 13, 2},
+    {24, 0, 1},
     // No point for FirstSide reads -1: the scores compare signed.
-    {-1, 25, SecondSideAheadPanel},
+    {-1, 25, 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scores, ShowResultTest, ::testing::ValuesIn(resultCases),
