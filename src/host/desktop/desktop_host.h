@@ -12,7 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -22,6 +22,8 @@
 #include "host/desktop/desktop_audio.h"
 #include "host/desktop/desktop_settings.h"
 #include "host/desktop/desktop_video.h"
+#include "host/desktop/input_queue.h"
+#include "host/desktop/volume.h"
 #include "machine/host_interface.h"
 
 class DesktopHost : public HostInterface {
@@ -50,14 +52,16 @@ class DesktopHost : public HostInterface {
   [[noreturn]] void programExit(uint8_t code) override;
 
  private:
-  struct Input {
-    enum Kind { Key, Pointer, Buttons } kind;
-    int a = 0, b = 0;
-  };
+  using Input = InputQueue::Input;
 
   // --- the window's thread -------------------------------------------------------------------
   void takeEvent(const SDL_Event& event);
   void keyDown(const SDL_KeyboardEvent& key);
+  // Ctrl+Minus, Ctrl+Plus and Ctrl+M: the host's volume keys; false for any other key.
+  bool volumeKey(const SDL_Keysym& key);
+  void saveScreenshot();
+  // Puts the plain title back once the volume has been shown long enough.
+  void restoreTitleWhenDue();
   void pointerAt(int windowX, int windowY);
   void add(const Input& input);
   void drawPendingFrame();
@@ -73,9 +77,8 @@ class DesktopHost : public HostInterface {
   // Shared by the two threads, under mutex_.
   std::mutex mutex_;
   std::condition_variable inputArrived_;
-  std::deque<Input> inputs_;
+  InputQueue inputs_;
   std::atomic<bool> inputWaiting_ = false;  // inputs_ is not empty: a look without the lock
-  uint64_t heldUntil_ = 0;                  // input after a button change waits until then
   Frame pendingFrame_;
   bool framePending_ = false;
   uint64_t pendingSince_ = 0;
@@ -90,6 +93,10 @@ class DesktopHost : public HostInterface {
   uint16_t buttons_ = 0;
   uint8_t pressedScan_ = 0;  // the scan code of the key whose text comes next
   bool systemPointerShown_ = true;
+  std::filesystem::path picturesFolder_;  // where F12 saves; empty: the current directory
+  std::filesystem::path windowFile_;      // where the window's size is kept; empty: nowhere
+  Volume volume_;
+  uint64_t titleBackAt_ = 0;  // when the title stops showing the volume
   // ZARN_FRAME_LOG=path: a line for every frame drawn, for bench/desktop_frames.sh.
   FILE* frameLog_ = nullptr;
 };

@@ -17,8 +17,8 @@ std::optional<int> HeadlessPc::run(const std::function<void()>& program) {
     program();
   } catch (const ProgramExit& exit) {
     return exit.code;
-  } catch (const HostStopped&) {
-    stopped_ = true;
+  } catch (const HostStopped& stop) {
+    stopReason_ = stop.reason;
   }
   return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "machine/cp437.h"
+#include "machine/sound_card.h"
 
 const char* const SimUsage =
     "usage: zarn-sim [options] SCRIPT\n"
@@ -10,7 +11,7 @@ const char* const SimUsage =
     "  --out DIR            where snapshots and report.txt go (default .)\n"
     "  --free-memory BYTES  conventional memory free for the program (0..655360)\n"
     "  --no-mouse           no mouse driver\n"
-    "  --sound-port HEX     base port of the sound card (default 220)\n"
+    "  --sound-port HEX     base port of the sound card, 210..280 (default 220)\n"
     "  --no-sound-card      no sound card\n"
     "  --clock HH:MM:SS     time of day at start (default 12:00:00)\n"
     "  --arg WORD           a command-line parameter for the program (repeatable)\n"
@@ -47,8 +48,7 @@ std::optional<uint16_t> hexPort(std::string text) {
     if (digit < 0) return std::nullopt;
     value = value * 16 + static_cast<uint32_t>(digit);
   }
-  // The card answers on its base and the fifteen ports after it.
-  if (value > 0xFFF0) return std::nullopt;
+  if (!SoundCard::fitsAt(static_cast<uint16_t>(value))) return std::nullopt;
   return static_cast<uint16_t>(value);
 }
 
@@ -142,7 +142,9 @@ SimOptionsParse parseSimOptions(const std::vector<std::string>& args) {
       if (!needValue()) break;
       auto port = hexPort(value);
       if (!port)
-        result.error = "--sound-port wants a hexadecimal port such as 220, not '" + value + "'";
+        result.error =
+            "--sound-port wants a card's port, 210 to 280 in steps of 10 (hexadecimal), not '" +
+            value + "'";
       else
         o.machine.soundBase = *port;
       sawPort = true;
