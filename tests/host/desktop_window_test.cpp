@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "host/desktop_window_close.h"
+#include "host/window_hints.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -165,6 +167,16 @@ class DesktopWindowTest : public ::testing::Test {
         unsetenv("ZARN_INTEGER_SCALE");
       }
       unsetenv("BLASTER");
+      // The player's folders inside the test's own: no run reads or writes the real ones.
+      setenv("HOME", folder_.c_str(), 1);
+      unsetenv("XDG_CONFIG_HOME");
+      for (const auto& [name, value] : environment_) {
+        if (value.empty()) {
+          unsetenv(name.c_str());
+        } else {
+          setenv(name.c_str(), value.c_str(), 1);
+        }
+      }
       execl(ZARN_DESKTOP_PROGRAM, "zarn", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -275,6 +287,7 @@ class DesktopWindowTest : public ::testing::Test {
 
   std::unique_ptr<Xvfb> xvfb_;
   fs::path folder_;
+  std::map<std::string, std::string> environment_;  // set for the program (empty: unset)
   pid_t pid_ = -1;
   std::string window_;
 };
@@ -452,6 +465,62 @@ TEST(DesktopProgram, WithoutADisplaySaysWhatIsMissing) {
     EXPECT_NE(text.str().find(c.message), std::string::npos) << c.environment << ": " << text.str();
   }
   fs::remove(errors);
+}
+
+TEST_F(DesktopWindowTest, TheWindowKeepsItsMinimumSizeOnceTheRendererHasIt) {
+  copyGameData();
+  start();
+  if (HasFatalFailure()) return;
+  auto smallest = minimumWindowSize(xvfb_->display(), std::stoul(window_));
+  ASSERT_TRUE(smallest) << "the window tells no minimum size";
+  EXPECT_EQ(smallest->first, 320);
+  EXPECT_EQ(smallest->second, 240);
+}
+
+TEST_F(DesktopWindowTest, VolumeKeysShowTheVolumeInTheTitleForAMoment) {
+  copyGameData();
+  start();
+  if (HasFatalFailure()) return;
+  auto titled = [&](const std::string& title) {
+    return run(x("timeout 10 xdotool search --sync --name '^" + title + "$'")) == window_;
+  };
+  key("ctrl+minus");
+  EXPECT_TRUE(titled("Zarn - volume 90%"));
+  key("ctrl+minus");
+  EXPECT_TRUE(titled("Zarn - volume 80%"));
+  key("ctrl+m");
+  EXPECT_TRUE(titled("Zarn - sound off"));
+  key("ctrl+plus");
+  EXPECT_TRUE(titled("Zarn - volume 90%"));
+  EXPECT_TRUE(titled("Zarn")) << "the title did not come back";
+  EXPECT_FALSE(exitCode(1s));
+}
+
+TEST_F(DesktopWindowTest, TheWindowOpensAsItWasLeftUnlessZarnScaleSaysOtherwise) {
+  copyGameData();
+  environment_["ZARN_SCALE"] = "";
+  start();
+  if (HasFatalFailure()) return;
+  run(x("xdotool windowsize " + window_ + " 700 500"));
+  ASSERT_TRUE(settledShot(10s, [](const Shot& s) { return s.width == 700; }));
+  ASSERT_TRUE(askWindowToClose(xvfb_->display(), std::stoul(window_)));
+  ASSERT_TRUE(exitCode(10s));
+  EXPECT_EQ(fileText(".config/zarn/window.ini"), "[window]\nfullscreen=0\nwidth=700\nheight=500\n");
+
+  start();
+  if (HasFatalFailure()) return;
+  auto reopened = settledShot(10s, [](const Shot& s) { return s.width == 700; });
+  ASSERT_TRUE(reopened) << "the window did not open at its kept size";
+  EXPECT_EQ(reopened->height, 500);
+  ASSERT_TRUE(askWindowToClose(xvfb_->display(), std::stoul(window_)));
+  ASSERT_TRUE(exitCode(10s));
+
+  environment_["ZARN_SCALE"] = "1";
+  start();
+  if (HasFatalFailure()) return;
+  auto scaled = settledShot(10s, [](const Shot& s) { return s.width == 320; });
+  ASSERT_TRUE(scaled) << "ZARN_SCALE did not win over window.ini";
+  EXPECT_EQ(scaled->height, 240);
 }
 
 }  // namespace
