@@ -101,6 +101,16 @@ start "$work/empty" second
 shows "$pictures" 5 || fail "second start: the title did not come"
 stop
 
+# The whole prefix moved elsewhere: the game finds its data beside itself again, and the links
+# in the settings folder follow it.
+mv "$prefix" "$work/moved"
+prefix=$work/moved
+start "$work/empty" moved
+shows "$pictures" 5 || fail "moved prefix: the title did not come"
+stop
+[ "$(readlink "$settings/zarn.pc1")" = "$prefix/share/zarn/zarn.pc1" ] ||
+  fail "moved prefix: the link still points to $(readlink "$settings/zarn.pc1")"
+
 # A copy of the game in a folder of its own: it runs there with its own setting, as ever.
 copy=$work/copy
 mkdir -p "$copy"
