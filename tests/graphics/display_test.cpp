@@ -125,6 +125,20 @@ TEST_F(Display, PutPixelWritesVideoMemoryAtRowOffsetPlusX) {
   EXPECT_EQ(std::count(p.begin(), p.end(), 0), 64000 - 4) << "nothing else written";
 }
 
+// No caller draws below the picture, but a row past the last has no entry in the row table:
+// such a pixel is dropped, wherever x is.
+TEST_F(Display, PutPixelBelowTheLastRowWritesNothing) {
+  setGraphicsMode();
+  const uint16_t rows[] = {200, 201, 255, 1000, 65535};
+  for (uint16_t y : rows) {
+    putPixel(0, y, 9);
+    putPixel(319, y, 9);
+  }
+  // The whole 64 KiB window of video memory, past the picture's 64,000 bytes too.
+  for (uint32_t offset = 0; offset < 0x10000; ++offset)
+    ASSERT_EQ(m.read(0xA0000 + offset), 0) << "offset " << offset;
+}
+
 TEST_F(Display, PutPixelLeavesTheBackBufferAlone) {
   setGraphicsMode();
   graphics.backBuffer = FarPtr{0x2000, 0};

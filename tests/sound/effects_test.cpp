@@ -365,6 +365,67 @@ TEST_F(EffectsBeforeMidnight, EffectOverBeforeMidnightIsNotWaitedForAfterIt) {
   EXPECT_LT(m.now() - before, 1ms);
 }
 
+// A PC whose every call takes longer than a tick, or half of one (a machine too slow for its
+// clock): no two looks at the counter's low word agree, or few do. Effects still start, their
+// end tick is never read an hour ahead or behind at the carry, and the wait ends.
+class EffectsOnASlowMachine : public ::testing::Test {
+ protected:
+  // A PC at 0:59:57, 47 ticks before the hourly carry, with sound on.
+  static std::unique_ptr<HeadlessPc> slowPc(uint64_t callCost) {
+    MachineConfig config = machineWith(3597);
+    config.callCostNs = callCost;
+    auto pc = std::make_unique<HeadlessPc>(config);
+    // So slow a PC never seems to wait: only the time limit tells a hang from it.
+    pc->host().busyLimit = 0;
+    resetProgramState();
+    allocateBlock(64000);
+    sound.soundBuffer = allocateBlock(65535);
+    sound.soundEnabled = dspReset(2);
+    return pc;
+  }
+  // Plays an effect; false when the run had to be stopped.
+  static bool playTimed(HeadlessPc& pc) {
+    uint32_t before = pc.machine().bios.ticks();
+    pc.run([] { playEffect(PlaceEffect); });
+    if (pc.stopped()) return false;
+    uint32_t after = pc.machine().bios.ticks();
+    EXPECT_GE(sound.soundEndTick, static_cast<int32_t>(before) + 18);
+    EXPECT_LE(sound.soundEndTick, static_cast<int32_t>(after) + 18);
+    return true;
+  }
+  ScratchFolder folder;
+};
+
+TEST_F(EffectsOnASlowMachine, EffectsStartAndEndThoughTheCounterMovesBetweenEveryLook) {
+  writeFile("zarn.vo2", vocFile(166, rampSamples(11111)));
+  for (uint64_t callCost : {30 * Millisecond, 60 * Millisecond, 200 * Millisecond}) {
+    SCOPED_TRACE(testing::Message() << callCost / Millisecond << " ms a call");
+    auto pc = slowPc(callCost);
+    ASSERT_TRUE(sound.soundEnabled);
+    for (int effect = 0; effect < 20; ++effect) {
+      SCOPED_TRACE(testing::Message() << "effect " << effect);
+      ASSERT_TRUE(playTimed(*pc)) << "never started";
+      pc->run([] { waitEffectEnd(); });
+      ASSERT_FALSE(pc->stopped()) << "never ended";
+      EXPECT_GE(pc->machine().bios.ticks(), static_cast<uint32_t>(sound.soundEndTick));
+    }
+  }
+}
+
+TEST_F(EffectsOnASlowMachine, EffectStartedAtTheCarryIsTimedFromTheRightHour) {
+  writeFile("zarn.vo2", vocFile(166, rampSamples(11111)));
+  for (uint64_t callCost : {30 * Millisecond, 60 * Millisecond}) {
+    // Each run starts a little later, so that the carry falls at every point of the reads.
+    for (uint64_t shift = 0; shift < 3000 * Millisecond; shift += 3 * Millisecond) {
+      SCOPED_TRACE(testing::Message() << callCost / Millisecond << " ms a call, started "
+                                      << shift / Millisecond << " ms later");
+      auto pc = slowPc(callCost);
+      pc->machine().delay(shift);
+      ASSERT_TRUE(playTimed(*pc)) << "never started";
+    }
+  }
+}
+
 class SoundOff : public SoundTest {};
 
 TEST_F(SoundOff, EffectsTouchNothing) {
