@@ -83,8 +83,11 @@ void WebHost::idle(uint64_t deadline) {
       time_ = until;
       continue;
     }
-    sleep(until - wall, inputs_.empty());
-    time_ = std::clamp(wallClock(), time_, until);
+    bool waitingForInput = inputs_.empty();
+    sleep(until - wall, waitingForInput);
+    // Woken by its timer, the idle has run its course (a timer is never more than a grain
+    // early, and the next call catches up with that); woken by input, it ends when the input came.
+    time_ = waitingForInput && inputs_.empty() ? until : std::clamp(wallClock(), time_, until);
   }
 }
 

@@ -224,7 +224,14 @@
       this.meterNode = null;
       this.source = null;
       this.latest = null; // {rate, samples, startedAt}
-      this.stats = { state: 'none', blocks: 0, played: 0, heard: 0, latencySeconds: null };
+      this.stats = {
+        state: 'none',
+        blocks: 0,
+        played: 0,
+        heard: 0,
+        baseLatencySeconds: null,
+        outputLatencySeconds: null,
+      };
       this.meterBuffer = null;
     }
 
@@ -253,7 +260,8 @@
 
     stateChanged() {
       this.stats.state = this.context.state;
-      this.stats.latencySeconds = (this.context.baseLatency || 0) + (this.context.outputLatency || 0);
+      this.stats.baseLatencySeconds = this.context.baseLatency || 0;
+      this.stats.outputLatencySeconds = this.context.outputLatency || 0;
       if (this.context.state !== 'running' || this.latest === null || this.source !== null) return;
       const block = this.latest;
       const elapsed = (performance.now() - block.startedAt) / 1000;
@@ -413,7 +421,12 @@
         if (inputWaiter === wake) inputWaiter = null;
         wakeUp();
       };
-      if (wakeOnInput) inputWaiter = wake;
+      if (wakeOnInput) {
+        // An idle program: the time need not be kept to the millisecond, the CPU is better off.
+        inputWaiter = wake;
+        timer = setTimeout(wake, millis);
+        return;
+      }
       // Timers are late by a millisecond or more; the host sleeps again for what is left.
       if (millis >= 2) {
         timer = setTimeout(wake, millis - 1);
