@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "host/common/frame_rgba.h"
 #include "host/common/text_screen_text.h"
@@ -74,8 +76,9 @@ void WebHost::idle(uint64_t deadline) {
   while (time_ < deadline) {
     uint64_t until = deadline;
     if (!inputs_.empty()) {
-      if (time_ >= heldUntil_) return;
-      until = std::min(until, heldUntil_);
+      uint64_t ready = std::max(inputs_.front().due, heldUntil_);
+      if (time_ >= ready) return;
+      until = std::min(until, ready);
     }
     // A machine that has fallen behind the wall clock (the page was busy) moves on at once.
     uint64_t wall = wallClock();
@@ -86,42 +89,72 @@ void WebHost::idle(uint64_t deadline) {
     bool waitingForInput = inputs_.empty();
     sleep(until - wall, waitingForInput);
     // Woken by its timer, the idle has run its course (a timer is never more than a grain
-    // early, and the next call catches up with that); woken by input, it ends when the input came.
-    time_ = waitingForInput && inputs_.empty() ? until : std::clamp(wallClock(), time_, until);
+    // early, and the next call catches up with that); woken by input, the loop goes on to the
+    // moment the input is due.
+    if (!waitingForInput || inputs_.empty()) time_ = until;
   }
 }
 
-void WebHost::add(const Input& input) {
-  inputs_.push_back(input);
+uint64_t WebHost::dueTime() const {
+  uint64_t time = std::max(time_, wallClock());
+  return (time + Millisecond - 1) / Millisecond * Millisecond;
 }
 
-void WebHost::keyPressed(uint8_t ascii, uint8_t scan) {
-  add({Input::Key, ascii, scan});
+void WebHost::add(Input input) {
+  input.due = dueTime();
+  inputs_.push_back(std::move(input));
+}
+
+void WebHost::keyPressed(uint8_t ascii, uint8_t scan, const std::string& name) {
+  add({Input::Key, ascii, scan, name, 0});
 }
 
 void WebHost::pointerAt(int x, int y) {
-  add({Input::Pointer, x, y});
+  add({Input::Pointer, x, y, {}, 0});
 }
 
 void WebHost::buttonsAre(uint16_t mask) {
-  add({Input::Buttons, mask, 0});
+  add({Input::Buttons, mask, 0, {}, 0});
+}
+
+void WebHost::record(uint64_t time, const std::string& line) {
+  if (time > scriptTime_) {
+    script_ += "wait " + std::to_string((time - scriptTime_) / Millisecond) + "\n";
+    scriptTime_ = time;
+  }
+  script_ += line + "\n";
+}
+
+void WebHost::pictureSaved(const std::string& name) {
+  record(dueTime(), "snapshot " + name);
 }
 
 void WebHost::pumpInput(Machine& machine) {
-  while (!inputs_.empty() && now() >= heldUntil_) {
-    Input input = inputs_.front();
+  while (!inputs_.empty() && time_ >= std::max(inputs_.front().due, heldUntil_)) {
+    Input input = std::move(inputs_.front());
     inputs_.pop_front();
+    // The moment a script would give: the first call of the program from then on gets it.
+    uint64_t at = std::max(input.due, heldUntil_);
     switch (input.kind) {
       case Input::Key:
         machine.keyStroke(static_cast<uint8_t>(input.a), static_cast<uint8_t>(input.b));
+        record(at, input.name.empty() ? "# a key a script has no word for" : "key " + input.name);
         break;
       case Input::Pointer:
         machine.pointerMoved(input.a, input.b);
+        record(at, "move " + std::to_string(input.a) + " " + std::to_string(input.b));
         break;
-      case Input::Buttons:
-        machine.buttonsChanged(static_cast<uint16_t>(input.a));
-        heldUntil_ = now() + ButtonHold;
+      case Input::Buttons: {
+        auto mask = static_cast<uint16_t>(input.a);
+        machine.buttonsChanged(mask);
+        for (auto [bit, name] : {std::pair{1, "left"}, std::pair{2, "right"}}) {
+          if ((mask & bit) != (buttons_ & bit))
+            record(at, std::string((mask & bit) ? "press " : "release ") + name);
+        }
+        buttons_ = mask;
+        heldUntil_ = at + ButtonHold;
         break;
+      }
     }
   }
 }

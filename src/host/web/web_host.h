@@ -22,13 +22,20 @@ class WebHost : public HostInterface {
   void attach(Machine& machine) { machine_ = &machine; }
 
   // --- from the page, between the program's turns -------------------------------------------
-  void keyPressed(uint8_t ascii, uint8_t scan);
+  // name: the key as a zarn-sim script names it ("e", "space", "E" for a shifted letter);
+  // empty when a script has no word for it.
+  void keyPressed(uint8_t ascii, uint8_t scan, const std::string& name);
   void pointerAt(int x, int y);
   void buttonsAre(uint16_t mask);
   // The picture as the card shows it, without the driver's pointer, as RGBA bytes.
   const std::vector<uint8_t>& picture() const { return picture_; }
   int pictureWidth() const { return pictureWidth_; }
   int pictureHeight() const { return pictureHeight_; }
+  // The session so far as a zarn-sim script: every input at the machine time the program got
+  // it, and a snapshot wherever the player saved a picture. zarn-sim replays it on its own PC.
+  const std::string& sessionScript() const { return script_; }
+  // The player saved a picture now: the script takes a snapshot of that name here.
+  void pictureSaved(const std::string& name);
   // The text screen as UTF-8 lines while the display is in text mode; empty in mode 13h.
   std::string screenText() const;
 
@@ -47,8 +54,13 @@ class WebHost : public HostInterface {
   struct Input {
     enum Kind { Key, Pointer, Buttons } kind;
     int a = 0, b = 0;
+    std::string name;  // Key: its word in a script
+    uint64_t due = 0;  // machine time from which the program may have it
   };
-  void add(const Input& input);
+  // Machine time for what the page has just seen: a whole millisecond, as a script counts.
+  uint64_t dueTime() const;
+  void record(uint64_t time, const std::string& line);
+  void add(Input input);
   // Hands the page its turn for about this long (0: only what is waiting now).
   void sleep(uint64_t nanoseconds, bool untilInput);
   // Nanoseconds of real time since the page started the machine.
@@ -62,6 +74,9 @@ class WebHost : public HostInterface {
   uint64_t lastTurn_ = 0;  // when the page last had its turn, by the wall clock
   std::deque<Input> inputs_;
   uint64_t heldUntil_ = 0;  // input after a button change waits until then
+  std::string script_;
+  uint64_t scriptTime_ = 0;  // the script's last moment
+  uint16_t buttons_ = 0;     // the mask the program last got
   Machine* machine_ = nullptr;
   std::vector<uint8_t> shown_, picture_;
   int pictureWidth_ = 0, pictureHeight_ = 0;
