@@ -83,5 +83,5 @@ int main(int argc, char** argv) {
   page = &host;
   startProgram(machine);
   // The program ends only through its exit; should it ever return, it ended well.
-  host.programExit(0);
+  host.programExit(0, {});
 }
