@@ -10,12 +10,16 @@
 
 #include "game/board_input.h"
 #include "game/move.h"
+#include "game/new_game.h"
 #include "game_fixture.h"
+#include "graphics/picture_files.h"
 #include "platform/dos.h"
 #include "port_log_reading.h"
 #include "sound/effects.h"
 #include "sound/sound_blaster.h"
 #include "sound/sound_state.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 constexpr uint16_t EffectSamples = 2222;  // 0.2 s at 11,111 Hz: about four timer ticks
@@ -79,8 +83,9 @@ class EffectsInPlay : public BoardScreen {
     }
     return played;
   }
-  static uint64_t blockEnd(const AudioBlock& b) {
-    return b.time + uint64_t{b.samples.size()} * 1'000'000'000ull / b.rate;
+  static MachineTime blockEnd(const AudioBlock& b) {
+    return b.time +
+           MachineTime(static_cast<MachineTime::rep>(b.samples.size() * 1'000'000'000ull / b.rate));
   }
 
  private:
@@ -104,8 +109,23 @@ TEST_F(EffectsInPlay, AMoveWaitsForTheEffectBeforeItToEnd) {
   ASSERT_EQ(effectsPlayed(), (std::vector<int>{4, 2}));
   auto audio = blocks();
   // The end is judged from the timer's ticks, 55 ms apart.
-  EXPECT_GE(audio[1]->time + 55'000'000, blockEnd(*audio[0]));
-  EXPECT_GE(audio[1]->time, audio[0]->time + 140'000'000);
+  EXPECT_GE(audio[1]->time + 55ms, blockEnd(*audio[0]));
+  EXPECT_GE(audio[1]->time, audio[0]->time + 140ms);
+}
+
+TEST_F(EffectsInPlay, AMoveHidesTheCursorBeforeItWaitsForTheEffect) {
+  // The cursor goes at once, not when the sound before has ended.
+  ASSERT_TRUE(sound.soundEnabled);
+  playEffect(ScreenEffect);
+  pc.machine().portLog.enabled = true;
+  MachineTime clicked = pc.machine().now();
+  makeMove(1, FirstSide);
+  auto calls = mouseCalls(pc.machine().portLog);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.front().function, MouseHideCursor);
+  EXPECT_LT(calls.front().time, clicked + 1ms);
+  ASSERT_EQ(effectsPlayed(), (std::vector<int>{4, 2}));
+  EXPECT_GE(blocks()[1]->time, clicked + 100ms) << "the wait came after the hide";
 }
 
 TEST_F(EffectsInPlay, TheModeButtonSoundsThreeAndWaitsForItsEnd) {
@@ -120,8 +140,29 @@ TEST_F(EffectsInPlay, TheModeButtonSoundsThreeAndWaitsForItsEnd) {
   // The lamps change while the effect plays; the click returns once it has ended.
   auto lamps = dacWrites(pc.machine().portLog);
   ASSERT_EQ(lamps.size(), 2u);
-  EXPECT_LT(lamps.front().time, block.time + 10'000'000);
-  EXPECT_GE(pc.host().now() + 55'000'000, blockEnd(block));
+  EXPECT_LT(lamps.front().time, block.time + 10ms);
+  EXPECT_GE(pc.machine().now() + 55ms, blockEnd(block));
+}
+
+TEST_F(EffectsInPlay, TheGameOverScreenHidesTheCursorAndThenSoundsOne) {
+  ASSERT_TRUE(sound.soundEnabled);
+  using namespace picture_files;
+  graphics.backBuffer = allocateBlock(64000);
+  writeFile("zarn.pc3", standardPcx(Bytes(64000, 5), rampPalette()));
+  game.firstScore = game.secondScore = 12;
+  pc.machine().portLog.enabled = true;
+  showResult();
+  EXPECT_EQ(effectsPlayed(), (std::vector<int>{1}));
+  const auto& log = pc.machine().portLog.entries;
+  auto hide = std::find_if(log.begin(), log.end(), [](const PortLogEntry& e) {
+    return e.kind == PortLogEntry::Interrupt && e.port == 0x33 && e.value == MouseHideCursor;
+  });
+  auto card = std::find_if(log.begin(), log.end(), [](const PortLogEntry& e) {
+    return e.kind != PortLogEntry::Interrupt && e.port >= 0x220 && e.port <= 0x22F;
+  });
+  ASSERT_NE(hide, log.end());
+  ASSERT_NE(card, log.end());
+  EXPECT_LT(hide - log.begin(), card - log.begin()) << "the cursor goes before the sound starts";
 }
 
 TEST_F(EffectsInPlay, ARefusedMoveMakesNoSound) {

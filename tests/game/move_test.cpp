@@ -10,6 +10,8 @@
 #include "port_log_reading.h"
 #include "sound/sound_state.h"
 
+using namespace std::chrono_literals;
+
 namespace {
 constexpr uint8_t Background = 200;  // no colour a stone, its border or a digit uses
 
@@ -65,7 +67,7 @@ TEST_F(MakeMove, RefusesTheMoversOwnPointAndThePointPlayedLast) {
   GameState stateBefore = game;
   SoundState soundBefore = sound;
   auto dacBefore = pc.machine().vga.dac();
-  uint64_t timeBefore = pc.host().now();
+  MachineTime timeBefore = pc.machine().now();
   pc.machine().portLog.enabled = true;
 
   for (uint8_t point : {uint8_t{1}, uint8_t{2}, uint8_t{4}}) {
@@ -82,7 +84,7 @@ TEST_F(MakeMove, RefusesTheMoversOwnPointAndThePointPlayedLast) {
   EXPECT_TRUE(pc.machine().portLog.entries.empty()) << "no port, no mouse call, no sound";
   EXPECT_TRUE(pc.host().audio.empty());
   EXPECT_EQ(sound.soundEndTick, soundBefore.soundEndTick);
-  EXPECT_EQ(pc.host().now(), timeBefore);
+  EXPECT_EQ(pc.machine().now(), timeBefore);
 }
 
 TEST_F(MakeMove, DrawsEveryCellOfTheStoneAndLeavesTheCornersAlone) {
@@ -113,21 +115,31 @@ TEST_F(MakeMove, DrawsEveryCellOfTheStoneAndLeavesTheCornersAlone) {
 }
 
 TEST_F(MakeMove, SpecklesTheStoneWithBothShadesOfEveryRing) {
+  // The board picture's palette gives the first side's stones entries 17 to 20 and the
+  // second side's 36 to 39; the border is speckled from entries 0 to 2 for both.
+  struct Case {
+    uint8_t side;
+    std::set<int> centre, inner, ring;
+  };
   seedRandomFromClock();
-  std::array<std::set<int>, 4> shades;  // by stamp code
-  for (int stone = 0; stone < 10; ++stone) {
-    startGame();
-    makeMove(13, FirstSide);
-    Screen now = screen();
-    for (int dx = -3; dx <= 3; ++dx)
-      for (int dy = -3; dy <= 3; ++dy)
-        if (int code = stampCode(dx, dy); code != 9)
-          shades[code].insert(now[(99 + dy) * 320 + 231 + dx]);
+  for (const Case& c : {Case{FirstSide, {19, 20}, {18, 19}, {17, 18}},
+                        Case{SecondSide, {38, 39}, {37, 38}, {36, 37}}}) {
+    std::array<std::set<int>, 4> shades;  // by stamp code
+    for (int stone = 0; stone < 10; ++stone) {
+      startGame();
+      game.sideToMove = c.side;
+      makeMove(13, c.side);
+      Screen now = screen();
+      for (int dx = -3; dx <= 3; ++dx)
+        for (int dy = -3; dy <= 3; ++dy)
+          if (int code = stampCode(dx, dy); code != 9)
+            shades[code].insert(now[(99 + dy) * 320 + 231 + dx]);
+    }
+    EXPECT_EQ(shades[0], (std::set<int>{0, 1, 2})) << int{c.side};
+    EXPECT_EQ(shades[1], c.centre) << int{c.side};
+    EXPECT_EQ(shades[2], c.inner) << int{c.side};
+    EXPECT_EQ(shades[3], c.ring) << int{c.side};
   }
-  EXPECT_EQ(shades[0], (std::set<int>{0, 1, 2}));
-  EXPECT_EQ(shades[1], (std::set<int>{19, 20}));
-  EXPECT_EQ(shades[2], (std::set<int>{18, 19}));
-  EXPECT_EQ(shades[3], (std::set<int>{17, 18}));
 }
 
 TEST_F(MakeMove, WaitsFiveMillisecondsForEachOfTheFortyNineCells) {
@@ -141,9 +153,9 @@ TEST_F(MakeMove, WaitsFiveMillisecondsForEachOfTheFortyNineCells) {
   // From the hidden cursor to the turn lamps: the 49 waits and a few calls of 1 us each.
   auto lamps = dacWrites(pc.machine().portLog);
   ASSERT_FALSE(lamps.empty());
-  uint64_t animation = lamps.front().time - calls.front().time;
-  EXPECT_GE(animation, 245'000'000u);
-  EXPECT_LT(animation, 246'000'000u);
+  MachineTime animation = lamps.front().time - calls.front().time;
+  EXPECT_GE(animation, 245ms);
+  EXPECT_LT(animation, 246ms);
 }
 
 TEST_F(MakeMove, LightsTheLampOfTheSideNowToMove) {
@@ -162,12 +174,34 @@ TEST_F(MakeMove, LightsTheLampOfTheSideNowToMove) {
     EXPECT_EQ(game.sideToMove, c.nowToMove);
     EXPECT_EQ(graphics.workPalette[turnLampSecond].red, c.redSecond);
     EXPECT_EQ(graphics.workPalette[turnLampFirst].red, c.redFirst);
-    std::vector<DacWrite> expected{{turnLampSecond, c.redSecond, 20, 30, 0},
-                                   {turnLampFirst, c.redFirst, 50, 60, 0}};
+    std::vector<DacWrite> expected{{turnLampSecond, c.redSecond, 20, 30},
+                                   {turnLampFirst, c.redFirst, 50, 60}};
     EXPECT_EQ(dacWrites(pc.machine().portLog), expected);
     EXPECT_EQ(dacRed(turnLampSecond), c.redSecond);
     EXPECT_EQ(dacRed(turnLampFirst), c.redFirst);
   }
+}
+
+TEST_F(MakeMove, LightsTheTurnLampBeforeItDrawsTheScores) {
+  // What the screen holds at the moment the lamp's entry is chosen at 3C8h.
+  paintScreen(Background);
+  std::vector<uint8_t> scoresAtLamp;
+  Vga& vga = pc.machine().vga;
+  pc.machine().mapPorts(
+      0x3C8, 0x3C8, [&vga](uint16_t port) { return vga.readPort(port); },
+      [&](uint16_t port, uint8_t value) {
+        if (value == turnLampSecond && scoresAtLamp.empty()) {
+          Screen now = screen();
+          for (int y : {7, 20})
+            for (int x = 17; x <= 23; ++x)
+              scoresAtLamp.push_back(now[y * 320 + x]);
+        }
+        vga.writePort(port, value);
+      });
+  makeMove(3, FirstSide);
+  ASSERT_FALSE(scoresAtLamp.empty());
+  EXPECT_EQ(scoresAtLamp, std::vector<uint8_t>(scoresAtLamp.size(), Background));
+  EXPECT_EQ(pixel(18, 7), 4) << "the top of a 0 once the scores are drawn";
 }
 
 TEST_F(MakeMove, PassesTheTurnFromTheSideToMoveNotFromTheMover) {

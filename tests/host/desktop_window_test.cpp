@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "host/desktop_window_close.h"
+#include "host/window_hints.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -158,12 +160,23 @@ class DesktopWindowTest : public ::testing::Test {
       setenv("SDL_VIDEODRIVER", "x11", 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       setenv("ZARN_SCALE", "2", 1);
+      setenv("ZARN_FRAME_LOG", "frames.log", 1);
       if (integerScale != nullptr) {
         setenv("ZARN_INTEGER_SCALE", integerScale, 1);
       } else {
         unsetenv("ZARN_INTEGER_SCALE");
       }
       unsetenv("BLASTER");
+      // The player's folders inside the test's own: no run reads or writes the real ones.
+      setenv("HOME", folder_.c_str(), 1);
+      unsetenv("XDG_CONFIG_HOME");
+      for (const auto& [name, value] : environment_) {
+        if (value.empty()) {
+          unsetenv(name.c_str());
+        } else {
+          setenv(name.c_str(), value.c_str(), 1);
+        }
+      }
       execl(ZARN_DESKTOP_PROGRAM, "zarn", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -274,6 +287,7 @@ class DesktopWindowTest : public ::testing::Test {
 
   std::unique_ptr<Xvfb> xvfb_;
   fs::path folder_;
+  std::map<std::string, std::string> environment_;  // set for the program (empty: unset)
   pid_t pid_ = -1;
   std::string window_;
 };
@@ -358,6 +372,24 @@ TEST_F(DesktopWindowTest, ClosingTheWindowEndsTheProgramAtOnceWell) {
   EXPECT_EQ(*code, 0);
 }
 
+TEST_F(DesktopWindowTest, CtrlCAndKillEndTheProgramWellWithTheCodesShellsExpect) {
+  copyGameData();
+  for (auto [signal, expected] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+    fs::remove(folder_ / "frames.log");
+    start();
+    if (HasFatalFailure()) return;
+    // The window has drawn a frame: the game is under way.
+    auto end = std::chrono::steady_clock::now() + 20s;
+    while (fileText("frames.log").empty() && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(20ms);
+    ASSERT_FALSE(fileText("frames.log").empty()) << "the window drew nothing";
+    kill(pid_, signal);
+    auto code = exitCode(20s);
+    ASSERT_TRUE(code) << "the program went on after signal " << signal;
+    EXPECT_EQ(*code, expected) << "signal " << signal << ": " << fileText("stderr.txt");
+  }
+}
+
 TEST_F(DesktopWindowTest, AResizedWindowKeepsThePictureAt43AndThePointerOnIt) {
   copyGameData();
   start("1");
@@ -397,18 +429,98 @@ TEST_F(DesktopWindowTest, AProgramThatStopsWithAnErrorLeavesItsMessageOnStandard
 }
 
 TEST(DesktopProgram, WithoutADisplaySaysWhatIsMissing) {
+  // A display number nobody answers on.
+  int free = 4711;
+  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(free)))
+    ++free;
+  const std::string silent = ":" + std::to_string(free);
+  struct Case {
+    std::string environment;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+       "neither DISPLAY (X11) nor WAYLAND_DISPLAY is set"},
+      {"-u SDL_VIDEODRIVER DISPLAY= WAYLAND_DISPLAY=",
+       "neither DISPLAY (X11) nor WAYLAND_DISPLAY is set"},
+      {"-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=" + silent,
+       "the X11 display '" + silent + "' (DISPLAY) could not be opened"},
+      {"-u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 DISPLAY=" + silent,
+       "the X11 display '" + silent + "' (DISPLAY) could not be opened"},
+      {"-u SDL_VIDEODRIVER DISPLAY=" + silent + " WAYLAND_DISPLAY=zarn-nowhere",
+       "neither the X11 display '" + silent +
+           "' (DISPLAY) nor the Wayland display 'zarn-nowhere' (WAYLAND_DISPLAY) could be opened"},
+  };
   std::string errors =
       (fs::temp_directory_path() / ("zarn-nodisplay-" + std::to_string(getpid()))).string();
-  int status = std::system(("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
-                            std::string(ZARN_DESKTOP_PROGRAM) + " 2>" + errors + " >/dev/null")
-                               .c_str());
-  std::ifstream file(errors);
-  std::stringstream text;
-  text << file.rdbuf();
+  for (const Case& c : cases) {
+    int status = std::system(("env " + c.environment + " XDG_RUNTIME_DIR=/nonexistent " +
+                              std::string(ZARN_DESKTOP_PROGRAM) + " 2>" + errors + " >/dev/null")
+                                 .c_str());
+    std::ifstream file(errors);
+    std::stringstream text;
+    text << file.rdbuf();
+    ASSERT_TRUE(WIFEXITED(status)) << c.environment;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << c.environment;
+    EXPECT_NE(text.str().find(c.message), std::string::npos) << c.environment << ": " << text.str();
+  }
   fs::remove(errors);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
-  EXPECT_NE(text.str().find("DISPLAY"), std::string::npos) << text.str();
+}
+
+TEST_F(DesktopWindowTest, TheWindowKeepsItsMinimumSizeOnceTheRendererHasIt) {
+  copyGameData();
+  start();
+  if (HasFatalFailure()) return;
+  auto smallest = minimumWindowSize(xvfb_->display(), std::stoul(window_));
+  ASSERT_TRUE(smallest) << "the window tells no minimum size";
+  EXPECT_EQ(smallest->first, 320);
+  EXPECT_EQ(smallest->second, 240);
+}
+
+TEST_F(DesktopWindowTest, VolumeKeysShowTheVolumeInTheTitleForAMoment) {
+  copyGameData();
+  start();
+  if (HasFatalFailure()) return;
+  auto titled = [&](const std::string& title) {
+    return run(x("timeout 10 xdotool search --sync --name '^" + title + "$'")) == window_;
+  };
+  key("ctrl+minus");
+  EXPECT_TRUE(titled("Zarn - volume 90%"));
+  key("ctrl+minus");
+  EXPECT_TRUE(titled("Zarn - volume 80%"));
+  key("ctrl+m");
+  EXPECT_TRUE(titled("Zarn - sound off"));
+  key("ctrl+plus");
+  EXPECT_TRUE(titled("Zarn - volume 90%"));
+  EXPECT_TRUE(titled("Zarn")) << "the title did not come back";
+  EXPECT_FALSE(exitCode(1s));
+}
+
+TEST_F(DesktopWindowTest, TheWindowOpensAsItWasLeftUnlessZarnScaleSaysOtherwise) {
+  copyGameData();
+  environment_["ZARN_SCALE"] = "";
+  start();
+  if (HasFatalFailure()) return;
+  run(x("xdotool windowsize " + window_ + " 700 500"));
+  ASSERT_TRUE(settledShot(10s, [](const Shot& s) { return s.width == 700; }));
+  ASSERT_TRUE(askWindowToClose(xvfb_->display(), std::stoul(window_)));
+  ASSERT_TRUE(exitCode(10s));
+  EXPECT_EQ(fileText(".config/zarn/window.ini"), "[window]\nfullscreen=0\nwidth=700\nheight=500\n");
+
+  start();
+  if (HasFatalFailure()) return;
+  auto reopened = settledShot(10s, [](const Shot& s) { return s.width == 700; });
+  ASSERT_TRUE(reopened) << "the window did not open at its kept size";
+  EXPECT_EQ(reopened->height, 500);
+  ASSERT_TRUE(askWindowToClose(xvfb_->display(), std::stoul(window_)));
+  ASSERT_TRUE(exitCode(10s));
+
+  environment_["ZARN_SCALE"] = "1";
+  start();
+  if (HasFatalFailure()) return;
+  auto scaled = settledShot(10s, [](const Shot& s) { return s.width == 320; });
+  ASSERT_TRUE(scaled) << "ZARN_SCALE did not win over window.ini";
+  EXPECT_EQ(scaled->height, 240);
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 
 #include <random>
 
+using namespace std::chrono_literals;
+
 namespace {
-constexpr uint64_t Ms = 1'000'000;
 
 Script parsed(std::string_view text) {
   return parseScript(text, "s.zsim");
@@ -17,7 +18,7 @@ TEST(Script, EmptyAndCommentOnlyScriptsHaveNoEvents) {
     Script script = parsed(text);
     EXPECT_TRUE(script.ok()) << script.error;
     EXPECT_TRUE(script.events.empty());
-    EXPECT_EQ(script.endTime, 0u);
+    EXPECT_EQ(script.endTime, 0ms);
   }
 }
 
@@ -33,19 +34,19 @@ TEST(Script, WaitsLayEventsOnTheClockAndEventsWithoutWaitShareTheirMoment) {
       "wait 30\n");
   ASSERT_TRUE(script.ok()) << script.error;
   ASSERT_EQ(script.events.size(), 4u);
-  EXPECT_EQ(script.events[0].time, 100 * Ms);
+  EXPECT_EQ(script.events[0].time, 100ms);
   EXPECT_EQ(script.events[0].key.ascii, 'a');
   EXPECT_EQ(script.events[0].line, 2);
-  EXPECT_EQ(script.events[1].time, 100 * Ms);
+  EXPECT_EQ(script.events[1].time, 100ms);
   EXPECT_EQ(script.events[1].key.ascii, 'b');
   EXPECT_EQ(script.events[2].kind, ScriptEvent::Move);
-  EXPECT_EQ(script.events[2].time, 2100 * Ms);
+  EXPECT_EQ(script.events[2].time, 2100ms);
   EXPECT_EQ(script.events[2].x, 319);
   EXPECT_EQ(script.events[2].y, 199);
   EXPECT_EQ(script.events[3].kind, ScriptEvent::Snapshot);
   EXPECT_EQ(script.events[3].name, "after-move.1");
   EXPECT_EQ(script.events[3].line, 7);
-  EXPECT_EQ(script.endTime, 2130 * Ms);
+  EXPECT_EQ(script.endTime, 2130ms);
 }
 
 TEST(Script, ButtonsCarryTheWholeMask) {
@@ -72,13 +73,13 @@ TEST(Script, ClicksMovePressHoldFiftyMillisecondsAndRelease) {
     EXPECT_EQ(script.events[0].kind, ScriptEvent::Move);
     EXPECT_EQ(script.events[0].x, 12);
     EXPECT_EQ(script.events[0].y, 34);
-    EXPECT_EQ(script.events[0].time, 10 * Ms);
+    EXPECT_EQ(script.events[0].time, 10ms);
     EXPECT_EQ(script.events[1].buttons, c.down);
-    EXPECT_EQ(script.events[1].time, 10 * Ms);
+    EXPECT_EQ(script.events[1].time, 10ms);
     EXPECT_EQ(script.events[2].buttons, 0);
-    EXPECT_EQ(script.events[2].time, 60 * Ms);
+    EXPECT_EQ(script.events[2].time, 60ms);
     // The click takes its 50 ms: what follows comes after the release.
-    EXPECT_EQ(script.events[3].time, 60 * Ms);
+    EXPECT_EQ(script.events[3].time, 60ms);
   }
 }
 
@@ -127,9 +128,10 @@ TEST(Script, MalformedLinesNameTheFileTheLineAndTheFault) {
       {"wait s", "s.zsim:1: wait 's' is not a time"},
       {"wait 1.5s", "s.zsim:1: wait '1.5s' is not a time"},
       {"wait -1", "s.zsim:1: wait '-1' is out of range"},
-      {"wait 86400001", "s.zsim:1: wait '86400001' is out of range"},
-      {"wait 86401s", "s.zsim:1: wait '86401s' is out of range"},
-      {"wait 86400s\nwait 1", "s.zsim:2: the script runs longer than 24 hours"},
+      {"wait 14400001", "s.zsim:1: wait '14400001' is out of range (at most 4 hours)"},
+      {"wait 14401s", "s.zsim:1: wait '14401s' is out of range (at most 4 hours)"},
+      {"wait 14400s\nwait 1", "s.zsim:2: the script runs longer than 4 hours"},
+      {"wait 7200s\nclick 1 1\nwait 7200s", "s.zsim:3: the script runs longer than 4 hours"},
       {"move 1", "s.zsim:1: missing words: expected 'move X Y'"},
       {"move 1 2 3", "s.zsim:1: too many words: expected 'move X Y'"},
       {"move 320 0", "s.zsim:1: X '320' is out of range 0..319"},

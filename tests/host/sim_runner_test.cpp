@@ -20,6 +20,8 @@
 #include "support/sim_session.h"
 #include "support/temp_folder.h"
 
+using namespace std::chrono_literals;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -100,7 +102,7 @@ TEST_F(SimRunner, ATrailingWaitIsHonoured) {
 }
 
 TEST_F(SimRunner, KeysAndPointerArriveAtTheirScriptTimes) {
-  uint64_t keyTime = 0;
+  MachineTime keyTime{};
   MouseRecord mouse;
   SimRun r = run("move 12 34\nwait 300\nkey q\n", {}, [&] {
     uint8_t key = readKey();
@@ -111,15 +113,15 @@ TEST_F(SimRunner, KeysAndPointerArriveAtTheirScriptTimes) {
     exitProgram(key);
   });
   EXPECT_EQ(r.report["exit"], "113");
-  EXPECT_GE(keyTime, 300'000'000u);
-  EXPECT_LT(keyTime, 360'000'000u);
+  EXPECT_GE(keyTime, 300ms);
+  EXPECT_LT(keyTime, 360ms);
   // The driver's reset centres the pointer; before it the move had put it at (12, 34).
   EXPECT_EQ(mouse.x, 320);
   EXPECT_EQ(mouse.y, 100);
 }
 
 TEST_F(SimRunner, AClickHoldsTheButtonFiftyMilliseconds) {
-  uint64_t down = 0, up = 0;
+  MachineTime down{}, up{};
   MouseRecord atDown;
   SimRun r = run("wait 100\nclick 50 60\nwait 100\n", {}, [&] {
     mouseCall(MouseReset);
@@ -138,9 +140,9 @@ TEST_F(SimRunner, AClickHoldsTheButtonFiftyMilliseconds) {
   EXPECT_EQ(atDown.buttons, 1);
   EXPECT_EQ(atDown.x, 100);  // two units a pixel
   EXPECT_EQ(atDown.y, 60);
-  EXPECT_GE(down, 100'000'000u);
-  EXPECT_GE(up - down, 50'000'000u);
-  EXPECT_LT(up - down, 60'000'000u);
+  EXPECT_GE(down, 100ms);
+  EXPECT_GE(up - down, 50ms);
+  EXPECT_LT(up - down, 60ms);
 }
 
 TEST_F(SimRunner, TheScreenFileIsWhatTheProgramFindsAtItsStart) {
@@ -225,7 +227,7 @@ TEST_F(SimRunner, WhatTheCardPlayedGoesToTheWavAndTheAudioLog) {
   fs::path wav = folder / "a.wav", log = folder / "a.log";
   SimRun r = run("wait 1\n", {"--wav", wav.string(), "--audio-log", log.string()}, [] {
     std::vector<uint8_t> samples(1102, 0xC0);
-    boundMachine().host().playAudioBlock(11025, samples);
+    boundMachine().host().playAudioBlock(boundMachine().now(), 11025, samples);
     delayMs(200);
     exitProgram(0);
   });
@@ -241,6 +243,37 @@ TEST_F(SimRunner, WhatTheCardPlayedGoesToTheWavAndTheAudioLog) {
   EXPECT_NE(lines.find(" rate=11025 samples=1102 first=C0 C0"), std::string::npos) << lines;
 }
 
+TEST_F(SimRunner, TheLongestScriptRunsToItsEnd) {
+  SimRun r = run("wait 14400s\n", {}, pollForEver);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.report["exit"], "running");
+  EXPECT_EQ(std::stoll(r.report["time"]) / 1000, 14400 + 5);
+}
+
+// A run the host stops itself, not for want of input, is a failure that says why; what the
+// run left is written all the same.
+TEST_F(SimRunner, AProgramSpinningAfterTheScriptIsStoppedWithAReason) {
+  SimRun r = run("wait 10\n", {}, [] {
+    while (portIn(0x2FF) == 0xFF) {  // no card there: the bus reads all ones
+    }
+  });
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("zarn-sim: the program spun"), std::string::npos) << r.err;
+  EXPECT_EQ(r.report["exit"], "running");
+  EXPECT_TRUE(fs::exists(folder / "out" / "final.png"));
+}
+
+TEST_F(SimRunner, ARunPastTheMachineTimeLimitIsStoppedWithAReason) {
+  SimRun r = run("wait 10\n", {}, [] {
+    while (true)
+      delayMs(1000);  // waits, so never a spin, and never a poll for input
+  });
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("zarn-sim: the run reached its machine-time limit"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.report["exit"], "running");
+}
+
 TEST_F(SimRunner, BadInputIsRefusedWithExitCodeTwoAndNoReport) {
   writeFile(folder / "plain", "x");
   std::string rows;
@@ -254,6 +287,7 @@ TEST_F(SimRunner, BadInputIsRefusedWithExitCodeTwoAndNoReport) {
   };
   const Case cases[] = {
       {"wait 1\nwiggle\n", {}, "s.zsim:2: unknown word 'wiggle'"},
+      {"wait 14400s\nwait 1\n", {}, "s.zsim:2: the script runs longer than 4 hours"},
       {"wait 1\n", {"--no-such-option"}, "unknown option --no-such-option"},
       {"wait 1\n", {"--data", (folder / "nowhere").string()}, "cannot enter the data folder"},
       {"wait 1\n", {"--screen", (folder / "nothing.txt").string()}, "cannot read screen"},

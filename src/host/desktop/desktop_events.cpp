@@ -11,10 +11,10 @@ bool pressedAlone(const SDL_Keysym& key, SDL_Keycode sym) {
 }
 }  // namespace
 
-void DesktopHost::add(const Input& input) {
+void DesktopHost::add(const InputEvent& input) {
   {
     std::lock_guard lock(mutex_);
-    inputs_.push_back(input);
+    inputs_.add(input);
     inputWaiting_.store(true, std::memory_order_release);
   }
   inputArrived_.notify_one();
@@ -26,6 +26,7 @@ void DesktopHost::takeEvent(const SDL_Event& event) {
       finish(0, {});
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) finish(0, {});
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) video_->noteResize();
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           event.window.event == SDL_WINDOWEVENT_EXPOSED) {
         video_->redraw();
@@ -42,7 +43,7 @@ void DesktopHost::takeEvent(const SDL_Event& event) {
       // Ctrl and Alt keys were given as codes already when they went down.
       if ((SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) != 0) break;
       if (auto bios = biosKeyForText(event.text.text, pressedScan_)) {
-        add({Input::Key, bios->ascii, bios->scan});
+        add(InputEvent::key(bios->ascii, bios->scan));
       }
       break;
     case SDL_MOUSEMOTION:
@@ -54,10 +55,13 @@ void DesktopHost::takeEvent(const SDL_Event& event) {
                      : event.button.button == SDL_BUTTON_RIGHT ? 2
                                                                : 0;
       if (bit == 0) break;
+      // For the frame log: when the press reached the window, to time it to its picture.
+      if (frameLog_ != nullptr && event.type == SDL_MOUSEBUTTONDOWN)
+        std::fprintf(frameLog_, "click %llu\n", wallNanoseconds());
       pointerAt(event.button.x, event.button.y);
       buttons_ = static_cast<uint16_t>(event.type == SDL_MOUSEBUTTONDOWN ? buttons_ | bit
                                                                          : buttons_ & ~bit);
-      add({Input::Buttons, buttons_, 0});
+      add(InputEvent::buttonMask(buttons_));
       break;
     }
     default:
@@ -74,23 +78,28 @@ void DesktopHost::keyDown(const SDL_KeyboardEvent& event) {
     return;
   }
   if (pressedAlone(key, SDLK_F12)) {
-    if (event.repeat != 0) return;
-    std::string name = video_->saveScreenshot();
-    if (name.empty()) {
-      std::fprintf(stderr, "zarn: could not save a screenshot here\n");
-    } else {
-      std::printf("zarn: screenshot saved as %s\n", name.c_str());
-      std::fflush(stdout);
-    }
+    if (event.repeat == 0) saveScreenshot();
     return;
   }
+  if (volumeKey(key)) return;
   pressedScan_ = pcScanCode(key.scancode);
-  if (auto bios = biosKeyForPress(key)) add({Input::Key, bios->ascii, bios->scan});
+  if (auto bios = biosKeyForPress(key)) add(InputEvent::key(bios->ascii, bios->scan));
+}
+
+void DesktopHost::saveScreenshot() {
+  std::string name = video_->saveScreenshot(picturesFolder_);
+  if (name.empty()) {
+    std::string where = picturesFolder_.empty() ? "here" : "in " + picturesFolder_.string();
+    std::fprintf(stderr, "zarn: could not save a screenshot %s\n", where.c_str());
+  } else {
+    std::printf("zarn: screenshot saved as %s\n", name.c_str());
+    std::fflush(stdout);
+  }
 }
 
 void DesktopHost::pointerAt(int windowX, int windowY) {
   PicturePoint point = video_->pictureUnder(windowX, windowY);
-  add({Input::Pointer, point.x, point.y});
+  add(InputEvent::pointer(point.x, point.y));
   // Over the picture only the driver's pointer shows; over the bars the desktop's own.
   bool over = video_->overPicture(windowX, windowY);
   if (over == systemPointerShown_) {

@@ -8,22 +8,54 @@
 #include <utility>
 
 #include "host/common/text_screen_text.h"
-#include "machine/machine.h"
+#include "host/desktop/stop_signals.h"
+#include "host/desktop/window_settings.h"
 
 namespace {
 constexpr const char* NoDisplay =
     "no display to open a window on: neither DISPLAY (X11) nor WAYLAND_DISPLAY is set. "
     "Start the game from a graphical desktop session.";
-constexpr uint64_t Millisecond = 1'000'000;
 
-// The program sees the buttons only when it reads the driver. A mouse of the day sent a few
-// dozen reports a second (a serial mouse at 1200 baud about 40), so a button state lasted at
-// least a report's time; a click made in no time at all would otherwise pass unseen.
-constexpr uint64_t ButtonHold = 25 * Millisecond;
+// What to tell a player whose display could not be had: which one the environment names, and
+// SDL's reason when it gave one.
+std::string displayProblem(const std::string& reason = {}) {
+  const char* x11 = environmentSetting("DISPLAY");
+  const char* wayland = environmentSetting("WAYLAND_DISPLAY");
+  if (x11 == nullptr && wayland == nullptr) return NoDisplay;
+  std::string x11Named = x11 ? "the X11 display '" + std::string(x11) + "' (DISPLAY)" : "";
+  std::string waylandNamed =
+      wayland ? "the Wayland display '" + std::string(wayland) + "' (WAYLAND_DISPLAY)" : "";
+  std::string unopened = x11 && wayland
+                             ? "neither " + x11Named + " nor " + waylandNamed + " could be opened"
+                             : x11Named + waylandNamed + " could not be opened";
+  if (!reason.empty()) unopened += " (" + reason + ")";
+  return "no display to open a window on: " + unopened +
+         ". Is the desktop session running, and may this user reach it?";
+}
+
+// SIGINT and SIGTERM, taken on a thread of their own. While the window's thread takes events it
+// ends the process, the window closed first, as for a close; before that, or once the host is
+// gone, there is nothing to close well.
+std::atomic<Uint32> wakeOnSignal = 0;  // the event that wakes the window's thread, once it runs
+std::atomic<int> signalExitCode = 0;
+void stopBySignal(int code) {
+  signalExitCode.store(code);
+  Uint32 wake = wakeOnSignal.load();
+  if (wake == 0) std::_Exit(code);
+  SDL_Event event{};
+  event.type = wake;
+  SDL_PushEvent(&event);
+}
 }  // namespace
 
 DesktopHost::DesktopHost(const DesktopSettings& settings)
-    : start_(std::chrono::steady_clock::now()) {
+    : start_(std::chrono::steady_clock::now()),
+      picturesFolder_(settings.picturesFolder),
+      windowFile_(settings.windowFile) {
+  volume_.level = settings.volume;
+  // Before SDL starts a thread of its own; SDL's own handlers would make both signals a close.
+  watchStopSignals(stopBySignal);
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   const char* wanted = environmentSetting("SDL_VIDEODRIVER");
   if (wanted == nullptr && environmentSetting("DISPLAY") == nullptr &&
       environmentSetting("WAYLAND_DISPLAY") == nullptr) {
@@ -31,7 +63,10 @@ DesktopHost::DesktopHost(const DesktopSettings& settings)
     return;
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    problem_ = std::string("cannot start the display: ") + SDL_GetError();
+    std::string why = SDL_GetError();
+    bool named = environmentSetting("DISPLAY") != nullptr ||
+                 environmentSetting("WAYLAND_DISPLAY") != nullptr;
+    problem_ = named ? displayProblem(why) : "cannot start the display: " + why;
     return;
   }
   // With no display to be had SDL quietly draws into memory; nobody would see the game.
@@ -39,15 +74,16 @@ DesktopHost::DesktopHost(const DesktopSettings& settings)
   bool invisible = driver != nullptr &&
                    (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
   if (invisible && (wanted == nullptr || std::strcmp(wanted, driver) != 0)) {
-    problem_ = NoDisplay;
+    problem_ = displayProblem();
     return;
   }
-  video_ = std::make_unique<DesktopVideo>(settings.scale, settings.integerScale);
+  video_ = std::make_unique<DesktopVideo>(settings);
   if (!video_->opened()) {
     problem_ = video_->problem();
     return;
   }
   audio_ = std::make_unique<DesktopAudio>();
+  audio_->setVolume(volume_.heard());
   if (!audio_->open()) {
     std::fprintf(stderr, "zarn: no sound device (%s); playing without sound\n",
                  audio_->problem().c_str());
@@ -58,15 +94,16 @@ DesktopHost::DesktopHost(const DesktopSettings& settings)
 }
 
 DesktopHost::~DesktopHost() {
+  wakeOnSignal.store(0);
   if (frameLog_ != nullptr) std::fclose(frameLog_);
   audio_.reset();
   video_.reset();
   SDL_Quit();
 }
 
-uint64_t DesktopHost::now() {
+unsigned long long DesktopHost::wallNanoseconds() const {
   auto elapsed = std::chrono::steady_clock::now() - start_;
-  return static_cast<uint64_t>(
+  return static_cast<unsigned long long>(
       std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
 }
 
@@ -74,9 +111,10 @@ void DesktopHost::run(const std::function<void()>& program) {
   std::thread programThread([this, &program] {
     program();
     // The program ends only through its exit; should it ever return, it ended well.
-    programExit(0);
+    programExit(0, {});
   });
   programThread.detach();
+  wakeOnSignal.store(wakeEvent_);
   SDL_Event event;
   while (true) {
     if (SDL_WaitEvent(&event) != 0) {
@@ -84,54 +122,54 @@ void DesktopHost::run(const std::function<void()>& program) {
       while (SDL_PollEvent(&event) != 0)
         takeEvent(event);
     }
+    if (int code = signalExitCode.load(); code != 0) finish(code, {});
     drawPendingFrame();
+    restoreTitleWhenDue();
   }
 }
 
 // --- the program's thread --------------------------------------------------------------------
 
-void DesktopHost::waitUntil(uint64_t deadline) {
-  std::this_thread::sleep_until(start_ + std::chrono::nanoseconds(deadline));
+void DesktopHost::keepPace(MachineTime now) {
+  MachineTime sleep = pace_.sleepAfterCalls(now);
+  if (sleep > MachineTime::zero()) std::this_thread::sleep_for(sleep);
 }
 
-void DesktopHost::idle(uint64_t deadline) {
+void DesktopHost::waitUntil(MachineTime deadline) {
+  MachineTime sleep = pace_.sleepUntil(deadline);
+  if (sleep > MachineTime::zero()) std::this_thread::sleep_for(sleep);
+}
+
+MachineTime DesktopHost::idle(MachineTime now, MachineTime deadline) {
+  if (deadline <= now) return now;
   std::unique_lock lock(mutex_);
-  while (true) {
-    uint64_t time = now();
-    if (time >= deadline) return;
-    uint64_t until = deadline;
-    if (!inputs_.empty()) {
-      if (time >= heldUntil_) return;
-      until = std::min(until, heldUntil_);
-    }
-    inputArrived_.wait_until(lock, start_ + std::chrono::nanoseconds(until));
+  MachineTime reached = now;
+  while (inputs_.empty()) {
+    if (pace_.wallTime() >= deadline) return deadline;
+    inputArrived_.wait_until(lock, pace_.wallAt(deadline));
+    reached = std::clamp(pace_.wallTime(), reached, deadline);
   }
+  // Input is waiting. The idle ends when the machine can take it: later than its last asking
+  // (so that the time it is handed over at places it in the run), and not before a button
+  // change's hold is over.
+  MachineTime end =
+      std::min(deadline, std::max({reached, inputAskedAt_ + MachineTime(1), inputs_.heldUntil()}));
+  lock.unlock();
+  waitUntil(end);
+  return end;
 }
 
-void DesktopHost::pumpInput(Machine& machine) {
-  if (!inputWaiting_.load(std::memory_order_acquire)) return;
+std::optional<InputEvent> DesktopHost::nextInput(MachineTime now) {
+  inputAskedAt_ = now;
+  if (!inputWaiting_.load(std::memory_order_acquire)) return std::nullopt;
   std::lock_guard lock(mutex_);
-  while (!inputs_.empty() && now() >= heldUntil_) {
-    Input input = inputs_.front();
-    inputs_.pop_front();
-    switch (input.kind) {
-      case Input::Key:
-        machine.keyStroke(static_cast<uint8_t>(input.a), static_cast<uint8_t>(input.b));
-        break;
-      case Input::Pointer:
-        machine.pointerMoved(input.a, input.b);
-        break;
-      case Input::Buttons:
-        machine.buttonsChanged(static_cast<uint16_t>(input.a));
-        heldUntil_ = now() + ButtonHold;
-        break;
-    }
-  }
+  std::optional<InputEvent> input = inputs_.next(now);
   inputWaiting_.store(!inputs_.empty(), std::memory_order_release);
+  return input;
 }
 
-void DesktopHost::presentFrame(const Frame& frame) {
-  uint64_t handed = now();
+void DesktopHost::presentFrame(MachineTime, const Frame& frame) {
+  unsigned long long handed = wallNanoseconds();
   staging_ = frame;  // copied outside the lock, so the window's thread never waits on it
   bool wake = false;
   {
@@ -149,19 +187,16 @@ void DesktopHost::presentFrame(const Frame& frame) {
   }
 }
 
-void DesktopHost::playAudioBlock(uint32_t rate, std::span<const uint8_t> samples) {
+void DesktopHost::playAudioBlock(MachineTime, uint32_t rate, std::span<const uint8_t> samples) {
   if (audio_) audio_->play(rate, samples);
 }
 
-void DesktopHost::programExit(uint8_t code) {
+void DesktopHost::programExit(uint8_t code, std::span<const uint8_t> textCells) {
   // A program that stops with an error leaves its reason on the text screen; the window goes,
   // so the terminal it was started from gets the text.
   std::string report;
-  if (code != 0 && machine_ != nullptr && machine_->vga.textMode()) {
-    uint8_t cells[4000];
-    machine_->vga.copyTextCells(cells);
-    report = textScreenReport(cells);
-  }
+  if (code != 0 && textCells.size() == TextScreenColumns * TextScreenRows * 2)
+    report = textScreenReport(textCells.data());
   {
     std::lock_guard lock(mutex_);
     exitCode_ = code;
@@ -180,7 +215,7 @@ void DesktopHost::programExit(uint8_t code) {
 void DesktopHost::drawPendingFrame() {
   bool draw = false;
   int replaced = 0;
-  uint64_t handed = 0;
+  unsigned long long handed = 0;
   std::optional<int> code;
   std::string report;
   {
@@ -197,14 +232,12 @@ void DesktopHost::drawPendingFrame() {
   }
   if (code) finish(*code, report);
   if (!draw) return;
-  uint64_t begun = now();
+  unsigned long long begun = wallNanoseconds();
   video_->present(drawing_);
   if (frameLog_ != nullptr) {
     // When the machine handed the frame over, when drawing began, how long it took.
-    std::fprintf(frameLog_, "%llu %llu %llu %d %d\n", static_cast<unsigned long long>(handed),
-                 static_cast<unsigned long long>(begun),
-                 static_cast<unsigned long long>(now() - begun), drawing_.textMode ? 1 : 0,
-                 replaced);
+    std::fprintf(frameLog_, "%llu %llu %llu %d %d\n", handed, begun, wallNanoseconds() - begun,
+                 drawing_.textMode ? 1 : 0, replaced);
     std::fflush(frameLog_);
   }
 }
@@ -214,6 +247,7 @@ void DesktopHost::finish(int code, const std::string& report) {
   // thread may be anywhere; the process ends under it without running anything more.
   if (frameLog_ != nullptr) std::fclose(frameLog_);
   frameLog_ = nullptr;
+  if (video_ && !windowFile_.empty()) writeWindowSettings(windowFile_, video_->placement());
   if (video_) video_->close();
   std::fflush(stdout);
   std::fputs(report.c_str(), stderr);

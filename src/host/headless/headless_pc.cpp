@@ -12,13 +12,17 @@ HeadlessPc::~HeadlessPc() {
   bindMachine(nullptr);
 }
 
+void HeadlessPc::at(MachineTime time, std::function<void(Machine&)> action) {
+  host_.at(time, [this, action = std::move(action)] { action(*machine_); });
+}
+
 std::optional<int> HeadlessPc::run(const std::function<void()>& program) {
   try {
     program();
   } catch (const ProgramExit& exit) {
     return exit.code;
-  } catch (const HostStopped&) {
-    stopped_ = true;
+  } catch (const HostStopped& stop) {
+    stopReason_ = stop.reason;
   }
   return std::nullopt;
 }

@@ -1,0 +1,183 @@
+#include "host/web/web_host.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "host/common/frame_rgba.h"
+#include "host/common/text_screen_text.h"
+#include "host/web/page_calls.h"
+#include "machine/machine.h"
+
+namespace {
+using std::chrono::milliseconds;
+
+// How much machine time the program may spend between two looks at the wall clock: reading
+// the browser's clock costs far more than one of the program's calls into the PC.
+constexpr MachineTime ClockLookInterval = milliseconds(1);
+
+// A program busy without a wait (a dissolve, the computer thinking) still lets the page draw
+// and take input at about the rate the browser paints.
+constexpr MachineTime TurnInterval = milliseconds(10);
+
+// The program sees the buttons only when it reads the driver. A mouse of the day sent a few
+// dozen reports a second, so a button state lasted at least a report's time; a click made in
+// no time at all would otherwise pass unseen.
+constexpr MachineTime ButtonHold = milliseconds(25);
+
+MachineTime wholeMillisecondFrom(MachineTime time) {
+  return std::chrono::ceil<milliseconds>(time);
+}
+
+double toMillis(MachineTime length) {
+  return std::chrono::duration<double, std::milli>(length).count();
+}
+}  // namespace
+
+void WebHost::sleep(MachineTime length, bool untilInput) {
+  zarn_page_sleep(toMillis(length), untilInput ? 1 : 0);
+  lastTurn_ = pace_.wallTime();
+}
+
+void WebHost::keepPace(MachineTime now) {
+  lastSeen_ = now;
+  if (now < nextClockLook_) return;
+  nextClockLook_ = now + ClockLookInterval;
+  MachineTime ahead = pace_.sleepAfterCalls(now);
+  if (ahead > MachineTime::zero()) {
+    waitUntil(now);
+  } else if (pace_.wallTime() - lastTurn_ >= TurnInterval) {
+    sleep(MachineTime::zero(), false);
+  }
+}
+
+void WebHost::waitUntil(MachineTime deadline) {
+  lastSeen_ = std::max(lastSeen_, deadline);
+  // Timers come late rather than early: the last part of a wait is made of the page's turns.
+  for (MachineTime left = pace_.sleepUntil(deadline); left > MachineTime::zero();
+       left = pace_.sleepUntil(deadline))
+    sleep(left > milliseconds(2) ? left - milliseconds(1) : MachineTime::zero(), false);
+}
+
+MachineTime WebHost::nextReady() const {
+  return wholeMillisecondFrom(std::max(arrivals_.front().due, heldUntil_));
+}
+
+MachineTime WebHost::idle(MachineTime now, MachineTime deadline) {
+  lastSeen_ = now;
+  while (now < deadline) {
+    MachineTime until = deadline;
+    if (!arrivals_.empty()) {
+      MachineTime ready = nextReady();
+      if (now >= ready) return now;
+      until = std::min(until, ready);
+    }
+    // A machine that has fallen behind the wall clock (the page was busy) moves on at once.
+    MachineTime wall = pace_.wallTime();
+    bool waitingForInput = arrivals_.empty();
+    if (wall < until) {
+      // An idle program: the time need not be kept to the millisecond, the CPU is better off.
+      sleep(until - wall, waitingForInput);
+    }
+    // Woken by its timer, the idle has run its course (a timer is never more than a grain
+    // early, and the next call catches up with that); woken by input, the loop goes on to the
+    // moment the input is due.
+    if (!waitingForInput || arrivals_.empty()) now = until;
+  }
+  return now;
+}
+
+std::optional<InputEvent> WebHost::nextInput(MachineTime now) {
+  lastSeen_ = now;
+  if (arrivals_.empty() || now < nextReady()) return std::nullopt;
+  // The moment a script gives it: the first call of the program from then on gets it.
+  MachineTime at = nextReady();
+  Arrival arrival = std::move(arrivals_.front());
+  arrivals_.pop_front();
+  const InputEvent& event = arrival.event;
+  switch (event.kind) {
+    case InputEvent::Key:
+      record(at, arrival.name.empty() ? "# a key a script has no word for" : "key " + arrival.name);
+      break;
+    case InputEvent::Pointer:
+      record(at, "move " + std::to_string(event.x) + " " + std::to_string(event.y));
+      break;
+    case InputEvent::Buttons:
+      for (auto [bit, name] : {std::pair{1, "left"}, std::pair{2, "right"}}) {
+        if ((event.buttons & bit) != (buttons_ & bit))
+          record(at, std::string((event.buttons & bit) ? "press " : "release ") + name);
+      }
+      buttons_ = event.buttons;
+      heldUntil_ = at + ButtonHold;
+      break;
+  }
+  return event;
+}
+
+void WebHost::add(InputEvent event, std::string name) {
+  // Due from the moment the page saw it: the machine time the program has reached, or the wall
+  // clock's, whichever is later.
+  MachineTime due = wholeMillisecondFrom(std::max(lastSeen_, pace_.wallTime()));
+  arrivals_.push_back({event, std::move(name), due});
+}
+
+void WebHost::keyPressed(uint8_t ascii, uint8_t scan, const std::string& name) {
+  add(InputEvent::key(ascii, scan), name);
+}
+
+void WebHost::pointerAt(int x, int y) {
+  add(InputEvent::pointer(x, y));
+}
+
+void WebHost::buttonsAre(uint16_t mask) {
+  add(InputEvent::buttonMask(mask));
+}
+
+void WebHost::record(MachineTime time, const std::string& line) {
+  if (time > scriptTime_) {
+    auto wait = std::chrono::duration_cast<milliseconds>(time - scriptTime_).count();
+    script_ += "wait " + std::to_string(wait) + "\n";
+    scriptTime_ = time;
+  }
+  script_ += line + "\n";
+}
+
+void WebHost::pictureSaved(const std::string& name) {
+  record(wholeMillisecondFrom(std::max(lastSeen_, pace_.wallTime())), "snapshot " + name);
+}
+
+void WebHost::presentFrame(MachineTime, const Frame& frame) {
+  if (frame.width <= 0 || frame.height <= 0) return;
+  shown_ = frameToRgba(frame);
+  // F12 saves the picture as the card shows it, without the driver's pointer.
+  Frame card = frame;
+  card.pointerVisible = false;
+  picture_ = frame.pointerVisible ? frameToRgba(card) : shown_;
+  pictureWidth_ = frame.width;
+  pictureHeight_ = frame.height;
+  zarn_page_frame(shown_.data(), frame.width, frame.height, frame.pointerVisible ? 1 : 0);
+}
+
+std::string WebHost::screenText() const {
+  if (machine_ == nullptr || !machine_->vga.textMode()) return {};
+  uint8_t cells[TextScreenColumns * TextScreenRows * 2];
+  machine_->vga.copyTextCells(cells);
+  return textScreenUtf8(cells);
+}
+
+void WebHost::playAudioBlock(MachineTime, uint32_t rate, std::span<const uint8_t> samples) {
+  zarn_page_audio(rate, samples.data(), static_cast<int>(samples.size()));
+}
+
+void WebHost::programExit(uint8_t code, std::span<const uint8_t> textCells) {
+  // The last screen as it stands, whether or not its frame was due yet.
+  if (machine_ != nullptr) presentFrame(machine_->now(), machine_->renderFrame());
+  std::string report;
+  if (textCells.size() == TextScreenColumns * TextScreenRows * 2)
+    report = textScreenReport(textCells.data());
+  zarn_page_ended(code, report.c_str());
+  // The program's stack is put aside for good: the page shows the end and nothing runs on.
+  while (true)
+    zarn_page_sleep(-1, 0);
+}
