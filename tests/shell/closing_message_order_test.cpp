@@ -34,7 +34,7 @@ struct ClosingRun {
     folder.write("zarn.inst", "0\r\n");
     loadUserFont(pc.machine());
     userFont = TextScreen::of(pc.machine()).font;
-    pc.host().housekeeping = [this](Machine& m) { look(m); };
+    pc.host().housekeeping = [this] { look(pc.machine()); };
     auto seeLetter = [this](Machine& m) {
       std::array<uint8_t, 4000> cells{};
       m.vga.copyTextCells(cells.data());

@@ -10,6 +10,7 @@
 #include "sessions/session_fixture.h"
 #include "support/run_moments.h"
 
+using namespace std::chrono_literals;
 using namespace session;
 using run_moments::Recorder;
 
@@ -41,12 +42,12 @@ bool resultComingIn(Machine& m) {
 
 // Acts once, the first time the condition holds, looking every millisecond beside the hand.
 void onceWhen(HeadlessPc& pc, Condition condition, std::function<void(Machine&)> act,
-              uint64_t from = 0) {
-  pc.host().at(from, [&pc, condition, act, from](Machine& m) {
+              MachineTime from = MachineTime{0}) {
+  pc.at(from, [&pc, condition, act, from](Machine& m) {
     if (condition(m))
       act(m);
     else
-      onceWhen(pc, condition, act, m.now() + Millisecond);
+      onceWhen(pc, condition, act, m.now() + 1ms);
   });
 }
 

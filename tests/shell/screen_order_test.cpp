@@ -11,6 +11,7 @@
 #include "sessions/session_fixture.h"
 #include "support/run_moments.h"
 
+using namespace std::chrono_literals;
 using namespace session;
 using run_moments::dacOf;
 using run_moments::EffectStart;
@@ -18,7 +19,7 @@ using run_moments::Recorder;
 using run_moments::vocFile;
 
 namespace {
-constexpr uint64_t Tick = 54'925'494;  // ns: the BIOS timer, 65,536 / 1,193,182 s
+constexpr MachineTime Tick{54'925'494};  // the BIOS timer: 65,536 / 1,193,182 s
 
 bool allBlack(const EffectStart& e) {
   return run_moments::allBlack(e.pixels);
@@ -84,7 +85,7 @@ TEST(ScreenOrder, EachEffectStartsOverThePictureAndColoursOfTheScreenBefore) {
       dacOf(title),       dacOf(intro), dacOf(intro), e[FirstBoard].dacWhenPictureMoved,
       e[ExitPassage].dac, dacOf(intro), dacOf(intro)};
   for (int m = 0; m < Moments; ++m) {
-    EXPECT_GT(e[static_cast<size_t>(m)].pictureMovedAt, 0u) << "effect " << m;
+    EXPECT_GT(e[static_cast<size_t>(m)].pictureMovedAt, MachineTime{0}) << "effect " << m;
     EXPECT_EQ(e[static_cast<size_t>(m)].dacWhenPictureMoved, comesInThrough[m]) << "effect " << m;
   }
   // The exit's passage starts over the board as it was left: no move was made.
@@ -99,12 +100,12 @@ TEST(ScreenOrder, BlackExitScreenStaysHalfASecondBeforeTheText) {
   StraightRun run({"zarn.vo4"}, vocFile(10));
   ASSERT_EQ(run.code, 0);
   ASSERT_EQ(run.recorder.effects.size(), size_t{Moments});
-  ASSERT_GT(run.recorder.textModeAt, 0u);
-  const uint64_t blackShown = run.recorder.firstCallAfterLastChange;
+  ASSERT_GT(run.recorder.textModeAt, MachineTime{0});
+  const MachineTime blackShown = run.recorder.firstCallAfterLastChange;
   EXPECT_GT(blackShown, run.recorder.effects[ExitBlack].time);
   EXPECT_TRUE(run_moments::allBlack(run.recorder.lastPicture));
-  EXPECT_GE(run.recorder.textModeAt - blackShown, 500 * Millisecond);
-  EXPECT_LT(run.recorder.textModeAt - blackShown, 501 * Millisecond);
+  EXPECT_GE(run.recorder.textModeAt - blackShown, 500ms);
+  EXPECT_LT(run.recorder.textModeAt - blackShown, 501ms);
 }
 
 TEST(ScreenOrder, ExitWaitsForTheSoundBeforeItAndForItsLastEffect) {
@@ -123,7 +124,7 @@ TEST(ScreenOrder, ExitWaitsForTheSoundBeforeItAndForItsLastEffect) {
   EXPECT_GE(e[ExitPassage].time + 2 * Tick, e[FirstBoard].endTime());
   EXPECT_LT(e[ExitIntro].time, e[ExitPassage].endTime());
   // The text comes when the last effect is over, not a pause after it.
-  ASSERT_GT(run.recorder.textModeAt, 0u);
+  ASSERT_GT(run.recorder.textModeAt, MachineTime{0});
   EXPECT_GE(run.recorder.textModeAt + 2 * Tick, e[ExitBlack].endTime());
   EXPECT_LT(run.recorder.textModeAt, e[ExitBlack].endTime() + 2 * Tick);
 }

@@ -17,6 +17,7 @@
 #include "shell/shell_state.h"
 #include "sound/sound_state.h"
 
+using namespace std::chrono_literals;
 using namespace session;
 
 namespace {
@@ -103,10 +104,10 @@ TEST(StartUpOrder, ResetsTheCardAtTheChosenPortAndSwitchesItsSpeakerOnBeforeTheT
   auto status = std::find_if(log.begin(), log.end(),
                              [](const PortLogEntry& e) { return e.kind == In && e.port == 0x22E; });
   ASSERT_NE(status, log.end());
-  EXPECT_GE(release->time - pulse->time, 10 * Millisecond);
-  EXPECT_LT(release->time - pulse->time, 11 * Millisecond);
-  EXPECT_GE(status->time - release->time, 10 * Millisecond);
-  EXPECT_LT(status->time - release->time, 11 * Millisecond);
+  EXPECT_GE(release->time - pulse->time, 10ms);
+  EXPECT_LT(release->time - pulse->time, 11ms);
+  EXPECT_GE(status->time - release->time, 10ms);
+  EXPECT_LT(status->time - release->time, 11ms);
 }
 
 TEST(StartUpOrder, CardThatDoesNotAnswerIsResetOnceAndNeverSpokenToAgain) {

@@ -14,7 +14,7 @@
 
 namespace run_moments {
 
-constexpr uint64_t Millisecond = 1'000'000;
+using namespace std::chrono_literals;
 
 // A picture file's colours as the DAC holds them.
 inline std::array<uint8_t, 768> dacOf(const PcxPicture& picture) {
@@ -34,7 +34,7 @@ inline bool allBlack(const std::array<uint8_t, 64000>& pixels) {
 }
 
 struct EffectStart {
-  uint64_t time = 0;  // ns
+  MachineTime time{0};
   uint32_t rate = 0;
   size_t samples = 0;
   std::array<uint8_t, 64000> pixels{};  // video memory in mode 13h
@@ -44,17 +44,20 @@ struct EffectStart {
 
   // With the recorder's keepPicture set: the colours on the display when the picture first
   // changed after the effect started (the new picture beginning to come in).
-  uint64_t pictureMovedAt = 0;
+  MachineTime pictureMovedAt{0};
   std::array<uint8_t, 768> dacWhenPictureMoved{};
 
-  uint64_t durationNs() const { return rate == 0 ? 0 : samples * 1'000'000'000ull / rate; }
-  uint64_t endTime() const { return time + durationNs(); }
+  MachineTime duration() const {
+    return rate == 0 ? MachineTime{0}
+                     : MachineTime(static_cast<int64_t>(samples) * 1'000'000'000 / rate);
+  }
+  MachineTime endTime() const { return time + duration(); }
   uint8_t red(int entry) const { return dac[static_cast<size_t>(entry) * 3]; }
 };
 
 // The pointer came or went.
 struct PointerChange {
-  uint64_t time = 0;
+  MachineTime time{0};
   bool visible = false;
   std::array<uint8_t, 64000> pixels{};
   std::array<uint8_t, 768> dac{};
@@ -63,7 +66,7 @@ struct PointerChange {
 class Recorder {
  public:
   explicit Recorder(HeadlessPc& pc) : pc_(pc) {
-    pc.host().housekeeping = [this](Machine& m) { look(m); };
+    pc.host().housekeeping = [this] { look(pc_.machine()); };
   }
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
@@ -77,14 +80,14 @@ class Recorder {
   std::array<uint8_t, 64000> lastPicture{};
   // With keepPicture set: when a picture first showed on the black screen of the mode switch,
   // and the colours it came in with.
-  uint64_t firstPictureAt = 0;
+  MachineTime firstPictureAt{0};
   std::array<uint8_t, 768> firstPictureDac{};
   // Machine time of the last change of the mode 13h picture or palette, and of the first look
   // that found the display in text mode after graphics had been shown.
-  uint64_t lastGraphicsChange = 0;
+  MachineTime lastGraphicsChange{0};
   // The program's first call after that change: the dissolve that made it has returned.
-  uint64_t firstCallAfterLastChange = 0;
-  uint64_t textModeAt = 0;
+  MachineTime firstCallAfterLastChange{0};
+  MachineTime textModeAt{0};
 
  private:
   void look(Machine& m) {
@@ -112,7 +115,7 @@ class Recorder {
       pointer.push_back(c);
     }
     if (m.vga.textMode()) {
-      if (graphicsSeen_ && textModeAt == 0) textModeAt = m.now();
+      if (graphicsSeen_ && textModeAt == MachineTime{0}) textModeAt = m.now();
       return;
     }
     graphicsSeen_ = true;
@@ -123,12 +126,12 @@ class Recorder {
       lastGraphicsChange = m.now();
       if (keepPicture) {
         m.vga.copyPixels(lastPicture.data());
-        if (firstPictureAt == 0 && !allBlack(lastPicture)) {
+        if (firstPictureAt == MachineTime{0} && !allBlack(lastPicture)) {
           firstPictureAt = m.now();
           firstPictureDac = m.vga.dac();
         }
-        if (!effects.empty() && effects.back().pictureMovedAt == 0 && !effects.back().textMode &&
-            lastPicture != effects.back().pixels) {
+        if (!effects.empty() && effects.back().pictureMovedAt == MachineTime{0} &&
+            !effects.back().textMode && lastPicture != effects.back().pixels) {
           effects.back().pictureMovedAt = m.now();
           effects.back().dacWhenPictureMoved = m.vga.dac();
         }
