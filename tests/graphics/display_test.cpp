@@ -172,7 +172,7 @@ TEST_F(Display, BlueGoesOutAtTheStartOfABlank) {
   for (size_t i = 1; i < e.size(); ++i) {
     if (e[i].kind == PortLogEntry::Out && e[i].port == 0x3C9 && e[i - 1].kind == PortLogEntry::In) {
       EXPECT_EQ(e[i - 1].value & 1, 1);
-      EXPECT_LT(e[i].time - e[i - 1].time, Vga::HorizontalBlankNanoseconds);
+      EXPECT_LT(e[i].time - e[i - 1].time, Vga::HorizontalBlankTime);
     }
   }
 }
@@ -226,9 +226,10 @@ TEST_F(Display, TheWaitIsNeverSkippedForAnUnchangedColour) {
 
 TEST_F(Display, AFullPaletteTakesAboutOneScanLineAnEntry) {
   Palette p = rainbow(2);
-  uint64_t start = m.now();
+  MachineTime start = m.now();
   setPaletteRange(p, 0, 255);
-  double lines = static_cast<double>(m.now() - start) / Vga::LineNanoseconds;
+  double lines =
+      static_cast<double>((m.now() - start).count()) / static_cast<double>(Vga::LineTime.count());
   // 256 rising edges; one vertical blank (49 lines with no edge) may fall within them.
   EXPECT_GE(lines, 254.0);
   EXPECT_LE(lines, 256.0 + 50.0);
