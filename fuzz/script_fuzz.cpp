@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "host/headless/script.h"
+#include "host/common/script.h"
 
 namespace {
 // A broken promise of the parser is a finding like any crash.

@@ -23,7 +23,7 @@
 #include "host/common/program_start.h"
 #include "host/desktop/desktop_host.h"
 #include "host/desktop/picture_placement.h"
-#include "host/headless/script.h"
+#include "host/common/script.h"
 #include "host/headless/virtual_host.h"
 #include "machine/machine.h"
 #include "platform/binding.h"

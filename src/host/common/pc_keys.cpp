@@ -126,3 +126,9 @@ std::optional<BiosKey> biosKeyNamed(std::string_view name) {
   if (!key) return std::nullopt;
   return biosKeyOf(*key);
 }
+
+std::optional<std::string_view> pcKeyNameOf(const BiosKey& bios) {
+  for (const PcKey& key : Keys)
+    if (biosKeyOf(key) == bios) return key.name;
+  return std::nullopt;
+}

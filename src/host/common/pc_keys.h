@@ -28,3 +28,7 @@ BiosKey biosKeyOf(const PcKey& key, bool shift = false);
 // A key as a script or a recording names it: a letter or digit as itself (an upper-case letter
 // as the shifted key), any other key by its name in any case ("esc", "Enter", "f10", "up").
 std::optional<BiosKey> biosKeyNamed(std::string_view name);
+
+// The name of the first key that, typed alone, gives exactly this; nothing when none does (a
+// shifted symbol, a Ctrl or Alt key).
+std::optional<std::string_view> pcKeyNameOf(const BiosKey& bios);

@@ -9,7 +9,7 @@
 #include "host/headless/headless_pc.h"
 #include "host/headless/port_log_text.h"
 #include "host/headless/run_report.h"
-#include "host/headless/script.h"
+#include "host/common/script.h"
 #include "host/headless/script_schedule.h"
 #include "host/headless/sim_options.h"
 #include "host/headless/snapshot.h"
@@ -153,7 +153,7 @@ int runZarnSim(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
 
   OutputErrors errors(err);
-  HeadlessPc pc(options.machine);
+  HeadlessPc pc(simMachine(options, script.settings));
   Machine& machine = pc.machine();
   auto flushPorts = [&] {
     for (const PortLogEntry& entry : machine.portLog.entries)
