@@ -371,12 +371,12 @@ TEST_F(EffectsBeforeMidnight, EffectOverBeforeMidnightIsNotWaitedForAfterIt) {
 class EffectsOnASlowMachine : public ::testing::Test {
  protected:
   // A PC at 0:59:57, 47 ticks before the hourly carry, with sound on.
-  static std::unique_ptr<HeadlessPc> slowPc(uint64_t callCost) {
+  static std::unique_ptr<HeadlessPc> slowPc(MachineTime callCost) {
     MachineConfig config = machineWith(3597);
-    config.callCostNs = callCost;
+    config.callCost = callCost;
     auto pc = std::make_unique<HeadlessPc>(config);
     // So slow a PC never seems to wait: only the time limit tells a hang from it.
-    pc->host().busyLimit = 0;
+    pc->host().busyLimit = MachineTime::zero();
     resetProgramState();
     allocateBlock(64000);
     sound.soundBuffer = allocateBlock(65535);
@@ -398,8 +398,8 @@ class EffectsOnASlowMachine : public ::testing::Test {
 
 TEST_F(EffectsOnASlowMachine, EffectsStartAndEndThoughTheCounterMovesBetweenEveryLook) {
   writeFile("zarn.vo2", vocFile(166, rampSamples(11111)));
-  for (uint64_t callCost : {30 * Millisecond, 60 * Millisecond, 200 * Millisecond}) {
-    SCOPED_TRACE(testing::Message() << callCost / Millisecond << " ms a call");
+  for (MachineTime callCost : {MachineTime(30ms), MachineTime(60ms), MachineTime(200ms)}) {
+    SCOPED_TRACE(testing::Message() << callCost / 1ms << " ms a call");
     auto pc = slowPc(callCost);
     ASSERT_TRUE(sound.soundEnabled);
     for (int effect = 0; effect < 20; ++effect) {
@@ -414,11 +414,11 @@ TEST_F(EffectsOnASlowMachine, EffectsStartAndEndThoughTheCounterMovesBetweenEver
 
 TEST_F(EffectsOnASlowMachine, EffectStartedAtTheCarryIsTimedFromTheRightHour) {
   writeFile("zarn.vo2", vocFile(166, rampSamples(11111)));
-  for (uint64_t callCost : {30 * Millisecond, 60 * Millisecond}) {
+  for (MachineTime callCost : {MachineTime(30ms), MachineTime(60ms)}) {
     // Each run starts a little later, so that the carry falls at every point of the reads.
-    for (uint64_t shift = 0; shift < 3000 * Millisecond; shift += 3 * Millisecond) {
-      SCOPED_TRACE(testing::Message() << callCost / Millisecond << " ms a call, started "
-                                      << shift / Millisecond << " ms later");
+    for (MachineTime shift{}; shift < 3000ms; shift += 3ms) {
+      SCOPED_TRACE(testing::Message()
+                   << callCost / 1ms << " ms a call, started " << shift / 1ms << " ms later");
       auto pc = slowPc(callCost);
       pc->machine().delay(shift);
       ASSERT_TRUE(playTimed(*pc)) << "never started";
