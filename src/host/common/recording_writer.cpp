@@ -24,10 +24,11 @@ std::string keyLine(uint8_t ascii, uint8_t scan) {
 
 std::string parameterWord(std::string_view parameter) {
   static const char Hex[] = "0123456789ABCDEF";
+  if (parameter.empty()) return "\"\"";
   std::string word;
   for (char c : parameter) {
     auto byte = static_cast<unsigned char>(c);
-    if (byte > 0x20 && byte < 0x7F && c != '#' && c != '\\') {
+    if (byte > 0x20 && byte < 0x7F && c != '#' && c != '\\' && c != '"') {
       word += c;
     } else {
       word += "\\x";

@@ -270,7 +270,8 @@ class Parser {
     } else if (verb == "arg") {
       if (!settingAllowed(verb, false)) return true;
       if (!wordCount(words, 2, "arg WORD")) return true;
-      auto parameter = unescaped(words[1]);
+      // An empty parameter has no word of its own.
+      auto parameter = words[1] == "\"\"" ? std::optional<std::string>("") : unescaped(words[1]);
       if (!parameter) return true;
       if (!settings.parameters) settings.parameters.emplace();
       settings.parameters->push_back(*parameter);

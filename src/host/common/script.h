@@ -26,7 +26,8 @@
 //   free-memory BYTES       conventional memory DOS has free, 0..655360
 //   no-mouse                no mouse driver
 //   arg WORD                a parameter on the program's command line, repeatable, in order;
-//                           \xNN stands for a byte that cannot stand in a word (a blank, '#', '\')
+//                           \xNN stands for a byte that cannot stand in a word (a blank, '#',
+//                           '\', '"'), and "" alone for an empty parameter
 //
 // '#' starts a comment, blank lines are allowed, words are separated by spaces or tabs; a line
 // holds at most MaxScriptLineBytes bytes and no control bytes but tabs. A recording (its first
