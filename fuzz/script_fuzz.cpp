@@ -74,7 +74,8 @@ void checkRecordedAgain(const Script& script, const MachineConfig& config) {
   const MachineConfig configAgain = machineOf(again);
   require(configAgain.clockSeconds == config.clockSeconds &&
           configAgain.clockHundredths == config.clockHundredths &&
-          configAgain.soundBase == config.soundBase && configAgain.freeMemory == config.freeMemory &&
+          configAgain.soundBase == config.soundBase &&
+          configAgain.freeMemory == config.freeMemory &&
           configAgain.mousePresent == config.mousePresent &&
           configAgain.parameters == config.parameters);
   require(again.events.size() == script.events.size());

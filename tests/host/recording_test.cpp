@@ -94,10 +94,14 @@ TEST(Recording, KeysByNameWhereANameGivesThemElseByTheirCodes) {
     const char* line;
   };
   const Case cases[] = {
-      {InputEvent::Key, 'a', 0x1E, "key a\n"},          {InputEvent::Key, 'A', 0x1E, "key A\n"},
-      {InputEvent::Key, '7', 0x08, "key 7\n"},          {InputEvent::Key, 0x1B, 0x01, "key esc\n"},
-      {InputEvent::Key, ' ', 0x39, "key space\n"},      {InputEvent::Key, 0, 0x48, "key up\n"},
-      {InputEvent::Key, 0, 0x3B, "key f1\n"},           {InputEvent::Key, '!', 0x02, "keycode 0221\n"},
+      {InputEvent::Key, 'a', 0x1E, "key a\n"},
+      {InputEvent::Key, 'A', 0x1E, "key A\n"},
+      {InputEvent::Key, '7', 0x08, "key 7\n"},
+      {InputEvent::Key, 0x1B, 0x01, "key esc\n"},
+      {InputEvent::Key, ' ', 0x39, "key space\n"},
+      {InputEvent::Key, 0, 0x48, "key up\n"},
+      {InputEvent::Key, 0, 0x3B, "key f1\n"},
+      {InputEvent::Key, '!', 0x02, "keycode 0221\n"},
       {InputEvent::Key, 0x01, 0x1E, "keycode 1E01\n"},  // Ctrl+A
       {InputEvent::Key, 'a', 0x30, "keycode 3061\n"},   // a letter from another key's place
   };
@@ -141,8 +145,8 @@ TEST(Recording, ZarnSimOptionsWinOverTheLines) {
   EXPECT_FALSE(fromLines.mousePresent);
   EXPECT_EQ(fromLines.parameters, (std::vector<std::string>{"a", "b"}));
 
-  SimOptionsParse given = parseSimOptions({"--clock", "01:02:03.04", "--no-sound-card",
-                                           "--free-memory", "1000", "--arg", "c", "r"});
+  SimOptionsParse given = parseSimOptions(
+      {"--clock", "01:02:03.04", "--no-sound-card", "--free-memory", "1000", "--arg", "c", "r"});
   ASSERT_TRUE(given.ok()) << given.error;
   MachineConfig fromOptions = simMachine(given.options, script.settings);
   EXPECT_EQ(fromOptions.clockSeconds, 3723u);

@@ -166,7 +166,9 @@ TEST(Script, MalformedLinesNameTheFileTheLineAndTheFault) {
       // Not a text at all: a binary file, a picture given by mistake.
       {"\x01\xFF", "s.zsim:1: a control byte '\\x01' in column 1: not a text file"},
       {std::string("move 1\0 2", 9), "s.zsim:1: a control byte '\\x00' in column 7"},
-      {"\x7F" "ELF\x02\x01\x01", "s.zsim:1: a control byte '\\x02' in column 5: not a text file"},
+      {"\x7F"
+       "ELF\x02\x01\x01",
+       "s.zsim:1: a control byte '\\x02' in column 5: not a text file"},
       {"wait 1\n# " + std::string(1 << 20, 'a') + "\nwait 1",
        "s.zsim:2: the line is longer than 4096 bytes"},
       // The machine's lines.
@@ -196,8 +198,9 @@ TEST(Script, MalformedLinesNameTheFileTheLineAndTheFault) {
       {"at 1.-5", "s.zsim:1: at '1.-5' is not a machine time"},
       {"at 14400001", "s.zsim:1: at '14400001' is not a machine time"},
       {"at 14400000.000001", "s.zsim:1: the script runs longer than 4 hours"},
-      {"at 10\nkey a\nat 9.999999", "s.zsim:3: at '9.999999' goes back in time: the script is "
-                                     "at 10.000000 already"},
+      {"at 10\nkey a\nat 9.999999",
+       "s.zsim:3: at '9.999999' goes back in time: the script is "
+       "at 10.000000 already"},
       {"wait 20\nat 19", "s.zsim:2: at '19' goes back in time"},
       {"buttons", "s.zsim:1: missing words: expected 'buttons none|left|right|left+right'"},
       {"buttons middle", "s.zsim:1: unknown buttons 'middle'"},

@@ -20,7 +20,6 @@ const char* const SimUsage =
     "The machine options win over the script's lines of the same names (clock, sound-port,\n"
     "no-sound-card, free-memory, no-mouse, arg); any --arg replaces all of its arg lines.\n";
 
-
 SimOptionsParse parseSimOptions(const std::vector<std::string>& args) {
   SimOptionsParse result;
   SimOptions& o = result.options;

@@ -5,11 +5,11 @@
 #include <sstream>
 #include <system_error>
 
+#include "host/common/script.h"
 #include "host/headless/audio_track.h"
 #include "host/headless/headless_pc.h"
 #include "host/headless/port_log_text.h"
 #include "host/headless/run_report.h"
-#include "host/common/script.h"
 #include "host/headless/script_schedule.h"
 #include "host/headless/sim_options.h"
 #include "host/headless/snapshot.h"
