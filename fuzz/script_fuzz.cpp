@@ -17,7 +17,7 @@ void require(bool holds) {
 }
 
 void checkTimetable(const Script& script) {
-  MachineTime previous{0};
+  MachineTime previous{};
   for (const ScriptEvent& event : script.events) {
     require(event.time >= previous);
     require(event.time <= script.endTime);

@@ -1,6 +1,5 @@
 #include "host/common/recording_writer.h"
 
-#include <cctype>
 #include <cstdio>
 
 #include "host/common/machine_setting_words.h"
@@ -10,13 +9,9 @@
 
 std::string keyLine(uint8_t ascii, uint8_t scan) {
   const BiosKey bios{ascii, scan};
-  // A letter or digit by itself (an upper-case letter is its shifted key), then a key's name.
-  if (std::isalnum(ascii) != 0) {
-    std::string name(1, static_cast<char>(ascii));
-    if (biosKeyNamed(name) == bios) return "key " + name + "\n";
-  }
-  if (std::optional<std::string_view> name = pcKeyNameOf(bios))
-    if (biosKeyNamed(*name) == bios) return "key " + std::string(*name) + "\n";
+  // By the key's name, when reading the name back gives exactly these codes.
+  if (std::optional<std::string> name = keyNameFor(bios))
+    if (biosKeyNamed(*name) == bios) return "key " + *name + "\n";
   char code[16];
   std::snprintf(code, sizeof code, "keycode %02X%02X\n", scan, ascii);
   return code;
