@@ -120,7 +120,7 @@ void Bios::keyboard(CpuRegisters& r) {
       }
       break;
     case 0x02:  // shift flags
-      r.setAl(machine_.ram()[0x417]);
+      r.setAl(machine_.ram()[KeyboardFlags]);
       break;
     default:
       break;
