@@ -14,7 +14,7 @@ void require(bool holds) {
 }
 
 void checkTimetable(const Script& script) {
-  uint64_t previous = 0;
+  MachineTime previous{};
   for (const ScriptEvent& event : script.events) {
     require(event.time >= previous);
     require(event.time <= script.endTime);
