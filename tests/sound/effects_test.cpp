@@ -264,6 +264,19 @@ TEST_F(Effects, WaitBeforeAnyEffectReturnsAtOnce) {
   EXPECT_LT(m.now() - before, 1ms);
 }
 
+class EffectsAtMidnight : public Effects {
+ protected:
+  // 0:00:00, the counter at 0.
+  EffectsAtMidnight() : Effects(0) {}
+};
+
+TEST_F(EffectsAtMidnight, WaitBeforeAnyEffectReturnsAtOnceWithTheCounterAtZero) {
+  ASSERT_EQ(m.bios.ticks(), 0u);
+  MachineTime before = m.now();
+  waitEffectEnd();
+  EXPECT_LT(m.now() - before, 1ms);
+}
+
 class EffectsAtOneInTheMorning : public Effects {
  protected:
   // 0:59:59, the counter 65,525: three ticks short of FFF8h.
