@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -128,3 +129,40 @@ TEST(ScreenOrder, ExitWaitsForTheSoundBeforeItAndForItsLastEffect) {
   EXPECT_GE(run.recorder.textModeAt + 2 * Tick, e[ExitBlack].endTime());
   EXPECT_LT(run.recorder.textModeAt, e[ExitBlack].endTime() + 2 * Tick);
 }
+
+// A picture that cannot be found stops the run in its loader, before its screen's effect.
+struct MissingPicture {
+  std::string name;
+  std::string file;
+  bool goneAtTheBoard;   // taken away once the first board is up, else missing from the start
+  size_t effectsBefore;  // the effects started before the run stops
+};
+
+class MissingPictureStops : public testing::TestWithParam<MissingPicture> {};
+
+TEST_P(MissingPictureStops, BeforeItsScreensEffect) {
+  const MissingPicture& c = GetParam();
+  DataFolder folder(c.goneAtTheBoard ? std::vector<std::string>{} : std::vector{c.file});
+  folder.write("zarn.inst", "2\r\n");
+  HeadlessPc pc;
+  Hand hand(pc);
+  hand.when(pointerHidden, hand.key(SpaceAscii, SpaceScan))
+      .when(boardReady, [&c, &hand](Machine& m) {
+        // The program's current folder is the data folder: the link goes, not the file.
+        std::filesystem::remove(c.file);
+        hand.key(EscAscii, EscScan)(m);
+      });
+  ASSERT_EQ(pc.run(zarnProgram), 1);
+  EXPECT_EQ(textRow(pc.machine(), 1), "Unable to find pcx \"" + c.file + "\"");
+  EXPECT_EQ(effectsStarted(pc), c.effectsBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MissingPictureStops,
+                         testing::Values(MissingPicture{"Title", "zarn.pc5", false, 0},
+                                         MissingPicture{"Intro", "zarn.pc4", false, 1},
+                                         MissingPicture{"Passage", "zarn.pc2", false, 2},
+                                         MissingPicture{"ExitPassage", "zarn.pc2", true, 4},
+                                         MissingPicture{"ExitIntro", "zarn.pc4", true, 5}),
+                         [](const testing::TestParamInfo<MissingPicture>& param) {
+                           return param.param.name;
+                         });
