@@ -76,7 +76,8 @@ class DesktopHost : public HostInterface {
   bool volumeKey(const SDL_Keysym& key);
   // --- the program's thread: recordings and pictures (desktop_recording.cpp) ----------------
   // The picture at machine time now into a PNG: as F12 names it, or by the recording's name.
-  void saveScreenshot(MachineTime now, std::string_view recordedName = {});
+  void saveScreenshot(MachineTime now, std::string_view recordedName = {},
+                      bool pointerDrawn = false);
   // The recording's next input due by now; its snapshots on the way are taken.
   std::optional<InputEvent> replayedInput(MachineTime now);
   // Where the recording's next event, or its end, stops an idle.

@@ -18,7 +18,8 @@ void DesktopHost::replayFrom(std::unique_ptr<SessionReplay> replay) {
   replaying_.store(replay_ != nullptr);
 }
 
-void DesktopHost::saveScreenshot(MachineTime now, std::string_view recordedName) {
+void DesktopHost::saveScreenshot(MachineTime now, std::string_view recordedName,
+                                 bool pointerDrawn) {
   if (machine_ == nullptr) return;
   // A recording's picture under its own name when that is free, else as F12 names it.
   std::string path;
@@ -30,10 +31,12 @@ void DesktopHost::saveScreenshot(MachineTime now, std::string_view recordedName)
     if (!std::filesystem::exists(named, error) && !error) path = named.string();
   }
   if (path.empty()) path = nextScreenshotName(picturesFolder_);
-  // The picture the machine shows at this moment, as zarn-sim's snapshot makes it.
+  // The picture the card shows at this moment, as zarn-sim's screenshot makes it; a recording's
+  // snapshot with the pointer over it, as zarn-sim's snapshot.
   Frame frame = machine_->renderFrame();
-  if (path.empty() ||
-      !writePng(path, frame.width, frame.height, framePixelsWithPointer(frame)).empty()) {
+  if (path.empty() || !writePng(path, frame.width, frame.height,
+                                pointerDrawn ? framePixelsWithPointer(frame) : frame.pixels)
+                           .empty()) {
     std::string where = picturesFolder_.empty() ? "here" : "in " + picturesFolder_.string();
     std::fprintf(stderr, "zarn: could not save a screenshot %s\n", where.c_str());
     return;
@@ -44,7 +47,8 @@ void DesktopHost::saveScreenshot(MachineTime now, std::string_view recordedName)
     std::printf("zarn: the recording's snapshot %.*s saved as %s\n",
                 static_cast<int>(recordedName.size()), recordedName.data(), path.c_str());
   std::fflush(stdout);
-  if (recording_) recording_->snapshot(now, std::filesystem::path(path).stem().string());
+  if (recording_)
+    recording_->picture(now, std::filesystem::path(path).stem().string(), pointerDrawn);
 }
 
 std::optional<InputEvent> DesktopHost::replayedInput(MachineTime now) {
@@ -61,7 +65,7 @@ std::optional<InputEvent> DesktopHost::replayedInput(MachineTime now) {
         input = InputEvent::key(event->key.ascii, event->key.scan);
         break;
       case ScriptEvent::Snapshot:
-        saveScreenshot(now, event->name);
+        saveScreenshot(now, event->name, event->pointerDrawn);
         break;
     }
     if (input) {

@@ -27,8 +27,8 @@ void SessionRecording::input(MachineTime now, const InputEvent& event) {
   write(writer_.input(now, event));
 }
 
-void SessionRecording::snapshot(MachineTime now, std::string_view name) {
-  write(writer_.snapshot(now, name));
+void SessionRecording::picture(MachineTime now, std::string_view name, bool pointerDrawn) {
+  write(pointerDrawn ? writer_.snapshot(now, name) : writer_.screenshot(now, name));
 }
 
 void SessionRecording::write(const std::string& lines) {

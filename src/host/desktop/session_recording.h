@@ -19,9 +19,10 @@ class SessionRecording {
   // Creates file and writes what the run depends on. False, with the reason, when it cannot.
   bool start(const std::filesystem::path& file, const MachineConfig& config, std::string_view note,
              std::string& problem);
-  // An input handed over at machine time now; a picture taken at now.
+  // An input handed over at machine time now.
   void input(MachineTime now, const InputEvent& event);
-  void snapshot(MachineTime now, std::string_view name);
+  // A picture taken at now: F12's, without the pointer, or a replayed snapshot's, with it.
+  void picture(MachineTime now, std::string_view name, bool pointerDrawn);
 
  private:
   void write(const std::string& lines);
