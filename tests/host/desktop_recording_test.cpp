@@ -229,6 +229,16 @@ SimRun zarnSim(const fs::path& folder, const fs::path& recording) {
   return run;
 }
 
+// Empty when the two logs are the same, else where they part.
+std::string difference(const std::string& a, const std::string& b) {
+  std::vector<std::string> x = linesOf(a), y = linesOf(b);
+  for (size_t i = 0; i < std::max(x.size(), y.size()); ++i) {
+    std::string left = i < x.size() ? x[i] : "(nothing)", right = i < y.size() ? y[i] : "(nothing)";
+    if (left != right) return "line " + std::to_string(i + 1) + ": " + left + " | " + right;
+  }
+  return {};
+}
+
 bool samePictures(const std::map<std::string, PngPicture>& a,
                   const std::map<std::string, PngPicture>& b) {
   if (a.size() != b.size()) return false;
@@ -348,7 +358,7 @@ TEST(DesktopRecording, ASessionInTheWindowReplaysBitForBitInZarnSimAndInTheWindo
   EXPECT_NE(sim.report.find("exit=" + std::to_string(*playedCode) + "\n"), std::string::npos)
       << sim.report;
   EXPECT_EQ(sim.finalScreen, playedScreen);
-  EXPECT_EQ(linesOf(sim.audio), linesOf(playedAudio));
+  EXPECT_EQ(difference(sim.audio, playedAudio), "");
   EXPECT_TRUE(samePictures(sim.screenshots, playedShots))
       << sim.screenshots.size() << " pictures against " << playedShots.size();
 
@@ -360,17 +370,32 @@ TEST(DesktopRecording, ASessionInTheWindowReplaysBitForBitInZarnSimAndInTheWindo
                   {"ZARN_FINAL_SCREEN", "final.txt"}},
                  false);
   if (HasFatalFailure()) return;
-  auto replayedCode = replayed.exitCode(600s);
+  // In real time: as long as the recording, and time to spare for a loaded machine.
+  const Script whole = parseScript(recorded, "session.zsim");
+  ASSERT_TRUE(whole.ok()) << whole.error;
+  auto replayedCode =
+      replayed.exitCode(std::chrono::duration_cast<std::chrono::seconds>(whole.endTime) + 120s);
   ASSERT_TRUE(replayedCode) << "the replay did not end";
   EXPECT_EQ(*replayedCode, *playedCode) << readFile(replayed.folder() / "stderr.txt");
   EXPECT_EQ(readFile(replayed.folder() / "final.txt"), playedScreen);
-  EXPECT_EQ(linesOf(readFile(replayed.folder() / "audio.log")), linesOf(playedAudio));
+  EXPECT_EQ(difference(readFile(replayed.folder() / "audio.log"), playedAudio), "");
   EXPECT_TRUE(samePictures(screenshotsIn(replayed.folder()), playedShots));
+
+  // Esc on the keyboard ends a replay at once.
+  Window stopped(xvfb, temp / "stopped");
+  copyGame(stopped.folder());
+  stopped.start({{"ZARN_REPLAY", recording.string()}});
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(stopped.settled(30s));
+  stopped.key("Escape");
+  auto stoppedCode = stopped.exitCode(30s);
+  ASSERT_TRUE(stoppedCode) << "Esc did not end the replay";
+  EXPECT_EQ(*stoppedCode, 0);
+  EXPECT_NE(readFile(stopped.folder() / "stderr.txt").find("the replay was ended with Esc"),
+            std::string::npos);
 
   // Cut at line ends along the recording: each piece replays, with the pictures taken before
   // its cut, the same as the whole.
-  const Script whole = parseScript(recorded, "session.zsim");
-  ASSERT_TRUE(whole.ok()) << whole.error;
   const std::vector<std::string> lines = linesOf(recorded);
   for (size_t cut : {size_t{1}, lines.size() / 7, lines.size() / 3, lines.size() / 2,
                      lines.size() * 4 / 5, lines.size() - 1}) {
@@ -388,5 +413,45 @@ TEST(DesktopRecording, ASessionInTheWindowReplaysBitForBitInZarnSimAndInTheWindo
         before[event.name] = playedShots.at(event.name);
     EXPECT_TRUE(samePictures(part.screenshots, before)) << "cut at line " << cut;
   }
+}
+
+TEST(DesktopRecording, ABadRecordingGetsTheParsersMessageAndExitCodeTwo) {
+  TempFolder temp;
+  copyGame(temp / "game");
+  struct Case {
+    std::string name, text, message;
+  };
+  const Case cases[] = {
+      {"cut.zsim", std::string(RecordingFirstLine) + "\nat 10\nmove 12 3", "cut.zsim:3: "},
+      {"word.zsim", "key a\nhop 1\n", "word.zsim:2: unknown word 'hop'"},
+      {"back.zsim", "at 20\nkey a\nat 10\n", "back.zsim:3: at '10' goes back in time"},
+      {"long.zsim", "key a\n" + std::string(1 << 20, 'x') + "\n",
+       "long.zsim:2: the line is longer"},
+      {"binary.zsim",
+       std::string("\x7F"
+                   "ELF\x02\x01\x01\0\0",
+                   9),
+       "binary.zsim:1: a control byte"},
+  };
+  for (const Case& c : cases) {
+    writeFile(temp / c.name, c.text);
+    std::string command =
+        "cd '" + (temp / "game").string() +
+        "' && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME HOME=. ZARN_REPLAY='" +
+        (temp / c.name).string() + "' '" + ZARN_DESKTOP_PROGRAM + "' 2>'" +
+        (temp / "err.txt").string() + "'";
+    int status = std::system(command.c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 2) << c.name;
+    std::string err = readFile(temp / "err.txt");
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.name << ": " << err;
+  }
+  // A recording that cannot be written is said at once, before the game starts.
+  std::string command = "cd '" + (temp / "game").string() +
+                        "' && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME HOME=. "
+                        "ZARN_RECORD=/nonexistent/r.zsim '" +
+                        ZARN_DESKTOP_PROGRAM + "' 2>'" + (temp / "err.txt").string() + "'";
+  EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 2);
+  EXPECT_NE(readFile(temp / "err.txt").find("cannot write the recording /nonexistent/r.zsim"),
+            std::string::npos);
 }
 #endif

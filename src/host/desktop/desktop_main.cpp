@@ -1,5 +1,6 @@
 // zarn: the game in a window, with the mouse, the keyboard and sound, in real time.
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,27 @@
 #include "host/desktop/session_recording.h"
 #include "host/desktop/session_replay.h"
 #include "machine/machine.h"
+
+namespace {
+// The game's sound setting decides its first screen: a replay wants the same file beside it.
+std::string soundSettingNote() {
+  std::ifstream file("zarn.inst", std::ios::binary);
+  if (!file) return "no zarn.inst in the game's folder";
+  char held[41] = {};
+  file.read(held, 40);
+  std::string shown;
+  for (std::streamsize i = 0; i < file.gcount(); ++i) {
+    auto c = static_cast<unsigned char>(held[i]);
+    if (c == '\r')
+      shown += "\\r";
+    else if (c == '\n')
+      shown += "\\n";
+    else
+      shown += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+  }
+  return "the game's zarn.inst held \"" + shown + "\"";
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> parameters(argv + 1, argv + argc);
@@ -52,7 +74,8 @@ int main(int argc, char** argv) {
   if (const char* file = environmentSetting("ZARN_RECORD")) {
     recording = std::make_unique<SessionRecording>();
     std::string problem;
-    std::string note = std::string("made by zarn ") + ZarnVersion + " (build " + ZarnBuild + ")";
+    std::string note = std::string("made by zarn ") + ZarnVersion + " (build " + ZarnBuild + "); " +
+                       soundSettingNote();
     if (!recording->start(file, config, note, problem)) {
       std::fprintf(stderr, "zarn: %s\n", problem.c_str());
       return 2;
