@@ -17,7 +17,8 @@ const char* const SimUsage =
     "  --wav FILE           what the sound card played\n"
     "  --audio-log FILE     one line for each sound block played\n"
     "  --ports FILE         the port log\n"
-    "  --screen FILE        the text screen shown before the program starts\n";
+    "  --screen FILE        the text screen shown before the program starts\n"
+    "  --screen-colour HEX  its text attribute, background and foreground (default 07)\n";
 
 namespace {
 constexpr uint32_t ConventionalMemory = 640 * 1024;
@@ -33,11 +34,12 @@ std::optional<uint32_t> decimal(const std::string& text, uint32_t high) {
   return static_cast<uint32_t>(value);
 }
 
-std::optional<uint16_t> hexPort(std::string text) {
+// One to maxDigits hexadecimal digits, with 0x before them or h after them if the user likes.
+std::optional<uint32_t> hexadecimal(std::string text, size_t maxDigits) {
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
     text = text.substr(2);
   if (!text.empty() && (text.back() == 'h' || text.back() == 'H')) text.pop_back();
-  if (text.empty() || text.size() > 4) return std::nullopt;
+  if (text.empty() || text.size() > maxDigits) return std::nullopt;
   uint32_t value = 0;
   for (char c : text) {
     int digit = c >= '0' && c <= '9'   ? c - '0'
@@ -47,6 +49,13 @@ std::optional<uint16_t> hexPort(std::string text) {
     if (digit < 0) return std::nullopt;
     value = value * 16 + static_cast<uint32_t>(digit);
   }
+  return value;
+}
+
+std::optional<uint16_t> hexPort(const std::string& text) {
+  auto parsed = hexadecimal(text, 4);
+  if (!parsed) return std::nullopt;
+  const uint32_t value = *parsed;
   // The card answers on its base and the fifteen ports after it.
   if (value > 0xFFF0) return std::nullopt;
   return static_cast<uint16_t>(value);
@@ -129,6 +138,14 @@ SimOptionsParse parseSimOptions(const std::vector<std::string>& args) {
       path(o.portsFile);
     } else if (name == "--screen") {
       path(o.screenFile);
+    } else if (name == "--screen-colour") {
+      if (!needValue()) break;
+      auto attribute = hexadecimal(value, 2);
+      if (!attribute)
+        result.error =
+            "--screen-colour wants a text attribute in hexadecimal such as 1E, not '" + value + "'";
+      else
+        o.machine.startAttribute = static_cast<uint8_t>(*attribute);
     } else if (name == "--free-memory") {
       if (!needValue()) break;
       auto bytes = decimal(value, ConventionalMemory);
