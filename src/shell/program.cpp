@@ -19,6 +19,7 @@
 
 namespace {
 constexpr uint16_t ExitPauseMs = 500;
+}  // namespace
 
 void startUp() {
   seedRandomFromClock();
@@ -37,6 +38,7 @@ void startUp() {
   if (sound.soundEnabled) speakerOn();
 }
 
+namespace {
 void showOpeningScreens() {
   loadPicture(graphics.backBuffer, graphics.workPalette, TitlePicture);
   playEffect(TitleEffect);
