@@ -28,7 +28,8 @@ void checkTimetable(const Script& script) {
         require(event.buttons <= 3);
         break;
       case ScriptEvent::Snapshot:
-        require(isSnapshotName(event.name) && event.name != "report");
+        require(isSnapshotName(event.name) && event.name != "report" &&
+                event.name != FinalSnapshotName);
         break;
       case ScriptEvent::Key:
         break;

@@ -6,6 +6,7 @@ zarn_packages=(
   imagemagick sox xvfb xdotool x11-apps
   xfonts-terminus-dos pcf2bdf
   clang libclang-rt-14-dev
+  python3
 )
 
 zarn_install_missing() {

@@ -22,7 +22,7 @@ Machine::Machine(const MachineConfig& config, HostInterface& host)
 }
 
 uint8_t Machine::in(uint16_t port) {
-  service();
+  portAccess();
   uint8_t value = 0xFF;  // an open bus reads all ones
   int16_t handler = portMap_[port];
   if (handler >= 0 && portHandlers_[handler].reader) value = portHandlers_[handler].reader(port);
@@ -31,14 +31,14 @@ uint8_t Machine::in(uint16_t port) {
 }
 
 void Machine::out(uint16_t port, uint8_t value) {
-  service();
+  portAccess();
   portLog.add({now(), PortLogEntry::Out, port, value});
   int16_t handler = portMap_[port];
   if (handler >= 0 && portHandlers_[handler].writer) portHandlers_[handler].writer(port, value);
 }
 
 void Machine::outWord(uint16_t port, uint16_t value) {
-  service();
+  portAccess();
   portLog.add({now(), PortLogEntry::OutWord, port, value});
   // An 8-bit ISA card sees a word write as two byte writes, low byte to the even port first.
   const uint16_t ports[2] = {port, static_cast<uint16_t>(port + 1)};
@@ -95,6 +95,15 @@ void Machine::poll(bool changed) {
   host_.pumpInput(*this);
   bios.updateTicks();
   presentIfChanged();
+}
+
+void Machine::portAccess() {
+  service();
+  // Only a program that does nothing but poll is waiting. One that talks to a device between
+  // its polls is at work on it: the DSP taking an effect's bytes looks at the tick counter only
+  // to give a dead card up, and an idle there would let the clock jump to the next tick in the
+  // middle of the sequence.
+  idlePolls_ = 0;
 }
 
 void Machine::service() {

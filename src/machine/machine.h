@@ -49,7 +49,8 @@ class Machine {
   // A long drawing loop shows its progress: paced to the frame rate, a frame presented.
   void showProgress();
   // The program polled (mouse, keyboard, tick counter); changed says whether it saw anything new.
-  // A run of polls that see nothing lets the host idle until the next deadline or input.
+  // A run of polls that see nothing, with no port access between them, lets the host idle until
+  // the next deadline or input.
   void poll(bool changed);
   // One platform call: costs machine time, lets input in, presents a frame when one is due.
   void service();
@@ -62,6 +63,8 @@ class Machine {
 
   // --- device wiring -----------------------------------------------------------------------------
   void mapPorts(uint16_t first, uint16_t last, PortReader reader, PortWriter writer);
+  // Whether a device answers at the port.
+  bool portMapped(uint16_t port) const { return portMap_[port] >= 0; }
   void setInterruptHandler(uint8_t number, InterruptHandler handler);
 
   // --- time ------------------------------------------------------------------------------------
@@ -118,6 +121,8 @@ class Machine {
   };
   Shown shown_;
   Shown showing();
+  // Every port read or write: a platform call, and the end of any run of idle polls.
+  void portAccess();
   void readTimerByte(uint32_t linear);
   bool framePending();
 };

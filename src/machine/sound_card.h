@@ -21,6 +21,18 @@ class SoundCard {
   // Samples a second for a time constant: 1,000,000 / (256 - tc), to the nearest hertz.
   static uint32_t rateFor(uint8_t timeConstant);
 
+  // Where a card can sit: the bases the cards of the day were jumpered to, 210h to 280h in
+  // steps of 10h (the setup screen offers 210h to 260h). The card decodes sixteen ports from
+  // its base; none of these meets another device of this machine (the DMA controller low down,
+  // the VGA at 3C0h), whereas a card over the VGA's ports would take its registers.
+  static constexpr uint16_t FirstBase = 0x210;
+  static constexpr uint16_t LastBase = 0x280;
+  static constexpr uint16_t BaseStep = 0x10;
+  static constexpr uint16_t PortsDecoded = 0x10;
+  static constexpr bool fitsAt(uint16_t base) {
+    return base >= FirstBase && base <= LastBase && base % BaseStep == 0;
+  }
+
   // DSP port offsets from the base.
   static constexpr uint16_t DspReset = 0x06;
   static constexpr uint16_t DspReadData = 0x0A;

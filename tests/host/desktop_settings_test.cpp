@@ -14,10 +14,25 @@ TEST(BlasterBasePort, ReadsTheAFieldInHexadecimalWhereverItStands) {
     std::optional<uint16_t> port;
   };
   const Case cases[] = {
-      {"A220 I5 D1", 0x220},    {"I7 D1 A240 T3", 0x240}, {"a260 i5", 0x260},
-      {"A22C", 0x22C},          {"", std::nullopt},       {"I5 D1", std::nullopt},
-      {"A", std::nullopt},      {"AZ20", std::nullopt},   {"A0", std::nullopt},
-      {"A12345", std::nullopt}, {"AFFF8", std::nullopt},
+      {"A220 I5 D1", 0x220},
+      {"I7 D1 A240 T3", 0x240},
+      {"a260 i5", 0x260},
+      {"A280", 0x280},
+      {"", std::nullopt},
+      {"I5 D1", std::nullopt},
+      {"A", std::nullopt},
+      {"AZ20", std::nullopt},
+      {"A0", std::nullopt},
+      {"A12345", std::nullopt},
+      {"AFFF8", std::nullopt},
+      // Only where a card of the day could be jumpered, clear of every other device: not
+      // between the steps, not below or above, never over the VGA.
+      {"A22C", std::nullopt},
+      {"A200", std::nullopt},
+      {"A290", std::nullopt},
+      {"A3C0", std::nullopt},
+      {"A3D0", std::nullopt},
+      {"AA3D0", std::nullopt},
   };
   for (const Case& c : cases)
     EXPECT_EQ(blasterBasePort(c.blaster), c.port) << c.blaster;
@@ -46,7 +61,7 @@ TEST(DesktopSettings, TakesGoodValuesAndWarnsAboutBadOnes) {
   EXPECT_EQ(good.soundBase, 0x230);
   EXPECT_TRUE(good.warnings.empty());
 
-  for (const char* scale : {"0", "13", "-2", "2x", "", "99999999999"}) {
+  for (const char* scale : {"0", "13", "-2", "2x", " ", "99999999999"}) {
     DesktopSettings bad = settingsFrom({{"ZARN_SCALE", scale}});
     EXPECT_EQ(bad.scale, 3) << scale;
     EXPECT_NE(bad.warnings.find("ZARN_SCALE"), std::string::npos) << scale;
@@ -54,9 +69,22 @@ TEST(DesktopSettings, TakesGoodValuesAndWarnsAboutBadOnes) {
   DesktopSettings badInteger = settingsFrom({{"ZARN_INTEGER_SCALE", "yes"}});
   EXPECT_FALSE(badInteger.integerScale);
   EXPECT_NE(badInteger.warnings.find("ZARN_INTEGER_SCALE"), std::string::npos);
-  DesktopSettings badBlaster = settingsFrom({{"BLASTER", "I5 D1"}});
-  EXPECT_FALSE(badBlaster.soundBase);
-  EXPECT_NE(badBlaster.warnings.find("BLASTER"), std::string::npos);
+  for (const char* blaster : {"I5 D1", "A3D0 I5 D1"}) {
+    DesktopSettings bad = settingsFrom({{"BLASTER", blaster}});
+    EXPECT_FALSE(bad.soundBase) << blaster;
+    EXPECT_NE(bad.warnings.find("BLASTER"), std::string::npos) << blaster;
+    EXPECT_NE(bad.warnings.find("using port 220"), std::string::npos) << blaster;
+  }
+}
+
+TEST(DesktopSettings, AnEmptyValueCountsAsUnset) {
+  for (const char* name : {"ZARN_SCALE", "ZARN_INTEGER_SCALE", "BLASTER"}) {
+    DesktopSettings settings = settingsFrom({{name, ""}});
+    EXPECT_EQ(settings.scale, 3) << name;
+    EXPECT_FALSE(settings.integerScale) << name;
+    EXPECT_FALSE(settings.soundBase) << name;
+    EXPECT_EQ(settings.warnings, "") << name;
+  }
 }
 
 }  // namespace

@@ -202,6 +202,7 @@ class DesktopWindowTest : public ::testing::Test {
       setenv("SDL_VIDEODRIVER", "x11", 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       setenv("ZARN_SCALE", "2", 1);
+      setenv("ZARN_FRAME_LOG", "frames.log", 1);
       if (integerScale != nullptr) {
         setenv("ZARN_INTEGER_SCALE", integerScale, 1);
       } else {
@@ -438,6 +439,24 @@ TEST_F(DesktopWindowTest, ClosingTheWindowEndsTheProgramAtOnceWell) {
   EXPECT_EQ(*code, 0);
 }
 
+TEST_F(DesktopWindowTest, CtrlCAndKillEndTheProgramWellWithTheCodesShellsExpect) {
+  copyGameData();
+  for (auto [signal, expected] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+    fs::remove(folder_ / "frames.log");
+    start();
+    if (HasFatalFailure()) return;
+    // The window has drawn a frame: the game is under way.
+    auto end = std::chrono::steady_clock::now() + 20s;
+    while (fileText("frames.log").empty() && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(20ms);
+    ASSERT_FALSE(fileText("frames.log").empty()) << "the window drew nothing";
+    kill(pid_, signal);
+    auto code = exitCode(20s);
+    ASSERT_TRUE(code) << "the program went on after signal " << signal;
+    EXPECT_EQ(*code, expected) << "signal " << signal << ": " << fileText("stderr.txt");
+  }
+}
+
 TEST_F(DesktopWindowTest, AResizedWindowKeepsThePictureAt43AndThePointerOnIt) {
   const Picture title = headlessPicture(Stage::Title);
   copyGameData();
@@ -480,18 +499,42 @@ TEST_F(DesktopWindowTest, AProgramThatStopsWithAnErrorLeavesItsMessageOnStandard
 }
 
 TEST(DesktopProgram, WithoutADisplaySaysWhatIsMissing) {
+  // A display number nobody answers on.
+  int free = 4711;
+  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(free)))
+    ++free;
+  const std::string silent = ":" + std::to_string(free);
+  struct Case {
+    std::string environment;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+       "neither DISPLAY (X11) nor WAYLAND_DISPLAY is set"},
+      {"-u SDL_VIDEODRIVER DISPLAY= WAYLAND_DISPLAY=",
+       "neither DISPLAY (X11) nor WAYLAND_DISPLAY is set"},
+      {"-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=" + silent,
+       "the X11 display '" + silent + "' (DISPLAY) could not be opened"},
+      {"-u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 DISPLAY=" + silent,
+       "the X11 display '" + silent + "' (DISPLAY) could not be opened"},
+      {"-u SDL_VIDEODRIVER DISPLAY=" + silent + " WAYLAND_DISPLAY=zarn-nowhere",
+       "neither the X11 display '" + silent +
+           "' (DISPLAY) nor the Wayland display 'zarn-nowhere' (WAYLAND_DISPLAY) could be opened"},
+  };
   std::string errors =
       (fs::temp_directory_path() / ("zarn-nodisplay-" + std::to_string(getpid()))).string();
-  int status = std::system(("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
-                            std::string(ZARN_DESKTOP_PROGRAM) + " 2>" + errors + " >/dev/null")
-                               .c_str());
-  std::ifstream file(errors);
-  std::stringstream text;
-  text << file.rdbuf();
+  for (const Case& c : cases) {
+    int status = std::system(("env " + c.environment + " XDG_RUNTIME_DIR=/nonexistent " +
+                              std::string(ZARN_DESKTOP_PROGRAM) + " 2>" + errors + " >/dev/null")
+                                 .c_str());
+    std::ifstream file(errors);
+    std::stringstream text;
+    text << file.rdbuf();
+    ASSERT_TRUE(WIFEXITED(status)) << c.environment;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << c.environment;
+    EXPECT_NE(text.str().find(c.message), std::string::npos) << c.environment << ": " << text.str();
+  }
   fs::remove(errors);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
-  EXPECT_NE(text.str().find("DISPLAY"), std::string::npos) << text.str();
 }
 
 }  // namespace

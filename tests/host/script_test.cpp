@@ -127,9 +127,10 @@ TEST(Script, MalformedLinesNameTheFileTheLineAndTheFault) {
       {"wait s", "s.zsim:1: wait 's' is not a time"},
       {"wait 1.5s", "s.zsim:1: wait '1.5s' is not a time"},
       {"wait -1", "s.zsim:1: wait '-1' is out of range"},
-      {"wait 86400001", "s.zsim:1: wait '86400001' is out of range"},
-      {"wait 86401s", "s.zsim:1: wait '86401s' is out of range"},
-      {"wait 86400s\nwait 1", "s.zsim:2: the script runs longer than 24 hours"},
+      {"wait 14400001", "s.zsim:1: wait '14400001' is out of range (at most 4 hours)"},
+      {"wait 14401s", "s.zsim:1: wait '14401s' is out of range (at most 4 hours)"},
+      {"wait 14400s\nwait 1", "s.zsim:2: the script runs longer than 4 hours"},
+      {"wait 7200s\nclick 1 1\nwait 7200s", "s.zsim:3: the script runs longer than 4 hours"},
       {"move 1", "s.zsim:1: missing words: expected 'move X Y'"},
       {"move 1 2 3", "s.zsim:1: too many words: expected 'move X Y'"},
       {"move 320 0", "s.zsim:1: X '320' is out of range 0..319"},
@@ -157,6 +158,8 @@ TEST(Script, MalformedLinesNameTheFileTheLineAndTheFault) {
       {"snapshot -n", "s.zsim:1: bad snapshot name '-n'"},
       {"snapshot " + std::string(65, 'a'), "s.zsim:1: bad snapshot name '"},
       {"snapshot report", "s.zsim:1: the snapshot name 'report' is taken by report.txt"},
+      {"wait 1\nsnapshot final",
+       "s.zsim:2: the snapshot name 'final' is taken by the screen at the run's end"},
       {"snapshot a b", "s.zsim:1: too many words: expected 'snapshot NAME'"},
       {"\x01\xFF", "s.zsim:1: unknown word '\\x01\\xFF'"},
       {std::string("move 1\0 2", 9), "s.zsim:1: X '1\\x00' is not a number"},
@@ -168,6 +171,20 @@ TEST(Script, MalformedLinesNameTheFileTheLineAndTheFault) {
         << "for '" << c.text << "' got: " << script.error;
     EXPECT_TRUE(script.events.empty());
   }
+}
+
+TEST(Script, LinesAreCountedPastTwoToTheThirtyFirst) {
+  // A script of more lines than a 32-bit count holds, from its last good lines on.
+  const uint64_t first = (uint64_t{1} << 31) - 1;
+  Script good = parseScript("wait 1\nkey a\n\nkey b", "s.zsim", first);
+  ASSERT_TRUE(good.ok()) << good.error;
+  ASSERT_EQ(good.events.size(), 2u);
+  EXPECT_EQ(good.events[0].line, first + 1);
+  EXPECT_EQ(good.events[1].line, first + 3);
+  Script bad = parseScript("key a\nbogus", "s.zsim", (uint64_t{1} << 32) - 1);
+  EXPECT_EQ(bad.error,
+            "s.zsim:4294967296: unknown word 'bogus' "
+            "(wait, move, press, release, click, rightclick, key, snapshot)");
 }
 
 TEST(Script, LongWordsAreCutShortInMessages) {

@@ -47,8 +47,8 @@ TEST(SimOptions, PortsReadAsHexadecimalInTheUsualSpellings) {
     const char* text;
     uint16_t port;
   };
-  for (Case c : {Case{"220", 0x220}, Case{"260", 0x260}, Case{"0x210", 0x210}, Case{"22Ah", 0x22A},
-                 Case{"2a0", 0x2A0}}) {
+  for (Case c : {Case{"220", 0x220}, Case{"260", 0x260}, Case{"0x210", 0x210}, Case{"280h", 0x280},
+                 Case{"0X250", 0x250}}) {
     SimOptionsParse parsed = parseSimOptions({"--sound-port", c.text, "s"});
     ASSERT_TRUE(parsed.ok()) << c.text << ": " << parsed.error;
     EXPECT_EQ(parsed.options.machine.soundBase, c.port) << c.text;
@@ -83,6 +83,14 @@ TEST(SimOptions, BadCommandLinesSayWhatIsWrong) {
       {{"--sound-port", "22G", "s"}, "--sound-port wants"},
       {{"--sound-port", "FFFF", "s"}, "--sound-port wants"},
       {{"--sound-port", "", "s"}, "--sound-port wants"},
+      // Only where a card of the day could be jumpered, clear of every other device.
+      {{"--sound-port", "22A", "s"}, "--sound-port wants"},
+      {{"--sound-port", "200", "s"}, "--sound-port wants"},
+      {{"--sound-port", "290", "s"}, "--sound-port wants"},
+      {{"--sound-port", "3C0", "s"}, "--sound-port wants"},
+      {{"--sound-port", "A3D0", "s"}, "--sound-port wants"},
+      {{"--sound-port", "FFF0", "s"}, "--sound-port wants"},
+      {{"--sound-port", "0", "s"}, "--sound-port wants"},
       {{"--sound-port", "240", "--no-sound-card", "s"}, "exclude each other"},
       {{"--clock", "24:00:00", "s"}, "--clock wants"},
       {{"--clock", "12:60:00", "s"}, "--clock wants"},

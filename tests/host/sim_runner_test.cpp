@@ -241,6 +241,37 @@ TEST_F(SimRunner, WhatTheCardPlayedGoesToTheWavAndTheAudioLog) {
   EXPECT_NE(lines.find(" rate=11025 samples=1102 first=C0 C0"), std::string::npos) << lines;
 }
 
+TEST_F(SimRunner, TheLongestScriptRunsToItsEnd) {
+  SimRun r = run("wait 14400s\n", {}, pollForEver);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.report["exit"], "running");
+  EXPECT_EQ(std::stoll(r.report["time"]) / 1000, 14400 + 5);
+}
+
+// A run the host stops itself, not for want of input, is a failure that says why; what the
+// run left is written all the same.
+TEST_F(SimRunner, AProgramSpinningAfterTheScriptIsStoppedWithAReason) {
+  SimRun r = run("wait 10\n", {}, [] {
+    while (portIn(0x2FF) == 0xFF) {  // no card there: the bus reads all ones
+    }
+  });
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("zarn-sim: the program spun"), std::string::npos) << r.err;
+  EXPECT_EQ(r.report["exit"], "running");
+  EXPECT_TRUE(fs::exists(folder / "out" / "final.png"));
+}
+
+TEST_F(SimRunner, ARunPastTheMachineTimeLimitIsStoppedWithAReason) {
+  SimRun r = run("wait 10\n", {}, [] {
+    while (true)
+      delayMs(1000);  // waits, so never a spin, and never a poll for input
+  });
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("zarn-sim: the run reached its machine-time limit"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.report["exit"], "running");
+}
+
 TEST_F(SimRunner, BadInputIsRefusedWithExitCodeTwoAndNoReport) {
   writeFile(folder / "plain", "x");
   std::string rows;
@@ -254,6 +285,7 @@ TEST_F(SimRunner, BadInputIsRefusedWithExitCodeTwoAndNoReport) {
   };
   const Case cases[] = {
       {"wait 1\nwiggle\n", {}, "s.zsim:2: unknown word 'wiggle'"},
+      {"wait 14400s\nwait 1\n", {}, "s.zsim:2: the script runs longer than 4 hours"},
       {"wait 1\n", {"--no-such-option"}, "unknown option --no-such-option"},
       {"wait 1\n", {"--data", (folder / "nowhere").string()}, "cannot enter the data folder"},
       {"wait 1\n", {"--screen", (folder / "nothing.txt").string()}, "cannot read screen"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/display.h"
+#include "host/common/text_screen_text.h"
 #include "host/headless/headless_pc.h"
 #include "platform/mouse.h"
 #include "support/png_file.h"

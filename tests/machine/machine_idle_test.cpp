@@ -76,12 +76,24 @@ TEST_F(Idle, WaitingForTheBlankingBitNeverIdles) {
   EXPECT_EQ(host.idles, 0);
 }
 
+// A program waiting on a device (the DSP taking a byte) looks at the counter only to give the
+// device up after a while; it is at work, and the PC must not idle into the next tick.
+TEST_F(Idle, LookingAtTheCounterBetweenPortAccessesNeverIdles) {
+  for (int i = 0; i < 1000; ++i) {
+    m.in(0x22C);
+    tickLow();
+    m.out(0x22C, 0xD1);
+    tickLow();
+  }
+  EXPECT_EQ(host.idles, 0);
+}
+
 // The headless runs: the host stops them when the timetable is done.
 TEST(HeadlessStop, AProgramWaitingForAKeyThatNeverComesIsStopped) {
   HeadlessPc pc;
   auto code = pc.run([] { readKey(); });
   EXPECT_FALSE(code.has_value());
-  EXPECT_TRUE(pc.stopped());
+  EXPECT_EQ(pc.stopReason(), HostStopped::Waiting);
   EXPECT_LT(pc.machine().now(), 6'000'000'000ull);
 }
 
@@ -119,7 +131,7 @@ TEST(HeadlessStop, AProgramSpinningOnAPortThatNeverChangesIsStopped) {
     }
   });
   EXPECT_FALSE(code.has_value());
-  EXPECT_TRUE(pc.stopped());
+  EXPECT_EQ(pc.stopReason(), HostStopped::Spinning);
 }
 
 TEST(HeadlessStop, BusyStretchesBrokenByADelayAreNotMistakenForASpin) {

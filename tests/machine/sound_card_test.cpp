@@ -242,4 +242,17 @@ TEST_F(NoSoundCard, PortsReadAsTheOpenBus) {
   for (uint16_t p = 0x210; p <= 0x26F; ++p)
     EXPECT_EQ(m.in(p), 0xFF) << std::hex << p;
 }
+
+TEST_F(NoSoundCard, EveryBaseACardCanTakeIsClearOfTheOtherDevices) {
+  ASSERT_TRUE(m.portMapped(0x3DA));  // the VGA's status: the map does show the devices
+  for (uint32_t cardBase = 0; cardBase + SoundCard::PortsDecoded <= 0x10000; ++cardBase) {
+    if (!SoundCard::fitsAt(static_cast<uint16_t>(cardBase))) continue;
+    for (uint32_t p = cardBase; p < cardBase + SoundCard::PortsDecoded; ++p)
+      EXPECT_FALSE(m.portMapped(static_cast<uint16_t>(p)))
+          << "a card at " << std::hex << cardBase << " meets a device at " << p;
+  }
+  // Every cardBase the setup screen offers, 210h to 260h.
+  for (uint16_t cardBase = 0x210; cardBase <= 0x260; cardBase += 0x10)
+    EXPECT_TRUE(SoundCard::fitsAt(cardBase)) << std::hex << cardBase;
+}
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "host/headless/audio_track.h"
+#include "platform/mouse.h"
 #include "sound/sound_fixture.h"
 
 namespace {
@@ -227,6 +228,30 @@ TEST_F(Effects, WaitEndsAtTheEndTickExactly) {
   uint64_t before = m.now();
   waitEffectEnd();  // already over: back at once
   EXPECT_LT(m.now() - before, Millisecond);
+}
+
+// Moves made as the game makes them: the sound before ends, the mouse is polled until the
+// click, the move waits for the sound before (over already) and plays its own. The effect's
+// own looks at the counter, while the DSP takes its bytes and for the end tick, are no waiting:
+// they must not let the PC idle into the next tick, whatever run of empty polls came before.
+TEST_F(Effects, EndTickCountsFromTheTickTheEffectStartedIn) {
+  writeFile("zarn.vo2", vocFile(166, rampSamples(11111)));
+  mouseCall(MouseReset);
+  for (int polls = 0; polls < 2 * Machine::IdlePollsBeforeWaiting; ++polls) {
+    SCOPED_TRACE(testing::Message() << polls << " empty mouse polls before the move");
+    sound.soundEndTick = static_cast<int32_t>(alignToTick());
+    waitEffectEnd();           // the sound before ends in this tick
+    m.pointerMoved(polls, 0);  // the click seen, then nothing new
+    mouseCall(MouseRead);
+    for (int i = 0; i < polls; ++i)
+      mouseCall(MouseRead);
+    waitEffectEnd();
+    // Just after a tick: the effect is started and timed long before the next.
+    uint32_t counter = m.bios.ticks();
+    playEffect(PlaceEffect);
+    EXPECT_EQ(m.bios.ticks(), counter);
+    EXPECT_EQ(sound.soundEndTick, static_cast<int32_t>(counter) + 18);
+  }
 }
 
 TEST_F(Effects, WaitBeforeAnyEffectReturnsAtOnce) {

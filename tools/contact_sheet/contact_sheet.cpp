@@ -1,8 +1,6 @@
 // zarn-contact-sheet: one PNG of the game's pictures as the game shows them, read back from the
 // files in the data folder: each picture through the palette in force when it is on screen, the
 // board with its lamps set, stones and scores painted on it, and the result panels revealed.
-#include <png.h>
-
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "fonts.h"
+#include "host/common/png_file.h"
 
 namespace {
 
@@ -124,24 +123,11 @@ void reveal(std::array<uint8_t, 64000>& screen, const Shown& result, int panel) 
 }
 
 void writePng(const Sheet& sheet, const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    std::fprintf(stderr, "zarn-contact-sheet: cannot write %s\n", path.c_str());
+  std::string error = writeRgbPng(path, sheet.width, sheet.height, sheet.rgb);
+  if (!error.empty()) {
+    std::fprintf(stderr, "zarn-contact-sheet: %s\n", error.c_str());
     std::exit(1);
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_init_io(png, f);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(sheet.width),
-               static_cast<png_uint_32>(sheet.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < sheet.height; ++y) {
-    png_write_row(png, sheet.rgb.data() + static_cast<size_t>(y * sheet.width * 3));
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  std::fclose(f);
 }
 
 }  // namespace

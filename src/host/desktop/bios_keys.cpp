@@ -1,138 +1,128 @@
 #include "host/desktop/bios_keys.h"
 
-#include <array>
+#include <string_view>
 
 namespace {
-struct ScanEntry {
+struct KeyPlace {
   SDL_Scancode key;
-  uint8_t scan;
+  std::string_view pcKey;
 };
 
-// Set 1 codes of the 83-key PC keyboard and the keys the enhanced keyboard added beside it.
-constexpr ScanEntry ScanTable[] = {
-    {SDL_SCANCODE_ESCAPE, 0x01},
-    {SDL_SCANCODE_1, 0x02},
-    {SDL_SCANCODE_2, 0x03},
-    {SDL_SCANCODE_3, 0x04},
-    {SDL_SCANCODE_4, 0x05},
-    {SDL_SCANCODE_5, 0x06},
-    {SDL_SCANCODE_6, 0x07},
-    {SDL_SCANCODE_7, 0x08},
-    {SDL_SCANCODE_8, 0x09},
-    {SDL_SCANCODE_9, 0x0A},
-    {SDL_SCANCODE_0, 0x0B},
-    {SDL_SCANCODE_MINUS, 0x0C},
-    {SDL_SCANCODE_EQUALS, 0x0D},
-    {SDL_SCANCODE_BACKSPACE, 0x0E},
-    {SDL_SCANCODE_TAB, 0x0F},
-    {SDL_SCANCODE_Q, 0x10},
-    {SDL_SCANCODE_W, 0x11},
-    {SDL_SCANCODE_E, 0x12},
-    {SDL_SCANCODE_R, 0x13},
-    {SDL_SCANCODE_T, 0x14},
-    {SDL_SCANCODE_Y, 0x15},
-    {SDL_SCANCODE_U, 0x16},
-    {SDL_SCANCODE_I, 0x17},
-    {SDL_SCANCODE_O, 0x18},
-    {SDL_SCANCODE_P, 0x19},
-    {SDL_SCANCODE_LEFTBRACKET, 0x1A},
-    {SDL_SCANCODE_RIGHTBRACKET, 0x1B},
-    {SDL_SCANCODE_RETURN, 0x1C},
-    {SDL_SCANCODE_A, 0x1E},
-    {SDL_SCANCODE_S, 0x1F},
-    {SDL_SCANCODE_D, 0x20},
-    {SDL_SCANCODE_F, 0x21},
-    {SDL_SCANCODE_G, 0x22},
-    {SDL_SCANCODE_H, 0x23},
-    {SDL_SCANCODE_J, 0x24},
-    {SDL_SCANCODE_K, 0x25},
-    {SDL_SCANCODE_L, 0x26},
-    {SDL_SCANCODE_SEMICOLON, 0x27},
-    {SDL_SCANCODE_APOSTROPHE, 0x28},
-    {SDL_SCANCODE_GRAVE, 0x29},
-    {SDL_SCANCODE_BACKSLASH, 0x2B},
-    {SDL_SCANCODE_NONUSHASH, 0x2B},
-    {SDL_SCANCODE_Z, 0x2C},
-    {SDL_SCANCODE_X, 0x2D},
-    {SDL_SCANCODE_C, 0x2E},
-    {SDL_SCANCODE_V, 0x2F},
-    {SDL_SCANCODE_B, 0x30},
-    {SDL_SCANCODE_N, 0x31},
-    {SDL_SCANCODE_M, 0x32},
-    {SDL_SCANCODE_COMMA, 0x33},
-    {SDL_SCANCODE_PERIOD, 0x34},
-    {SDL_SCANCODE_SLASH, 0x35},
-    {SDL_SCANCODE_KP_MULTIPLY, 0x37},
-    {SDL_SCANCODE_SPACE, 0x39},
-    {SDL_SCANCODE_F1, 0x3B},
-    {SDL_SCANCODE_F2, 0x3C},
-    {SDL_SCANCODE_F3, 0x3D},
-    {SDL_SCANCODE_F4, 0x3E},
-    {SDL_SCANCODE_F5, 0x3F},
-    {SDL_SCANCODE_F6, 0x40},
-    {SDL_SCANCODE_F7, 0x41},
-    {SDL_SCANCODE_F8, 0x42},
-    {SDL_SCANCODE_F9, 0x43},
-    {SDL_SCANCODE_F10, 0x44},
-    {SDL_SCANCODE_KP_7, 0x47},
-    {SDL_SCANCODE_KP_8, 0x48},
-    {SDL_SCANCODE_KP_9, 0x49},
-    {SDL_SCANCODE_KP_MINUS, 0x4A},
-    {SDL_SCANCODE_KP_4, 0x4B},
-    {SDL_SCANCODE_KP_5, 0x4C},
-    {SDL_SCANCODE_KP_6, 0x4D},
-    {SDL_SCANCODE_KP_PLUS, 0x4E},
-    {SDL_SCANCODE_KP_1, 0x4F},
-    {SDL_SCANCODE_KP_2, 0x50},
-    {SDL_SCANCODE_KP_3, 0x51},
-    {SDL_SCANCODE_KP_0, 0x52},
-    {SDL_SCANCODE_KP_PERIOD, 0x53},
-    {SDL_SCANCODE_NONUSBACKSLASH, 0x56},
-    // The enhanced keyboard's own keys report the codes of their keypad twins.
-    {SDL_SCANCODE_KP_ENTER, 0x1C},
-    {SDL_SCANCODE_KP_DIVIDE, 0x35},
-    {SDL_SCANCODE_HOME, 0x47},
-    {SDL_SCANCODE_UP, 0x48},
-    {SDL_SCANCODE_PAGEUP, 0x49},
-    {SDL_SCANCODE_LEFT, 0x4B},
-    {SDL_SCANCODE_RIGHT, 0x4D},
-    {SDL_SCANCODE_END, 0x4F},
-    {SDL_SCANCODE_DOWN, 0x50},
-    {SDL_SCANCODE_PAGEDOWN, 0x51},
-    {SDL_SCANCODE_INSERT, 0x52},
-    {SDL_SCANCODE_DELETE, 0x53},
+// The PC key in the place of each key of today's keyboard.
+constexpr KeyPlace KeyPlaces[] = {
+    {SDL_SCANCODE_ESCAPE, "esc"},
+    {SDL_SCANCODE_1, "1"},
+    {SDL_SCANCODE_2, "2"},
+    {SDL_SCANCODE_3, "3"},
+    {SDL_SCANCODE_4, "4"},
+    {SDL_SCANCODE_5, "5"},
+    {SDL_SCANCODE_6, "6"},
+    {SDL_SCANCODE_7, "7"},
+    {SDL_SCANCODE_8, "8"},
+    {SDL_SCANCODE_9, "9"},
+    {SDL_SCANCODE_0, "0"},
+    {SDL_SCANCODE_MINUS, "minus"},
+    {SDL_SCANCODE_EQUALS, "equals"},
+    {SDL_SCANCODE_BACKSPACE, "backspace"},
+    {SDL_SCANCODE_TAB, "tab"},
+    {SDL_SCANCODE_Q, "q"},
+    {SDL_SCANCODE_W, "w"},
+    {SDL_SCANCODE_E, "e"},
+    {SDL_SCANCODE_R, "r"},
+    {SDL_SCANCODE_T, "t"},
+    {SDL_SCANCODE_Y, "y"},
+    {SDL_SCANCODE_U, "u"},
+    {SDL_SCANCODE_I, "i"},
+    {SDL_SCANCODE_O, "o"},
+    {SDL_SCANCODE_P, "p"},
+    {SDL_SCANCODE_LEFTBRACKET, "leftbracket"},
+    {SDL_SCANCODE_RIGHTBRACKET, "rightbracket"},
+    {SDL_SCANCODE_RETURN, "enter"},
+    {SDL_SCANCODE_A, "a"},
+    {SDL_SCANCODE_S, "s"},
+    {SDL_SCANCODE_D, "d"},
+    {SDL_SCANCODE_F, "f"},
+    {SDL_SCANCODE_G, "g"},
+    {SDL_SCANCODE_H, "h"},
+    {SDL_SCANCODE_J, "j"},
+    {SDL_SCANCODE_K, "k"},
+    {SDL_SCANCODE_L, "l"},
+    {SDL_SCANCODE_SEMICOLON, "semicolon"},
+    {SDL_SCANCODE_APOSTROPHE, "apostrophe"},
+    {SDL_SCANCODE_GRAVE, "grave"},
+    {SDL_SCANCODE_BACKSLASH, "backslash"},
+    {SDL_SCANCODE_NONUSHASH, "backslash"},
+    {SDL_SCANCODE_Z, "z"},
+    {SDL_SCANCODE_X, "x"},
+    {SDL_SCANCODE_C, "c"},
+    {SDL_SCANCODE_V, "v"},
+    {SDL_SCANCODE_B, "b"},
+    {SDL_SCANCODE_N, "n"},
+    {SDL_SCANCODE_M, "m"},
+    {SDL_SCANCODE_COMMA, "comma"},
+    {SDL_SCANCODE_PERIOD, "period"},
+    {SDL_SCANCODE_SLASH, "slash"},
+    {SDL_SCANCODE_KP_MULTIPLY, "kpmultiply"},
+    {SDL_SCANCODE_SPACE, "space"},
+    {SDL_SCANCODE_F1, "f1"},
+    {SDL_SCANCODE_F2, "f2"},
+    {SDL_SCANCODE_F3, "f3"},
+    {SDL_SCANCODE_F4, "f4"},
+    {SDL_SCANCODE_F5, "f5"},
+    {SDL_SCANCODE_F6, "f6"},
+    {SDL_SCANCODE_F7, "f7"},
+    {SDL_SCANCODE_F8, "f8"},
+    {SDL_SCANCODE_F9, "f9"},
+    {SDL_SCANCODE_F10, "f10"},
+    {SDL_SCANCODE_KP_7, "kp7"},
+    {SDL_SCANCODE_KP_8, "kp8"},
+    {SDL_SCANCODE_KP_9, "kp9"},
+    {SDL_SCANCODE_KP_MINUS, "kpminus"},
+    {SDL_SCANCODE_KP_4, "kp4"},
+    {SDL_SCANCODE_KP_5, "kp5"},
+    {SDL_SCANCODE_KP_6, "kp6"},
+    {SDL_SCANCODE_KP_PLUS, "kpplus"},
+    {SDL_SCANCODE_KP_1, "kp1"},
+    {SDL_SCANCODE_KP_2, "kp2"},
+    {SDL_SCANCODE_KP_3, "kp3"},
+    {SDL_SCANCODE_KP_0, "kp0"},
+    {SDL_SCANCODE_KP_PERIOD, "kpperiod"},
+    {SDL_SCANCODE_NONUSBACKSLASH, "oem102"},
+    {SDL_SCANCODE_KP_ENTER, "kpenter"},
+    {SDL_SCANCODE_KP_DIVIDE, "kpdivide"},
+    {SDL_SCANCODE_HOME, "home"},
+    {SDL_SCANCODE_UP, "up"},
+    {SDL_SCANCODE_PAGEUP, "pageup"},
+    {SDL_SCANCODE_LEFT, "left"},
+    {SDL_SCANCODE_RIGHT, "right"},
+    {SDL_SCANCODE_END, "end"},
+    {SDL_SCANCODE_DOWN, "down"},
+    {SDL_SCANCODE_PAGEDOWN, "pagedown"},
+    {SDL_SCANCODE_INSERT, "insert"},
+    {SDL_SCANCODE_DELETE, "delete"},
 };
 
-bool isExtendedKey(SDL_Scancode key) {
-  return (key >= SDL_SCANCODE_F1 && key <= SDL_SCANCODE_F10) ||
-         (key >= SDL_SCANCODE_INSERT && key <= SDL_SCANCODE_UP);
-}
 }  // namespace
 
-uint8_t pcScanCode(SDL_Scancode key) {
-  for (const ScanEntry& entry : ScanTable) {
-    if (entry.key == key) return entry.scan;
+std::optional<PcKey> pcKeyAt(SDL_Scancode key) {
+  for (const KeyPlace& place : KeyPlaces) {
+    if (place.key == key) return pcKeyNamed(place.pcKey);
   }
-  return 0;
+  return std::nullopt;
+}
+
+uint8_t pcScanCode(SDL_Scancode key) {
+  std::optional<PcKey> pc = pcKeyAt(key);
+  return pc ? pc->scan : 0;
 }
 
 std::optional<BiosKey> biosKeyForPress(const SDL_Keysym& key) {
-  uint8_t scan = pcScanCode(key.scancode);
-  if (scan == 0) return std::nullopt;
-  if (isExtendedKey(key.scancode)) return BiosKey{0, scan};
-  switch (key.scancode) {
-    case SDL_SCANCODE_ESCAPE:
-      return BiosKey{27, scan};
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER:
-      return BiosKey{13, scan};
-    case SDL_SCANCODE_BACKSPACE:
-      return BiosKey{8, scan};
-    case SDL_SCANCODE_TAB:
-      return BiosKey{9, scan};
-    default:
-      break;
-  }
+  std::optional<PcKey> pc = pcKeyAt(key.scancode);
+  if (!pc) return std::nullopt;
+  uint8_t scan = pc->scan;
+  // Keys with no character, and the keys whose character is a control code (Esc, Enter,
+  // Backspace, Tab), give their codes as they go down.
+  if (pc->ascii < 0x20) return biosKeyOf(*pc);
   // The keypad without Num Lock is the cursor block again (its 5 alone gives nothing).
   if (key.scancode >= SDL_SCANCODE_KP_1 && key.scancode <= SDL_SCANCODE_KP_PERIOD &&
       key.scancode != SDL_SCANCODE_KP_5 && (key.mod & KMOD_NUM) == 0) {

@@ -1,18 +1,16 @@
 #pragma once
-// What the BIOS keyboard service hands a DOS program for a key: an ASCII code and the key's
-// scan code (the PC keyboard's set 1). Keys with no character (function keys, arrows, the
-// editing block, Alt with a letter) come with ASCII 0, so that the program reads 0 and then
-// the scan code.
+// The window's keys as the PC keys in their places, and what the BIOS keyboard service hands a
+// DOS program for them. Keys with no character (function keys, arrows, the editing block, Alt
+// with a letter) come with ASCII 0, so that the program reads 0 and then the scan code.
 #include <SDL.h>
 
 #include <cstdint>
 #include <optional>
 
-struct BiosKey {
-  uint8_t ascii = 0;
-  uint8_t scan = 0;
-};
+#include "host/common/pc_keys.h"
 
+// The PC key in the place of this key; nothing for keys the PC did not have.
+std::optional<PcKey> pcKeyAt(SDL_Scancode key);
 // The scan code of the PC key in the place of this key; 0 for keys the PC did not have.
 uint8_t pcScanCode(SDL_Scancode key);
 // A key that types no text, or a typed key with Ctrl or Alt held: its BIOS code, if the BIOS

@@ -14,7 +14,7 @@ bool pressedAlone(const SDL_Keysym& key, SDL_Keycode sym) {
 void DesktopHost::add(const Input& input) {
   {
     std::lock_guard lock(mutex_);
-    inputs_.push_back(input);
+    inputs_.add(input);
     inputWaiting_.store(true, std::memory_order_release);
   }
   inputArrived_.notify_one();

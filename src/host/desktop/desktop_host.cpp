@@ -7,31 +7,63 @@
 #include <thread>
 #include <utility>
 
-#include "host/desktop/text_screen_report.h"
+#include "host/common/text_screen_text.h"
+#include "host/desktop/stop_signals.h"
 #include "machine/machine.h"
 
 namespace {
 constexpr const char* NoDisplay =
     "no display to open a window on: neither DISPLAY (X11) nor WAYLAND_DISPLAY is set. "
     "Start the game from a graphical desktop session.";
-constexpr uint64_t Millisecond = 1'000'000;
 
-// The program sees the buttons only when it reads the driver. A mouse of the day sent a few
-// dozen reports a second (a serial mouse at 1200 baud about 40), so a button state lasted at
-// least a report's time; a click made in no time at all would otherwise pass unseen.
-constexpr uint64_t ButtonHold = 25 * Millisecond;
+// What to tell a player whose display could not be had: which one the environment names, and
+// SDL's reason when it gave one.
+std::string displayProblem(const std::string& reason = {}) {
+  const char* x11 = environmentSetting("DISPLAY");
+  const char* wayland = environmentSetting("WAYLAND_DISPLAY");
+  if (x11 == nullptr && wayland == nullptr) return NoDisplay;
+  std::string x11Named = x11 ? "the X11 display '" + std::string(x11) + "' (DISPLAY)" : "";
+  std::string waylandNamed =
+      wayland ? "the Wayland display '" + std::string(wayland) + "' (WAYLAND_DISPLAY)" : "";
+  std::string unopened = x11 && wayland
+                             ? "neither " + x11Named + " nor " + waylandNamed + " could be opened"
+                             : x11Named + waylandNamed + " could not be opened";
+  if (!reason.empty()) unopened += " (" + reason + ")";
+  return "no display to open a window on: " + unopened +
+         ". Is the desktop session running, and may this user reach it?";
+}
+
+// SIGINT and SIGTERM, taken on a thread of their own. While the window's thread takes events it
+// ends the process, the window closed first, as for a close; before that, or once the host is
+// gone, there is nothing to close well.
+std::atomic<Uint32> wakeOnSignal = 0;  // the event that wakes the window's thread, once it runs
+std::atomic<int> signalExitCode = 0;
+void stopBySignal(int code) {
+  signalExitCode.store(code);
+  Uint32 wake = wakeOnSignal.load();
+  if (wake == 0) std::_Exit(code);
+  SDL_Event event{};
+  event.type = wake;
+  SDL_PushEvent(&event);
+}
 }  // namespace
 
 DesktopHost::DesktopHost(const DesktopSettings& settings)
     : start_(std::chrono::steady_clock::now()) {
-  const char* wanted = std::getenv("SDL_VIDEODRIVER");
-  if (wanted == nullptr && std::getenv("DISPLAY") == nullptr &&
-      std::getenv("WAYLAND_DISPLAY") == nullptr) {
+  // Before SDL starts a thread of its own; SDL's own handlers would make both signals a close.
+  watchStopSignals(stopBySignal);
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  const char* wanted = environmentSetting("SDL_VIDEODRIVER");
+  if (wanted == nullptr && environmentSetting("DISPLAY") == nullptr &&
+      environmentSetting("WAYLAND_DISPLAY") == nullptr) {
     problem_ = NoDisplay;
     return;
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    problem_ = std::string("cannot start the display: ") + SDL_GetError();
+    std::string why = SDL_GetError();
+    bool named = environmentSetting("DISPLAY") != nullptr ||
+                 environmentSetting("WAYLAND_DISPLAY") != nullptr;
+    problem_ = named ? displayProblem(why) : "cannot start the display: " + why;
     return;
   }
   // With no display to be had SDL quietly draws into memory; nobody would see the game.
@@ -39,7 +71,7 @@ DesktopHost::DesktopHost(const DesktopSettings& settings)
   bool invisible = driver != nullptr &&
                    (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
   if (invisible && (wanted == nullptr || std::strcmp(wanted, driver) != 0)) {
-    problem_ = NoDisplay;
+    problem_ = displayProblem();
     return;
   }
   video_ = std::make_unique<DesktopVideo>(settings.scale, settings.integerScale);
@@ -54,10 +86,11 @@ DesktopHost::DesktopHost(const DesktopSettings& settings)
   }
   wakeEvent_ = SDL_RegisterEvents(1);
   if (wakeEvent_ == static_cast<Uint32>(-1)) wakeEvent_ = SDL_USEREVENT;
-  if (const char* path = std::getenv("ZARN_FRAME_LOG")) frameLog_ = std::fopen(path, "w");
+  if (const char* path = environmentSetting("ZARN_FRAME_LOG")) frameLog_ = std::fopen(path, "w");
 }
 
 DesktopHost::~DesktopHost() {
+  wakeOnSignal.store(0);
   if (frameLog_ != nullptr) std::fclose(frameLog_);
   audio_.reset();
   video_.reset();
@@ -77,6 +110,7 @@ void DesktopHost::run(const std::function<void()>& program) {
     programExit(0);
   });
   programThread.detach();
+  wakeOnSignal.store(wakeEvent_);
   SDL_Event event;
   while (true) {
     if (SDL_WaitEvent(&event) != 0) {
@@ -84,6 +118,7 @@ void DesktopHost::run(const std::function<void()>& program) {
       while (SDL_PollEvent(&event) != 0)
         takeEvent(event);
     }
+    if (int code = signalExitCode.load(); code != 0) finish(code, {});
     drawPendingFrame();
   }
 }
@@ -101,8 +136,8 @@ void DesktopHost::idle(uint64_t deadline) {
     if (time >= deadline) return;
     uint64_t until = deadline;
     if (!inputs_.empty()) {
-      if (time >= heldUntil_) return;
-      until = std::min(until, heldUntil_);
+      if (time >= inputs_.heldUntil()) return;
+      until = std::min(until, inputs_.heldUntil());
     }
     inputArrived_.wait_until(lock, start_ + std::chrono::nanoseconds(until));
   }
@@ -111,19 +146,16 @@ void DesktopHost::idle(uint64_t deadline) {
 void DesktopHost::pumpInput(Machine& machine) {
   if (!inputWaiting_.load(std::memory_order_acquire)) return;
   std::lock_guard lock(mutex_);
-  while (!inputs_.empty() && now() >= heldUntil_) {
-    Input input = inputs_.front();
-    inputs_.pop_front();
-    switch (input.kind) {
+  while (std::optional<Input> input = inputs_.next(now())) {
+    switch (input->kind) {
       case Input::Key:
-        machine.keyStroke(static_cast<uint8_t>(input.a), static_cast<uint8_t>(input.b));
+        machine.keyStroke(static_cast<uint8_t>(input->a), static_cast<uint8_t>(input->b));
         break;
       case Input::Pointer:
-        machine.pointerMoved(input.a, input.b);
+        machine.pointerMoved(input->a, input->b);
         break;
       case Input::Buttons:
-        machine.buttonsChanged(static_cast<uint16_t>(input.a));
-        heldUntil_ = now() + ButtonHold;
+        machine.buttonsChanged(static_cast<uint16_t>(input->a));
         break;
     }
   }

@@ -12,7 +12,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -22,6 +21,7 @@
 #include "host/desktop/desktop_audio.h"
 #include "host/desktop/desktop_settings.h"
 #include "host/desktop/desktop_video.h"
+#include "host/desktop/input_queue.h"
 #include "machine/host_interface.h"
 
 class DesktopHost : public HostInterface {
@@ -50,10 +50,7 @@ class DesktopHost : public HostInterface {
   [[noreturn]] void programExit(uint8_t code) override;
 
  private:
-  struct Input {
-    enum Kind { Key, Pointer, Buttons } kind;
-    int a = 0, b = 0;
-  };
+  using Input = InputQueue::Input;
 
   // --- the window's thread -------------------------------------------------------------------
   void takeEvent(const SDL_Event& event);
@@ -73,9 +70,8 @@ class DesktopHost : public HostInterface {
   // Shared by the two threads, under mutex_.
   std::mutex mutex_;
   std::condition_variable inputArrived_;
-  std::deque<Input> inputs_;
+  InputQueue inputs_;
   std::atomic<bool> inputWaiting_ = false;  // inputs_ is not empty: a look without the lock
-  uint64_t heldUntil_ = 0;                  // input after a button change waits until then
   Frame pendingFrame_;
   bool framePending_ = false;
   uint64_t pendingSince_ = 0;

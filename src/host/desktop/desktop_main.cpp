@@ -1,17 +1,14 @@
 // zarn: the game in a window, with the mouse, the keyboard and sound, in real time.
 #include <cstdio>
-#include <cstdlib>
 
+#include "host/common/program_start.h"
 #include "host/desktop/desktop_host.h"
 #include "host/desktop/desktop_settings.h"
 #include "machine/machine.h"
-#include "machine/start_screen.h"
-#include "platform/binding.h"
-#include "shell/program.h"
 
 int main(int argc, char** argv) {
   DesktopSettings settings =
-      readDesktopSettings([](const char* name) -> const char* { return std::getenv(name); });
+      readDesktopSettings([](const char* name) { return environmentSetting(name); });
   if (!settings.warnings.empty()) std::fprintf(stderr, "zarn: %s", settings.warnings.c_str());
 
   MachineConfig config;
@@ -27,9 +24,5 @@ int main(int argc, char** argv) {
   }
   Machine machine(config, host);
   host.attach(machine);
-  host.run([&machine] {
-    showStartScreen(machine);
-    bindMachine(&machine);
-    zarnProgram();
-  });
+  host.run([&machine] { startProgram(machine); });
 }

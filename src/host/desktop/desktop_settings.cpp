@@ -1,7 +1,10 @@
 #include "host/desktop/desktop_settings.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <sstream>
+
+#include "machine/sound_card.h"
 
 std::optional<uint16_t> blasterBasePort(const std::string& blaster) {
   std::istringstream fields(blaster);
@@ -20,8 +23,7 @@ std::optional<uint16_t> blasterBasePort(const std::string& blaster) {
         return std::nullopt;
       }
     }
-    // The DSP answers at base + 0Eh, so a base above FFF1h would run off the port space.
-    if (port == 0 || port > 0xFFF0) return std::nullopt;
+    if (!SoundCard::fitsAt(static_cast<uint16_t>(port))) return std::nullopt;
     return static_cast<uint16_t>(port);
   }
   return std::nullopt;
@@ -39,9 +41,18 @@ bool wholeNumber(const std::string& text, int& value) {
 }
 }  // namespace
 
+const char* environmentSetting(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
 DesktopSettings readDesktopSettings(const std::function<const char*(const char*)>& getVariable) {
+  auto setting = [&getVariable](const char* name) -> const char* {
+    const char* value = getVariable(name);
+    return value != nullptr && *value != '\0' ? value : nullptr;
+  };
   DesktopSettings settings;
-  if (const char* scale = getVariable("ZARN_SCALE")) {
+  if (const char* scale = setting("ZARN_SCALE")) {
     int value = 0;
     if (wholeNumber(scale, value) && value >= 1 && value <= MaxWindowScale) {
       settings.scale = value;
@@ -51,18 +62,20 @@ DesktopSettings readDesktopSettings(const std::function<const char*(const char*)
                            std::to_string(settings.scale) + "\n";
     }
   }
-  if (const char* integer = getVariable("ZARN_INTEGER_SCALE")) {
+  if (const char* integer = setting("ZARN_INTEGER_SCALE")) {
     std::string value = integer;
     if (value == "1") {
       settings.integerScale = true;
-    } else if (value != "0" && !value.empty()) {
+    } else if (value != "0") {
       settings.warnings += "ZARN_INTEGER_SCALE should be 0 or 1; using 0\n";
     }
   }
-  if (const char* blaster = getVariable("BLASTER")) {
+  if (const char* blaster = setting("BLASTER")) {
     settings.soundBase = blasterBasePort(blaster);
     if (!settings.soundBase) {
-      settings.warnings += "BLASTER has no usable A field (such as A220); using port 220\n";
+      settings.warnings +=
+          "BLASTER has no usable A field (a card's port from A210 to A280, such as A220); "
+          "using port 220\n";
     }
   }
   return settings;

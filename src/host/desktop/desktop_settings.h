@@ -19,8 +19,11 @@ struct DesktopSettings {
 
 constexpr int MaxWindowScale = 12;
 
-// Reads ZARN_SCALE, ZARN_INTEGER_SCALE and BLASTER through getVariable (null when unset).
+// Reads ZARN_SCALE, ZARN_INTEGER_SCALE and BLASTER through getVariable (null when unset). An
+// empty value is no setting at all, as "set BLASTER=" clears it under DOS.
 DesktopSettings readDesktopSettings(const std::function<const char*(const char*)>& getVariable);
+// The environment variable's value; null when it is unset or empty.
+const char* environmentSetting(const char* name);
 // The A field of a BLASTER setting: the base port in hexadecimal. Nothing when there is none
-// or it cannot be a card's port.
+// or a card cannot sit there (SoundCard::fitsAt).
 std::optional<uint16_t> blasterBasePort(const std::string& blaster);

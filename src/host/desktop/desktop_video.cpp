@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "host/desktop/pointer_arrow.h"
+#include "host/common/frame_rgba.h"
+#include "host/common/png_file.h"
 #include "host/desktop/screenshot.h"
 #include "host/desktop/window_icon.h"
 
@@ -109,12 +110,7 @@ bool DesktopVideo::prepareTextures(int width, int height, const PictureArea& pla
 void DesktopVideo::present(const Frame& frame) {
   if (renderer_ == nullptr || frame.width <= 0 || frame.height <= 0) return;
   last_ = frame;
-  shown_ = frame.pixels;
-  if (frame.pointerVisible) {
-    // The driver's pointer is as big on the text screen as on the 320 x 200 picture.
-    int size = std::max(1, frame.height / 200);
-    drawPointerArrow(shown_, frame.width, frame.height, frame.pointerX, frame.pointerY, size);
-  }
+  shown_ = framePixelsWithPointer(frame);
   redraw();
 }
 
@@ -172,6 +168,6 @@ bool DesktopVideo::overPicture(int windowX, int windowY) {
 std::string DesktopVideo::saveScreenshot() {
   if (last_.width <= 0) return {};
   std::string name = nextScreenshotName();
-  if (name.empty() || !writePng(name, last_.pixels, last_.width, last_.height)) return {};
+  if (name.empty() || !writePng(name, last_.width, last_.height, last_.pixels).empty()) return {};
   return name;
 }

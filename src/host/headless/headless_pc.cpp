@@ -1,12 +1,11 @@
 #include "host/headless/headless_pc.h"
 
-#include "machine/start_screen.h"
+#include "host/common/program_start.h"
 #include "platform/binding.h"
 
 HeadlessPc::HeadlessPc(const MachineConfig& config)
     : machine_(std::make_unique<Machine>(config, host_)) {
-  showStartScreen(*machine_);
-  bindMachine(machine_.get());
+  powerOn(*machine_);
 }
 
 HeadlessPc::~HeadlessPc() {
@@ -18,8 +17,8 @@ std::optional<int> HeadlessPc::run(const std::function<void()>& program) {
     program();
   } catch (const ProgramExit& exit) {
     return exit.code;
-  } catch (const HostStopped&) {
-    stopped_ = true;
+  } catch (const HostStopped& stop) {
+    stopReason_ = stop.reason;
   }
   return std::nullopt;
 }

@@ -21,10 +21,12 @@ class HeadlessPc {
   // Runs a piece of the program. Gives the exit code when the program ended, nothing when the
   // piece returned; a run the host stopped (the script done) gives nothing as well.
   std::optional<int> run(const std::function<void()>& program);
-  bool stopped() const { return stopped_; }
+  bool stopped() const { return stopReason_.has_value(); }
+  // Why the host stopped the run, if it did.
+  std::optional<HostStopped::Reason> stopReason() const { return stopReason_; }
 
  private:
   VirtualHost host_;
   std::unique_ptr<Machine> machine_;
-  bool stopped_ = false;
+  std::optional<HostStopped::Reason> stopReason_;
 };

@@ -64,9 +64,9 @@ class Parser {
  public:
   explicit Parser(std::string_view fileName) : fileName_(fileName) {}
 
-  Script run(std::string_view text) {
+  Script run(std::string_view text, uint64_t firstLine) {
     size_t start = 0;
-    int lineNumber = 0;
+    uint64_t lineNumber = firstLine - 1;
     while (start <= text.size() && script_.ok()) {
       size_t end = text.find('\n', start);
       if (end == std::string_view::npos) end = text.size();
@@ -143,7 +143,7 @@ class Parser {
 
   void advance(uint64_t ns) {
     if (ns > MaxScriptNs - now_) {
-      fail("the script runs longer than 24 hours");
+      fail("the script runs longer than 4 hours");
       return;
     }
     now_ += ns;
@@ -153,7 +153,8 @@ class Parser {
     bool seconds = !amount.empty() && amount.back() == 's';
     std::string_view digits = seconds ? amount.substr(0, amount.size() - 1) : amount;
     int64_t value = 0;
-    const int64_t high = seconds ? 86'400 : 86'400'000;
+    const auto high =
+        static_cast<int64_t>(MaxScriptNs / (seconds ? 1000 * Millisecond : Millisecond));
     switch (readNumber(digits, 0, high, value)) {
       case Number::Ok:
         advance(static_cast<uint64_t>(value) * (seconds ? 1000 * Millisecond : Millisecond));
@@ -162,7 +163,7 @@ class Parser {
         fail("wait " + shown(amount) + " is not a time (N milliseconds or Ns seconds)");
         return;
       case Number::OutOfRange:
-        fail("wait " + shown(amount) + " is out of range (at most 24 hours)");
+        fail("wait " + shown(amount) + " is out of range (at most 4 hours)");
         return;
     }
   }
@@ -204,10 +205,11 @@ class Parser {
       parseClick(words, 2, "rightclick X Y");
     } else if (verb == "key") {
       if (!wordCount(words, 2, "key NAME")) return;
-      auto code = keyNamed(words[1]);
+      auto code = biosKeyNamed(words[1]);
       if (!code) {
         fail("unknown key " + shown(words[1]) +
-             " (a letter, a digit, esc, enter, space, up, down, left, right, f1..f10)");
+             " (a letter, a digit, or a PC key's name: esc, enter, space, tab, backspace, up, down,"
+             " left, right, home, end, pageup, pagedown, insert, delete, f1..f10, kp0..kp9)");
         return;
       }
       ScriptEvent event;
@@ -216,8 +218,13 @@ class Parser {
       add(event);
     } else if (verb == "snapshot") {
       if (!wordCount(words, 2, "snapshot NAME")) return;
+      // The run's own files: its report and the screen at its end.
       if (words[1] == "report") {
         fail("the snapshot name 'report' is taken by report.txt");
+        return;
+      }
+      if (words[1] == FinalSnapshotName) {
+        fail("the snapshot name 'final' is taken by the screen at the run's end");
         return;
       }
       if (!isSnapshotName(words[1])) {
@@ -239,7 +246,7 @@ class Parser {
   Script script_;
   uint64_t now_ = 0;
   uint16_t buttons_ = 0;
-  int line_ = 0;
+  uint64_t line_ = 0;
 };
 }  // namespace
 
@@ -254,6 +261,6 @@ bool isSnapshotName(std::string_view name) {
   return true;
 }
 
-Script parseScript(std::string_view text, std::string_view fileName) {
-  return Parser(fileName).run(text);
+Script parseScript(std::string_view text, std::string_view fileName, uint64_t firstLine) {
+  return Parser(fileName).run(text, firstLine);
 }

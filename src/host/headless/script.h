@@ -7,9 +7,11 @@
 //   release left|right      a button comes up
 //   click X Y               move, press left, 50 ms, release (takes those 50 ms)
 //   rightclick X Y          the same with the right button
-//   key NAME                a key stroke (see script_keys.h)
+//   key NAME                a key stroke: a letter or digit, or a PC key's name (esc, enter,
+//                           space, up, f1 ...; see biosKeyNamed in host/common/pc_keys.h)
 //   snapshot NAME           the screen into NAME.png and NAME.vga or NAME.txt + NAME.cells
-//                           (NAME: see isSnapshotName; not "report", the report's own name)
+//                           (NAME: see isSnapshotName; not "report" nor "final", the names
+//                           of the report and of the screen at the run's end)
 //
 // '#' starts a comment, blank lines are allowed, words are separated by spaces or tabs.
 // Events without a wait between them happen at the same moment, in the order written.
@@ -18,16 +20,16 @@
 #include <string_view>
 #include <vector>
 
-#include "host/headless/script_keys.h"
+#include "host/common/pc_keys.h"
 
 struct ScriptEvent {
   enum Kind : uint8_t { Move, Buttons, Key, Snapshot };
   uint64_t time = 0;  // ns of machine time
   Kind kind = Move;
-  int line = 0;          // where it was written, counted from 1
+  uint64_t line = 0;     // where it was written, counted from 1
   int x = 0, y = 0;      // Move
   uint16_t buttons = 0;  // Buttons: the whole mask after the event (1 left, 2 right)
-  KeyCode key;           // Key
+  BiosKey key;           // Key
   std::string name;      // Snapshot
 };
 
@@ -38,13 +40,17 @@ struct Script {
   bool ok() const { return error.empty(); }
 };
 
-// Reads a script from any bytes; fileName only names it in the error message.
-Script parseScript(std::string_view text, std::string_view fileName);
+// Reads a script from any bytes; fileName only names it in the error message. firstLine is the
+// number of the text's first line: a piece of a longer script keeps its lines' numbers.
+Script parseScript(std::string_view text, std::string_view fileName, uint64_t firstLine = 1);
 
 // A name that is safe as the start of a file name in the out folder: 1 to 64 letters, digits,
 // '_', '-' and '.', starting with a letter, digit or '_'.
 bool isSnapshotName(std::string_view name);
 
 constexpr uint64_t ClickHoldNs = 50'000'000;
-// The longest script: a day of machine time.
-constexpr uint64_t MaxScriptNs = 86'400'000'000'000ull;
+// The snapshot zarn-sim takes when the run is over.
+constexpr const char* FinalSnapshotName = "final";
+// The longest script: four hours of machine time, a long evening's play. zarn-sim runs the
+// whole of it, whatever the program does (see SimTimeLimitNs).
+constexpr uint64_t MaxScriptNs = 4 * 3600 * 1'000'000'000ull;

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "machine/cp437.h"
+#include "machine/sound_card.h"
 
 const char* const SimUsage =
     "usage: zarn-sim [options] SCRIPT\n"
@@ -10,7 +11,7 @@ const char* const SimUsage =
     "  --out DIR            where snapshots and report.txt go (default .)\n"
     "  --free-memory BYTES  conventional memory free for the program (0..655360)\n"
     "  --no-mouse           no mouse driver\n"
-    "  --sound-port HEX     base port of the sound card (default 220)\n"
+    "  --sound-port HEX     base port of the sound card, 210..280 (default 220)\n"
     "  --no-sound-card      no sound card\n"
     "  --clock HH:MM:SS     time of day at start (default 12:00:00)\n"
     "  --arg WORD           a command-line parameter for the program (repeatable)\n"
@@ -53,12 +54,9 @@ std::optional<uint32_t> hexadecimal(std::string text, size_t maxDigits) {
 }
 
 std::optional<uint16_t> hexPort(const std::string& text) {
-  auto parsed = hexadecimal(text, 4);
-  if (!parsed) return std::nullopt;
-  const uint32_t value = *parsed;
-  // The card answers on its base and the fifteen ports after it.
-  if (value > 0xFFF0) return std::nullopt;
-  return static_cast<uint16_t>(value);
+  auto value = hexadecimal(text, 4);
+  if (!value || !SoundCard::fitsAt(static_cast<uint16_t>(*value))) return std::nullopt;
+  return static_cast<uint16_t>(*value);
 }
 
 std::optional<uint32_t> clockTime(const std::string& text) {
@@ -159,7 +157,9 @@ SimOptionsParse parseSimOptions(const std::vector<std::string>& args) {
       if (!needValue()) break;
       auto port = hexPort(value);
       if (!port)
-        result.error = "--sound-port wants a hexadecimal port such as 220, not '" + value + "'";
+        result.error =
+            "--sound-port wants a card's port, 210 to 280 in steps of 10 (hexadecimal), not '" +
+            value + "'";
       else
         o.machine.soundBase = *port;
       sawPort = true;

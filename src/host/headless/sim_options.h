@@ -5,7 +5,7 @@
 //   --out DIR           where snapshots and report.txt go (default "."; made when missing)
 //   --free-memory BYTES conventional memory DOS has free, 0..655360
 //   --no-mouse          no mouse driver loaded
-//   --sound-port HEX    base port of the sound card (default 220)
+//   --sound-port HEX    base port of the sound card: 210 to 280 in steps of 10 (default 220)
 //   --no-sound-card     no sound card fitted
 //   --clock HH:MM:SS    time of day at power-on (default 12:00:00)
 //   --arg WORD          a command-line parameter for the program; repeatable

@@ -170,16 +170,25 @@ int runZarnSim(const std::vector<std::string>& args, std::ostream& out, std::ost
     errors.note(writeSnapshot(m, outDir, name));
   });
 
+  pc.host().timeLimit = SimTimeLimitNs;
   std::optional<int> exitCode;
   try {
     exitCode = pc.run(program);
   } catch (const std::exception& failure) {
     errors.note(std::string("the run broke off: ") + failure.what());
   }
+  if (pc.stopReason() == HostStopped::Spinning)
+    errors.note(
+        "the program spun for a minute of machine time after the script's end without "
+        "waiting for anything, and was stopped");
+  if (pc.stopReason() == HostStopped::OutOfTime)
+    errors.note(
+        "the run reached its machine-time limit (the longest script, 4 hours, and 5 "
+        "minutes more) and was stopped");
   pc.host().housekeeping = nullptr;
   machine.portLog.enabled = false;
 
-  errors.note(writeSnapshot(machine, outDir, "final"));
+  errors.note(writeSnapshot(machine, outDir, FinalSnapshotName));
   errors.note(writeText(outDir / "report.txt", reportText(machine, exitCode)));
   if (portsOut.is_open()) {
     flushPorts(machine);
@@ -193,5 +202,5 @@ int runZarnSim(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (!audioLogOut) errors.note("cannot write " + audioLogFile.string());
   }
   if (!wavFile.empty()) errors.note(writeWav(wavFile, audioTrack(pc.host().audio, machine.now())));
-  return errors.failed() ? SimOutputFailed : SimRan;
+  return errors.failed() ? SimFailed : SimRan;
 }

@@ -3,9 +3,9 @@
 #include <fstream>
 #include <vector>
 
-#include "host/headless/png_writer.h"
-#include "host/headless/pointer_overlay.h"
-#include "machine/cp437.h"
+#include "host/common/frame_rgba.h"
+#include "host/common/png_file.h"
+#include "host/common/text_screen_text.h"
 #include "machine/machine.h"
 
 namespace {
@@ -18,22 +18,12 @@ std::string writeBytes(const std::filesystem::path& file, const void* data, size
 }
 }  // namespace
 
-std::string textScreenUtf8(const uint8_t* cells) {
-  std::string text;
-  for (int row = 0; row < 25; ++row) {
-    for (int column = 0; column < 80; ++column)
-      text += cp437ToUtf8(cells[(row * 80 + column) * 2]);
-    text += '\n';
-  }
-  return text;
-}
-
 std::string writeSnapshot(Machine& machine, const std::filesystem::path& folder,
                           std::string_view name) {
   const std::string base(name);
   Frame frame = machine.renderFrame();
-  drawPointer(frame);
-  std::string error = writePng(folder / (base + ".png"), frame.width, frame.height, frame.pixels);
+  std::string error =
+      writePng(folder / (base + ".png"), frame.width, frame.height, framePixelsWithPointer(frame));
   if (!error.empty()) return error;
 
   if (machine.vga.textMode()) {

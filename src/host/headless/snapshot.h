@@ -16,8 +16,5 @@ class Machine;
 std::string writeSnapshot(Machine& machine, const std::filesystem::path& folder,
                           std::string_view name);
 
-// The text screen as 25 lines of UTF-8, each 80 characters and a line end.
-std::string textScreenUtf8(const uint8_t* cells);
-
 constexpr size_t VgaSnapshotBytes = 64000 + 768;
 constexpr size_t TextCellBytes = 4000;

@@ -8,7 +8,8 @@ void VirtualHost::spend(uint64_t nanoseconds) {
   now_ += nanoseconds;
   busySinceWait_ += nanoseconds;
   checkLimits();
-  if (events_.empty() && busyLimit != 0 && busySinceWait_ >= busyLimit) throw HostStopped{};
+  if (events_.empty() && busyLimit != 0 && busySinceWait_ >= busyLimit)
+    throw HostStopped{HostStopped::Spinning};
 }
 
 void VirtualHost::waitUntil(uint64_t deadline) {
@@ -26,7 +27,8 @@ void VirtualHost::idle(uint64_t deadline) {
     now_ = until;
   }
   checkLimits();
-  if (events_.empty() && idleLimit != 0 && idleSinceLastEvent_ >= idleLimit) throw HostStopped{};
+  if (events_.empty() && idleLimit != 0 && idleSinceLastEvent_ >= idleLimit)
+    throw HostStopped{HostStopped::Waiting};
 }
 
 void VirtualHost::pumpInput(Machine& machine) {
@@ -62,5 +64,5 @@ uint64_t VirtualHost::nextEventTime() const {
 }
 
 void VirtualHost::checkLimits() {
-  if (now_ > timeLimit) throw HostStopped{};
+  if (now_ > timeLimit) throw HostStopped{HostStopped::OutOfTime};
 }

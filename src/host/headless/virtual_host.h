@@ -13,8 +13,14 @@ struct ProgramExit {
   uint8_t code;
 };
 
-// Thrown when the timetable is done and the program has only polled for a while since.
-struct HostStopped {};
+// Thrown when the host stops the run.
+struct HostStopped {
+  enum Reason {
+    Waiting,    // the timetable is done and the program has only polled for input since
+    Spinning,   // the timetable is done and the program has spun without a wait since
+    OutOfTime,  // the run reached timeLimit
+  } reason;
+};
 
 struct AudioBlock {
   uint64_t time = 0;  // ns

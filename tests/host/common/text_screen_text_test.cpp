@@ -1,10 +1,9 @@
-#ifdef ZARN_DESKTOP_PROGRAM
+#include "host/common/text_screen_text.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string_view>
-
-#include "host/desktop/text_screen_report.h"
 
 namespace {
 
@@ -31,5 +30,18 @@ TEST(TextScreenReport, GivesTheLinesInUtf8WithoutTrailingBlanks) {
   EXPECT_EQ(textScreenReport(cells.data()), "Unable to find zarn.pc5\n\n  \u2502 \u00e9t\u00df\n");
 }
 
+TEST(TextScreenText, GivesEveryCellOfEveryRow) {
+  std::array<uint8_t, 4000> cells{};
+  for (size_t i = 0; i < cells.size(); i += 2)
+    cells[i] = ' ';
+  put(cells, 0, 78, "\xC9\xCD");  // a double frame's corner and bar
+  put(cells, 24, 0, "x");
+  std::string text = textScreenUtf8(cells.data());
+  std::string expected = std::string(78, ' ') + "\u2554\u2550\n";
+  for (int row = 1; row < 24; ++row)
+    expected += std::string(80, ' ') + "\n";
+  expected += "x" + std::string(79, ' ') + "\n";
+  EXPECT_EQ(text, expected);
+}
+
 }  // namespace
-#endif

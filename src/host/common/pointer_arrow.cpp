@@ -1,11 +1,11 @@
-#include "host/desktop/pointer_arrow.h"
+#include "host/common/pointer_arrow.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
-// '#' edge, '.' body, anything else leaves the picture. Drawn for a 320 x 200 screen: in mode
-// 13h the driver's pointer covers 16 lines.
-constexpr const char* Arrow[] = {
+// '#' edge, '.' body, anything else leaves the picture.
+constexpr const char* Arrow[PointerArrowHeight] = {
     "#",        "##",       "#.#",       "#..#",       "#...#",       "#....#",
     "#.....#",  "#......#", "#.......#", "#........#", "#.....#####", "#..#..#",
     "#.# #..#", "##  #..#", "     #..#", "      ##",
@@ -14,8 +14,9 @@ constexpr uint32_t Edge = 0x000000;
 constexpr uint32_t Body = 0xFFFFFF;
 }  // namespace
 
-void drawPointerArrow(std::vector<uint32_t>& pixels, int width, int height, int x, int y,
-                      int size) {
+void drawPointerArrow(Frame& frame) {
+  if (!frame.pointerVisible) return;
+  const int size = std::max(1, frame.height / 200);
   int row = 0;
   for (const char* line : Arrow) {
     for (int column = 0; line[column] != 0; ++column) {
@@ -24,11 +25,11 @@ void drawPointerArrow(std::vector<uint32_t>& pixels, int width, int height, int 
       uint32_t colour = dot == '#' ? Edge : Body;
       for (int dy = 0; dy < size; ++dy) {
         for (int dx = 0; dx < size; ++dx) {
-          int px = x + column * size + dx;
-          int py = y + row * size + dy;
-          if (px < 0 || py < 0 || px >= width || py >= height) continue;
-          pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(width) +
-                 static_cast<std::size_t>(px)] = colour;
+          int px = frame.pointerX + column * size + dx;
+          int py = frame.pointerY + row * size + dy;
+          if (px < 0 || py < 0 || px >= frame.width || py >= frame.height) continue;
+          frame.pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(frame.width) +
+                       static_cast<std::size_t>(px)] = colour;
         }
       }
     }

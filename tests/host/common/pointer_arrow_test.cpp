@@ -1,4 +1,4 @@
-#include "host/headless/pointer_overlay.h"
+#include "host/common/pointer_arrow.h"
 
 #include <gtest/gtest.h>
 
@@ -22,19 +22,22 @@ int changedPixels(const Frame& frame) {
 }
 }  // namespace
 
-TEST(PointerOverlay, ArrowHasItsTipAtThePointerWithAnOutline) {
+TEST(PointerArrow, ArrowHasItsTipAtThePointerWithAnOutline) {
   Frame frame = blankFrame(false);
   frame.pointerVisible = true;
   frame.pointerX = 40;
   frame.pointerY = 30;
-  drawPointer(frame);
+  drawPointerArrow(frame);
   auto at = [&](int x, int y) { return frame.pixels[y * 320 + x]; };
   EXPECT_EQ(at(40, 30), 0x000000u);  // the tip
   EXPECT_EQ(at(39, 30), Grey);
   EXPECT_EQ(at(40, 29), Grey);
   EXPECT_EQ(at(41, 32), 0xFFFFFFu);  // inside
   EXPECT_EQ(at(40, 40), 0x000000u);  // the left edge
-  EXPECT_EQ(at(40 + PointerWidth, 30 + 11), Grey);
+  EXPECT_EQ(at(40 + PointerArrowWidth, 30 + 10), Grey);
+  EXPECT_EQ(at(40 + PointerArrowWidth - 1, 30 + 10), 0x000000u);  // the end of the wing
+  EXPECT_EQ(at(46, 30 + PointerArrowHeight - 1), 0x000000u);      // the foot of the tail
+  EXPECT_EQ(at(46, 30 + PointerArrowHeight), Grey);
   int small = changedPixels(frame);
   EXPECT_GT(small, 60);
 
@@ -43,25 +46,25 @@ TEST(PointerOverlay, ArrowHasItsTipAtThePointerWithAnOutline) {
   text.pointerVisible = true;
   text.pointerX = 90;
   text.pointerY = 60;
-  drawPointer(text);
+  drawPointerArrow(text);
   EXPECT_EQ(changedPixels(text), 4 * small);
   EXPECT_EQ(text.pixels[61 * 720 + 91], 0x000000u);
 }
 
-TEST(PointerOverlay, HiddenPointerLeavesTheFrameAlone) {
+TEST(PointerArrow, HiddenPointerLeavesTheFrameAlone) {
   Frame frame = blankFrame(false);
   frame.pointerX = 10;
   frame.pointerY = 10;
-  drawPointer(frame);
+  drawPointerArrow(frame);
   EXPECT_EQ(changedPixels(frame), 0);
 }
 
-TEST(PointerOverlay, ArrowAtTheCornerIsClippedToTheFrame) {
+TEST(PointerArrow, ArrowAtTheCornerIsClippedToTheFrame) {
   Frame frame = blankFrame(false);
   frame.pointerVisible = true;
   frame.pointerX = 319;
   frame.pointerY = 199;
-  drawPointer(frame);
+  drawPointerArrow(frame);
   EXPECT_EQ(changedPixels(frame), 1);
   EXPECT_EQ(frame.pixels.back(), 0x000000u);
 }

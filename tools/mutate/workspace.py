@@ -1,0 +1,228 @@
+"""A worker's private copy of the source tree, its own build folder, and one mutant's trial in it.
+
+The real tree is only ever read: every fault is planted in the copy, and the copy's file is put
+back as soon as the trial ends (and again, from the real tree, at the start of every run, so a
+run killed outright heals on the next one). Files are written with a fresh time stamp, never the
+original's: an older stamp would let ninja keep the mutated object file.
+"""
+
+import hashlib
+import json
+import os
+import re
+import signal
+import subprocess
+import threading
+import time
+
+# Processes of ours still running, so that Ctrl-C can end their whole groups.
+_running = set()
+_running_lock = threading.Lock()
+_stopped = threading.Event()
+
+
+def stop_all_running():
+    """Ends every build and suite of ours, and lets no new one start."""
+    with _running_lock:
+        _stopped.set()
+        groups = [process.pid for process in _running]
+    for group in groups:
+        try:
+            os.killpg(group, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+
+
+def run(command, cwd, timeout_seconds, env=None):
+    """Runs a command in its own process group; (exit code or None on timeout, output)."""
+    with _running_lock:
+        if _stopped.is_set():
+            return None, "stopped"
+        process = subprocess.Popen(
+            command, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+            start_new_session=True)
+        _running.add(process)
+    try:
+        output, _ = process.communicate(timeout=timeout_seconds)
+        return process.returncode, output.decode(errors="replace")
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        output, _ = process.communicate()
+        return None, output.decode(errors="replace")
+    finally:
+        with _running_lock:
+            _running.discard(process)
+
+
+def source_files(root):
+    """Every file git knows or would add (tracked, plus new ones not ignored), as in the tree."""
+    listed = subprocess.run(
+        ["git", "ls-files", "--cached", "--others", "--exclude-standard", "-z"],
+        cwd=root, check=True, stdout=subprocess.PIPE).stdout.decode()
+    return sorted(name for name in listed.split("\0") if name and os.path.isfile(os.path.join(root, name)))
+
+
+def write_fresh(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as file:
+        file.write(data)
+    now = time.time_ns()
+    os.utime(path, ns=(now, now))
+
+
+def read(path):
+    with open(path, "rb") as file:
+        return file.read()
+
+
+_FAILED_TEST = re.compile(r"^\s*\d+ - (\S+) \((Failed|Timeout|SEGFAULT|Subprocess aborted|Child aborted|Exception|[^)]*)\)", re.M)
+
+
+class Workspace:
+    def __init__(self, root, folder, build_jobs, test_jobs, exclude_tests):
+        self.root = root
+        self.folder = folder
+        self.tree = os.path.join(folder, "tree")
+        self.build = os.path.join(self.tree, "build")
+        self.build_jobs = build_jobs
+        self.test_jobs = test_jobs
+        self.exclude_tests = exclude_tests
+        self.test_seconds = {}
+        self.recent_killers = []
+        self.suite_seconds = 0.0
+        self.fingerprint = ""
+
+    # The copy -------------------------------------------------------------------------------
+    def sync(self, files):
+        """Makes the copy equal to the real tree, writing only the files that differ."""
+        wanted = set(files)
+        fingerprint = hashlib.sha256()
+        for name in files:
+            source = os.path.join(self.root, name)
+            target = os.path.join(self.tree, name)
+            data = read(source)
+            fingerprint.update(name.encode() + b"\0" + hashlib.sha256(data).digest())
+            if not os.path.exists(target) or read(target) != data:
+                write_fresh(target, data)
+        for folder, subfolders, names in os.walk(self.tree):
+            relative = os.path.relpath(folder, self.tree)
+            if relative == ".":
+                subfolders[:] = [d for d in subfolders if d != "build" and d != ".git"]
+            for name in names:
+                path = os.path.normpath(os.path.join(relative, name))
+                if path not in wanted:
+                    os.remove(os.path.join(folder, name))
+        self.fingerprint = fingerprint.hexdigest()
+
+    def restore(self, path):
+        original = read(os.path.join(self.root, path))
+        target = os.path.join(self.tree, path)
+        if read(target) != original:
+            write_fresh(target, original)
+
+    # Build and suite ------------------------------------------------------------------------
+    def configure(self):
+        if os.path.exists(os.path.join(self.build, "build.ninja")):
+            return 0, ""
+        # Warnings stay on but are not errors: a removed call that leaves a variable unused is
+        # still a fault to run the tests against.
+        return run(
+            ["cmake", "-S", self.tree, "-B", self.build, "-G", "Ninja",
+             "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DZARN_WERROR=OFF", "-DZARN_BENCH=OFF"],
+            self.tree, 600)
+
+    def compile(self, timeout_seconds):
+        return run(["cmake", "--build", self.build, "-j", str(self.build_jobs)], self.tree, timeout_seconds)
+
+    def _write_test_order(self):
+        """Fastest tests first: ctest runs the costliest first and last run's failures before all."""
+        temporary = os.path.join(self.build, "Testing", "Temporary")
+        os.makedirs(temporary, exist_ok=True)
+        with open(os.path.join(temporary, "CTestCostData.txt"), "w") as file:
+            for name, seconds in self.test_seconds.items():
+                file.write(f"{name} 1 {1000.0 / (seconds + 0.001):.6f}\n")
+            file.write("---\n")
+            for name in self.recent_killers:
+                file.write(name + "\n")
+
+    def _ctest(self, timeout_seconds, stop_on_failure):
+        command = ["ctest", "--test-dir", self.build, "-j", str(self.test_jobs)]
+        if stop_on_failure:
+            command.append("--stop-on-failure")
+        if self.exclude_tests:
+            command += ["-E", self.exclude_tests]
+        return run(command, self.tree, timeout_seconds)
+
+    def _baseline_file(self):
+        return os.path.join(self.folder, "baseline.json")
+
+    def load_baseline(self):
+        """The times of an earlier clean run of this very tree, if there is one."""
+        try:
+            with open(self._baseline_file()) as file:
+                saved = json.load(file)
+        except (OSError, ValueError):
+            return False
+        if saved.get("fingerprint") != self.fingerprint or saved.get("exclude") != self.exclude_tests:
+            return False
+        self.test_seconds = saved["tests"]
+        self.suite_seconds = saved["suite_seconds"]
+        return True
+
+    def baseline(self):
+        """Runs the whole suite once on the real code; it must pass, and its times set the order."""
+        cost_file = os.path.join(self.build, "Testing", "Temporary", "CTestCostData.txt")
+        if os.path.exists(cost_file):
+            os.remove(cost_file)
+        started = time.monotonic()
+        code, output = self._ctest(3600, stop_on_failure=False)
+        self.suite_seconds = time.monotonic() - started
+        if code != 0:
+            return False, output
+        with open(cost_file) as file:
+            for line in file:
+                if line.strip() == "---":
+                    break
+                parts = line.split()
+                if len(parts) == 3:
+                    self.test_seconds[parts[0]] = float(parts[2])
+        with open(self._baseline_file(), "w") as file:
+            json.dump({"fingerprint": self.fingerprint, "exclude": self.exclude_tests,
+                       "suite_seconds": self.suite_seconds, "tests": self.test_seconds}, file)
+        return True, output
+
+    def trial(self, mutant, build_timeout_seconds, test_timeout_seconds):
+        """Plants the mutant, builds, runs the suite, puts the file back: (outcome, detail)."""
+        target = os.path.join(self.tree, mutant.path)
+        original = read(os.path.join(self.root, mutant.path))
+        try:
+            mutated = mutant.apply(original.decode()).encode()
+            write_fresh(target, mutated)
+            code, output = self.compile(build_timeout_seconds)
+            if code is None:
+                return "did-not-build", "the build did not end in time"
+            if code != 0:
+                return "did-not-build", _first_error(output)
+            self._write_test_order()
+            code, output = self._ctest(test_timeout_seconds, stop_on_failure=True)
+            if code is None:
+                return "killed", "timeout"
+            if code == 0:
+                return "survived", ""
+            failed = [match.group(1) for match in _FAILED_TEST.finditer(output)]
+            if failed:
+                self.recent_killers = ([failed[0]] + [n for n in self.recent_killers if n != failed[0]])[:4]
+                return "killed", failed[0]
+            lines = output.strip().splitlines()
+            return "killed", "ctest failed: " + (lines[-1] if lines else "")
+        finally:
+            if read(target) != original:
+                write_fresh(target, original)
+
+
+def _first_error(output):
+    for line in output.splitlines():
+        if "error:" in line:
+            return line.strip()[:300]
+    lines = [line for line in output.strip().splitlines() if line.strip()]
+    return lines[-1][:300] if lines else "build failed"
