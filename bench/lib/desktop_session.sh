@@ -25,7 +25,9 @@ start_desktop_game() {
 
   cp "$build"/data/* "$work"/ 2>/dev/null || true
   printf '2\r\n' >"$work/zarn.inst"
-  (cd "$work" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$@" "$zarn" >/dev/null 2>&1) &
+  # HOME in the folder too: the window's settings of a run stay out of the real home.
+  (cd "$work" && exec env HOME="$work" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$@" "$zarn" \
+    >/dev/null 2>&1) &
   zarn_pid=$!
   window=$(timeout 10 xdotool search --sync --name '^Zarn$' | head -1)
 }

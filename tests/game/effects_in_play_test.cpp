@@ -10,7 +10,9 @@
 
 #include "game/board_input.h"
 #include "game/move.h"
+#include "game/new_game.h"
 #include "game_fixture.h"
+#include "graphics/picture_files.h"
 #include "platform/dos.h"
 #include "port_log_reading.h"
 #include "sound/effects.h"
@@ -108,6 +110,21 @@ TEST_F(EffectsInPlay, AMoveWaitsForTheEffectBeforeItToEnd) {
   EXPECT_GE(audio[1]->time, audio[0]->time + 140'000'000);
 }
 
+TEST_F(EffectsInPlay, AMoveHidesTheCursorBeforeItWaitsForTheEffect) {
+  // The cursor goes at once, not when the sound before has ended.
+  ASSERT_TRUE(sound.soundEnabled);
+  playEffect(ScreenEffect);
+  pc.machine().portLog.enabled = true;
+  uint64_t clicked = pc.host().now();
+  makeMove(1, FirstSide);
+  auto calls = mouseCalls(pc.machine().portLog);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.front().function, MouseHideCursor);
+  EXPECT_LT(calls.front().time, clicked + 1'000'000);
+  ASSERT_EQ(effectsPlayed(), (std::vector<int>{4, 2}));
+  EXPECT_GE(blocks()[1]->time, clicked + 100'000'000) << "the wait came after the hide";
+}
+
 TEST_F(EffectsInPlay, TheModeButtonSoundsThreeAndWaitsForItsEnd) {
   ASSERT_TRUE(sound.soundEnabled);
   pc.machine().portLog.enabled = true;
@@ -122,6 +139,27 @@ TEST_F(EffectsInPlay, TheModeButtonSoundsThreeAndWaitsForItsEnd) {
   ASSERT_EQ(lamps.size(), 2u);
   EXPECT_LT(lamps.front().time, block.time + 10'000'000);
   EXPECT_GE(pc.host().now() + 55'000'000, blockEnd(block));
+}
+
+TEST_F(EffectsInPlay, TheGameOverScreenHidesTheCursorAndThenSoundsOne) {
+  ASSERT_TRUE(sound.soundEnabled);
+  using namespace picture_files;
+  graphics.backBuffer = allocateBlock(64000);
+  writeFile("zarn.pc3", standardPcx(Bytes(64000, 5), rampPalette()));
+  game.firstScore = game.secondScore = 12;
+  pc.machine().portLog.enabled = true;
+  showResult();
+  EXPECT_EQ(effectsPlayed(), (std::vector<int>{1}));
+  const auto& log = pc.machine().portLog.entries;
+  auto hide = std::find_if(log.begin(), log.end(), [](const PortLogEntry& e) {
+    return e.kind == PortLogEntry::Interrupt && e.port == 0x33 && e.value == MouseHideCursor;
+  });
+  auto card = std::find_if(log.begin(), log.end(), [](const PortLogEntry& e) {
+    return e.kind != PortLogEntry::Interrupt && e.port >= 0x220 && e.port <= 0x22F;
+  });
+  ASSERT_NE(hide, log.end());
+  ASSERT_NE(card, log.end());
+  EXPECT_LT(hide - log.begin(), card - log.begin()) << "the cursor goes before the sound starts";
 }
 
 TEST_F(EffectsInPlay, ARefusedMoveMakesNoSound) {

@@ -113,21 +113,31 @@ TEST_F(MakeMove, DrawsEveryCellOfTheStoneAndLeavesTheCornersAlone) {
 }
 
 TEST_F(MakeMove, SpecklesTheStoneWithBothShadesOfEveryRing) {
+  // The board picture's palette gives the first side's stones entries 17 to 20 and the
+  // second side's 36 to 39; the border is speckled from entries 0 to 2 for both.
+  struct Case {
+    uint8_t side;
+    std::set<int> centre, inner, ring;
+  };
   seedRandomFromClock();
-  std::array<std::set<int>, 4> shades;  // by stamp code
-  for (int stone = 0; stone < 10; ++stone) {
-    startGame();
-    makeMove(13, FirstSide);
-    Screen now = screen();
-    for (int dx = -3; dx <= 3; ++dx)
-      for (int dy = -3; dy <= 3; ++dy)
-        if (int code = stampCode(dx, dy); code != 9)
-          shades[code].insert(now[(99 + dy) * 320 + 231 + dx]);
+  for (const Case& c : {Case{FirstSide, {19, 20}, {18, 19}, {17, 18}},
+                        Case{SecondSide, {38, 39}, {37, 38}, {36, 37}}}) {
+    std::array<std::set<int>, 4> shades;  // by stamp code
+    for (int stone = 0; stone < 10; ++stone) {
+      startGame();
+      game.sideToMove = c.side;
+      makeMove(13, c.side);
+      Screen now = screen();
+      for (int dx = -3; dx <= 3; ++dx)
+        for (int dy = -3; dy <= 3; ++dy)
+          if (int code = stampCode(dx, dy); code != 9)
+            shades[code].insert(now[(99 + dy) * 320 + 231 + dx]);
+    }
+    EXPECT_EQ(shades[0], (std::set<int>{0, 1, 2})) << int{c.side};
+    EXPECT_EQ(shades[1], c.centre) << int{c.side};
+    EXPECT_EQ(shades[2], c.inner) << int{c.side};
+    EXPECT_EQ(shades[3], c.ring) << int{c.side};
   }
-  EXPECT_EQ(shades[0], (std::set<int>{0, 1, 2}));
-  EXPECT_EQ(shades[1], (std::set<int>{19, 20}));
-  EXPECT_EQ(shades[2], (std::set<int>{18, 19}));
-  EXPECT_EQ(shades[3], (std::set<int>{17, 18}));
 }
 
 TEST_F(MakeMove, WaitsFiveMillisecondsForEachOfTheFortyNineCells) {
@@ -168,6 +178,28 @@ TEST_F(MakeMove, LightsTheLampOfTheSideNowToMove) {
     EXPECT_EQ(dacRed(turnLampSecond), c.redSecond);
     EXPECT_EQ(dacRed(turnLampFirst), c.redFirst);
   }
+}
+
+TEST_F(MakeMove, LightsTheTurnLampBeforeItDrawsTheScores) {
+  // What the screen holds at the moment the lamp's entry is chosen at 3C8h.
+  paintScreen(Background);
+  std::vector<uint8_t> scoresAtLamp;
+  Vga& vga = pc.machine().vga;
+  pc.machine().mapPorts(
+      0x3C8, 0x3C8, [&vga](uint16_t port) { return vga.readPort(port); },
+      [&](uint16_t port, uint8_t value) {
+        if (value == turnLampSecond && scoresAtLamp.empty()) {
+          Screen now = screen();
+          for (int y : {7, 20})
+            for (int x = 17; x <= 23; ++x)
+              scoresAtLamp.push_back(now[y * 320 + x]);
+        }
+        vga.writePort(port, value);
+      });
+  makeMove(3, FirstSide);
+  ASSERT_FALSE(scoresAtLamp.empty());
+  EXPECT_EQ(scoresAtLamp, std::vector<uint8_t>(scoresAtLamp.size(), Background));
+  EXPECT_EQ(pixel(18, 7), 4) << "the top of a 0 once the scores are drawn";
 }
 
 TEST_F(MakeMove, PassesTheTurnFromTheSideToMoveNotFromTheMover) {

@@ -19,6 +19,9 @@ using namespace picture_files;
 
 constexpr uint16_t PanelLeft = 221, PanelRight = 309, PanelTop = 11, PanelBottom = 63;
 constexpr uint8_t Unseen = 77;  // the result picture outside its three panels
+// How the result picture is drawn: panels 90 columns apart, 255 where the board shows through.
+constexpr int Pitch = 90;
+constexpr uint8_t SeeThrough = 255;
 
 uint8_t boardPixel(uint32_t p) {
   return static_cast<uint8_t>((p % 320 / 3 + p / 320 * 5) % 250);
@@ -34,7 +37,7 @@ Bytes boardPalette() {
 
 // Panel cell (col, row) of panel k, 1-based; every seventh diagonal is transparent.
 uint8_t panelValue(int k, int col, int row) {
-  if ((col + row) % 7 == 0) return TransparentColour;
+  if ((col + row) % 7 == 0) return SeeThrough;
   return static_cast<uint8_t>((k * 60 + col + row * 3) % 250);
 }
 
@@ -43,7 +46,7 @@ Bytes resultPixels() {
   for (int k = 0; k < 3; ++k)
     for (int row = 1; row <= PanelHeight; ++row)
       for (int col = 1; col <= PanelWidth; ++col)
-        pixels[row * 320 + k * PanelPitch + col] = panelValue(k, col, row);
+        pixels[row * 320 + k * Pitch + col] = panelValue(k, col, row);
   return pixels;
 }
 
@@ -194,7 +197,7 @@ TEST_P(ShowResultTest, RevealsThePanelOfTheScoresOverTheBoardAndNothingElse) {
       uint8_t expected = before[p];
       if (inPanel) {
         uint8_t v = panelValue(c.panel, x - PanelScreenLeft, y - PanelScreenTop);
-        if (v != TransparentColour) expected = v;
+        if (v != SeeThrough) expected = v;
       }
       ASSERT_EQ(s[p], expected) << "pixel (" << x << ", " << y << ")";
     }
@@ -209,7 +212,7 @@ TEST_P(ShowResultTest, RevealsThePanelOfTheScoresOverTheBoardAndNothingElse) {
   Bytes marked = resultPixels();
   for (int row = 1; row <= PanelHeight; ++row)
     for (int col = 1; col <= PanelWidth; ++col)
-      marked[row * 320 + c.panel * PanelPitch + col] = VisitedMarker;
+      marked[row * 320 + c.panel * Pitch + col] = VisitedMarker;
   EXPECT_EQ(picture(), marked);
 
   EXPECT_EQ(mouseFunctions(), (std::vector<uint16_t>{MouseHideCursor, MouseShowCursor}));
@@ -217,13 +220,14 @@ TEST_P(ShowResultTest, RevealsThePanelOfTheScoresOverTheBoardAndNothingElse) {
   EXPECT_LT(seconds, 1.3);
 }
 
+// The panels as the result picture holds them: 0 a draw, 1 FirstSide ahead, 2 SecondSide ahead.
 const ResultCase resultCases[] = {
-    {12, 12, DrawPanel},
-    {13, 11, FirstSideAheadPanel},
-    {11, 13, SecondSideAheadPanel},
-    {24, 0, FirstSideAheadPanel},
+    {12, 12, 0},
+    {13, 11, 1},
+    {11, 13, 2},
+    {24, 0, 1},
     // No point for FirstSide reads -1: the scores compare signed.
-    {-1, 25, SecondSideAheadPanel},
+    {-1, 25, 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scores, ShowResultTest, ::testing::ValuesIn(resultCases),
@@ -231,6 +235,27 @@ INSTANTIATE_TEST_SUITE_P(Scores, ShowResultTest, ::testing::ValuesIn(resultCases
                            return "First" + std::to_string(test.param.firstScore + 1) +
                                   "PointsSecond" + std::to_string(test.param.secondScore);
                          });
+
+// The generator's state after a reveal on a fresh PC whose clock reads the same time, starting
+// from the given state.
+uint64_t stateAfterReveal(uint64_t stateBefore) {
+  HeadlessPc pc;
+  resetProgramState();
+  graphics.backBuffer = allocateBlock(ScreenBytes);
+  setGraphicsMode();
+  Bytes result = resultPixels();
+  copyToMemory(graphics.backBuffer, result.data(), ScreenBytes);
+  game.randomState = stateBefore;
+  pc.run([] { revealResultPanel(DrawPanel); });
+  return game.randomState;
+}
+
+TEST(ResultReveal, SeedsTheGeneratorAfreshFromTheClock) {
+  // The same time of day gives the same reveal, whatever the games before drew.
+  const uint64_t afterOne = stateAfterReveal(1);
+  EXPECT_EQ(stateAfterReveal(0x0123456789ABCDEFull), afterOne);
+  EXPECT_EQ(stateAfterReveal(afterOne), afterOne);
+}
 
 TEST_F(NewGameTest, PanelCellsAlreadyMarkedAreLeftOutAndTheRevealStillEnds) {
   ASSERT_FALSE(run(newGame).has_value());
@@ -248,7 +273,7 @@ TEST_F(NewGameTest, PanelCellsAlreadyMarkedAreLeftOutAndTheRevealStillEnds) {
   for (int col = 1; col <= PanelWidth; ++col) {
     uint8_t v = panelValue(0, col, 2);
     uint32_t p = 12 * 320 + PanelScreenLeft + col;
-    EXPECT_EQ(s[p], v == TransparentColour ? before[p] : v);
+    EXPECT_EQ(s[p], v == SeeThrough ? before[p] : v);
   }
 }
 }  // namespace

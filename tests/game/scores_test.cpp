@@ -58,7 +58,8 @@ TEST_F(Scores, CountedFromTheBoardAndDrawnAtTheirCorners) {
   struct Case {
     int first, second;  // points owned
   };
-  for (Case c : {Case{1, 0}, Case{13, 12}, Case{25, 0}, Case{3, 22}, Case{11, 9}}) {
+  for (Case c : {Case{1, 0}, Case{13, 12}, Case{25, 0}, Case{3, 22}, Case{11, 9}, Case{4, 21},
+                 Case{15, 10}}) {
     Owners o{};
     for (int p = 1; p <= c.first; ++p)
       o[p] = FirstSide;

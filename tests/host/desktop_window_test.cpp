@@ -14,13 +14,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "host/desktop/picture_placement.h"
 #include "host/desktop_window_close.h"
+#include "host/window_hints.h"
 #include "sessions/session_fixture.h"
 #include "support/required_tool.h"
 
@@ -209,6 +212,16 @@ class DesktopWindowTest : public ::testing::Test {
         unsetenv("ZARN_INTEGER_SCALE");
       }
       unsetenv("BLASTER");
+      // The player's folders inside the test's own: no run reads or writes the real ones.
+      setenv("HOME", folder_.c_str(), 1);
+      unsetenv("XDG_CONFIG_HOME");
+      for (const auto& [name, value] : environment_) {
+        if (value.empty()) {
+          unsetenv(name.c_str());
+        } else {
+          setenv(name.c_str(), value.c_str(), 1);
+        }
+      }
       execl(ZARN_DESKTOP_PROGRAM, "zarn", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -364,6 +377,7 @@ class DesktopWindowTest : public ::testing::Test {
 
   std::unique_ptr<Xvfb> xvfb_;
   fs::path folder_;
+  std::map<std::string, std::string> environment_;  // set for the program (empty: unset)
   pid_t pid_ = -1;
   std::string window_;
 };
@@ -446,12 +460,12 @@ TEST_F(DesktopWindowTest, CtrlCAndKillEndTheProgramWellWithTheCodesShellsExpect)
     start();
     if (HasFatalFailure()) return;
     // The window has drawn a frame: the game is under way.
-    auto end = std::chrono::steady_clock::now() + 20s;
+    auto end = std::chrono::steady_clock::now() + Deadline;
     while (fileText("frames.log").empty() && std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(20ms);
     ASSERT_FALSE(fileText("frames.log").empty()) << "the window drew nothing";
     kill(pid_, signal);
-    auto code = exitCode(20s);
+    auto code = exitCode(Deadline);
     ASSERT_TRUE(code) << "the program went on after signal " << signal;
     EXPECT_EQ(*code, expected) << "signal " << signal << ": " << fileText("stderr.txt");
   }
@@ -535,6 +549,69 @@ TEST(DesktopProgram, WithoutADisplaySaysWhatIsMissing) {
     EXPECT_NE(text.str().find(c.message), std::string::npos) << c.environment << ": " << text.str();
   }
   fs::remove(errors);
+}
+
+TEST_F(DesktopWindowTest, TheWindowKeepsItsMinimumSizeOnceTheRendererHasIt) {
+  copyGameData();
+  start();
+  if (HasFatalFailure()) return;
+  auto smallest = minimumWindowSize(xvfb_->display(), std::stoul(window_));
+  ASSERT_TRUE(smallest) << "the window tells no minimum size";
+  EXPECT_EQ(smallest->first, 320);
+  EXPECT_EQ(smallest->second, 240);
+}
+
+TEST_F(DesktopWindowTest, VolumeKeysShowTheVolumeInTheTitleForAMoment) {
+  copyGameData();
+  start();
+  if (HasFatalFailure()) return;
+  auto titled = [&](const std::string& title) {
+    return run(x("timeout " + std::to_string(Deadline.count()) +
+                 " xdotool search --sync --name '^" + title + "$'")) == window_;
+  };
+  key("ctrl+minus");
+  EXPECT_TRUE(titled("Zarn - volume 90%"));
+  key("ctrl+minus");
+  EXPECT_TRUE(titled("Zarn - volume 80%"));
+  key("ctrl+m");
+  EXPECT_TRUE(titled("Zarn - sound off"));
+  key("ctrl+plus");
+  EXPECT_TRUE(titled("Zarn - volume 90%"));
+  EXPECT_TRUE(titled("Zarn")) << "the title did not come back";
+  EXPECT_FALSE(exitCode(1s));
+}
+
+TEST_F(DesktopWindowTest, TheWindowOpensAsItWasLeftUnlessZarnScaleSaysOtherwise) {
+  const Picture title = headlessPicture(Stage::Title);
+  // The program has taken a size once it draws the title there, laid out for that size.
+  auto titleAt = [&](int width, int height) {
+    const PictureArea place = placePicture(width, height, false);
+    const Area area{place.x, place.y, place.width, place.height};
+    return windowShowing([&](const Shot& s) {
+      return s.width == width && s.height == height && showsPicture(s, area, title);
+    });
+  };
+  copyGameData();
+  environment_["ZARN_SCALE"] = "";
+  start();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(waitForPicture(title)) << "the title never came";
+  run(x("xdotool windowsize " + window_ + " 700 500"));
+  ASSERT_TRUE(titleAt(700, 500)) << "the window did not show the title at its new size";
+  ASSERT_TRUE(askWindowToClose(xvfb_->display(), std::stoul(window_)));
+  ASSERT_TRUE(exitCode(Deadline));
+  EXPECT_EQ(fileText(".config/zarn/window.ini"), "[window]\nfullscreen=0\nwidth=700\nheight=500\n");
+
+  start();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(titleAt(700, 500)) << "the window did not open at its kept size";
+  ASSERT_TRUE(askWindowToClose(xvfb_->display(), std::stoul(window_)));
+  ASSERT_TRUE(exitCode(Deadline));
+
+  environment_["ZARN_SCALE"] = "1";
+  start();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(titleAt(320, 240)) << "ZARN_SCALE did not win over window.ini";
 }
 
 }  // namespace

@@ -45,7 +45,11 @@ class Mutant:
 
     @property
     def ident(self):
-        return f"{self.path}:{self.line}:{self.column}:{self.kind}"
+        """Unique within a run: the two moves of one bound are told apart by their direction."""
+        tag = ""
+        if self.kind == "boundary":
+            tag = "+1" if _integers(self.after[0]) > _integers(self.before[0]) else "-1"
+        return f"{self.path}:{self.line}:{self.column}:{self.kind}{tag}"
 
     @property
     def folder(self):
@@ -65,6 +69,10 @@ class Mutant:
             raise ValueError(f"{self.ident}: the source no longer matches the mutant")
         lines[first:first + len(self.before)] = list(self.after)
         return "\n".join(lines)
+
+
+def _integers(line):
+    return sum(_integer_value(match.group(1))[0] for match in _INTEGER.finditer(line))
 
 
 def code_only(lines):

@@ -41,6 +41,8 @@ def parse_arguments(argv):
     parser.add_argument("--seed", type=int, default=1, help="which N mutants --sample picks")
     parser.add_argument("--lines", metavar="A-B", help="only mutants on lines A to B")
     parser.add_argument("--kinds", metavar="K,K", help="only these kinds: " + ",".join(mutant_finder.KINDS))
+    parser.add_argument("--only", metavar="FILE",
+                        help="only the mutants whose ids begin the lines of FILE (a survivors.txt, say)")
     parser.add_argument("--exclude-tests", metavar="REGEX", help="ctest -E: tests not to run")
     parser.add_argument("--timeout", type=float, metavar="SECONDS",
                         help="the suite's time for one mutant (default: 3 x the first run + 30 s)")
@@ -75,6 +77,10 @@ def find_mutants(root, names, arguments):
         if unknown:
             sys.exit(f"mutate: unknown kind {', '.join(sorted(unknown))}")
         found = [m for m in found if m.kind in kinds]
+    if arguments.only:
+        with open(arguments.only) as file:
+            wanted = {line.split()[0] for line in file if line.strip() and not line[0] in "-+ "}
+        found = [m for m in found if m.ident in wanted]
     found.sort(key=mutant_finder.sort_key)
     if arguments.sample is not None and arguments.sample < len(found):
         found = sorted(random.Random(arguments.seed).sample(found, arguments.sample), key=mutant_finder.sort_key)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/desktop/volume.h"
+
 namespace {
 constexpr size_t PutPiece = 256;
 }
@@ -80,6 +82,9 @@ void DesktopAudio::fill(void* self, Uint8* stream, int length) {
   if (audio.playing_ != nullptr) {
     got = SDL_AudioStreamGet(audio.playing_, stream, length);
     if (got < 0) got = 0;
+    // The device was opened for signed 16-bit samples and may not change that.
+    applyVolume({reinterpret_cast<int16_t*>(stream), static_cast<size_t>(got) / 2},
+                audio.volume_.load(std::memory_order_relaxed));
   }
   if (got < length)
     std::memset(stream + got, audio.output_.silence, static_cast<size_t>(length - got));

@@ -4,6 +4,7 @@
 // off the one still playing, as the card's single-cycle DMA did.
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -34,6 +35,8 @@ class DesktopAudio {
   // The device's format as it was opened.
   const DeviceFormat& output() const { return output_; }
   void play(uint32_t rate, std::span<const uint8_t> samples);
+  // The share of full loudness heard, 0 to 100; takes effect within a device buffer.
+  void setVolume(int percent) { volume_.store(percent, std::memory_order_relaxed); }
   void close();
 
   // About 11 ms at 44.1 kHz: a sound starts well within 30 ms of the program starting it.
@@ -46,5 +49,6 @@ class DesktopAudio {
   SDL_AudioDeviceID device_ = 0;
   DeviceFormat output_{};
   SDL_AudioStream* playing_ = nullptr;  // touched by the audio thread under the device lock
+  std::atomic<int> volume_ = 100;
   std::string problem_;
 };

@@ -26,6 +26,7 @@ void DesktopHost::takeEvent(const SDL_Event& event) {
       finish(0, {});
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) finish(0, {});
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) video_->noteResize();
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           event.window.event == SDL_WINDOWEVENT_EXPOSED) {
         video_->redraw();
@@ -74,18 +75,23 @@ void DesktopHost::keyDown(const SDL_KeyboardEvent& event) {
     return;
   }
   if (pressedAlone(key, SDLK_F12)) {
-    if (event.repeat != 0) return;
-    std::string name = video_->saveScreenshot();
-    if (name.empty()) {
-      std::fprintf(stderr, "zarn: could not save a screenshot here\n");
-    } else {
-      std::printf("zarn: screenshot saved as %s\n", name.c_str());
-      std::fflush(stdout);
-    }
+    if (event.repeat == 0) saveScreenshot();
     return;
   }
+  if (volumeKey(key)) return;
   pressedScan_ = pcScanCode(key.scancode);
   if (auto bios = biosKeyForPress(key)) add({Input::Key, bios->ascii, bios->scan});
+}
+
+void DesktopHost::saveScreenshot() {
+  std::string name = video_->saveScreenshot(picturesFolder_);
+  if (name.empty()) {
+    std::string where = picturesFolder_.empty() ? "here" : "in " + picturesFolder_.string();
+    std::fprintf(stderr, "zarn: could not save a screenshot %s\n", where.c_str());
+  } else {
+    std::printf("zarn: screenshot saved as %s\n", name.c_str());
+    std::fflush(stdout);
+  }
 }
 
 void DesktopHost::pointerAt(int windowX, int windowY) {

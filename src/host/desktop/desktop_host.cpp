@@ -9,6 +9,7 @@
 
 #include "host/common/text_screen_text.h"
 #include "host/desktop/stop_signals.h"
+#include "host/desktop/window_settings.h"
 #include "machine/machine.h"
 
 namespace {
@@ -49,7 +50,10 @@ void stopBySignal(int code) {
 }  // namespace
 
 DesktopHost::DesktopHost(const DesktopSettings& settings)
-    : start_(std::chrono::steady_clock::now()) {
+    : start_(std::chrono::steady_clock::now()),
+      picturesFolder_(settings.picturesFolder),
+      windowFile_(settings.windowFile) {
+  volume_.level = settings.volume;
   // Before SDL starts a thread of its own; SDL's own handlers would make both signals a close.
   watchStopSignals(stopBySignal);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -74,12 +78,13 @@ DesktopHost::DesktopHost(const DesktopSettings& settings)
     problem_ = displayProblem();
     return;
   }
-  video_ = std::make_unique<DesktopVideo>(settings.scale, settings.integerScale);
+  video_ = std::make_unique<DesktopVideo>(settings);
   if (!video_->opened()) {
     problem_ = video_->problem();
     return;
   }
   audio_ = std::make_unique<DesktopAudio>();
+  audio_->setVolume(volume_.heard());
   if (!audio_->open()) {
     std::fprintf(stderr, "zarn: no sound device (%s); playing without sound\n",
                  audio_->problem().c_str());
@@ -120,6 +125,7 @@ void DesktopHost::run(const std::function<void()>& program) {
     }
     if (int code = signalExitCode.load(); code != 0) finish(code, {});
     drawPendingFrame();
+    restoreTitleWhenDue();
   }
 }
 
@@ -246,6 +252,7 @@ void DesktopHost::finish(int code, const std::string& report) {
   // thread may be anywhere; the process ends under it without running anything more.
   if (frameLog_ != nullptr) std::fclose(frameLog_);
   frameLog_ = nullptr;
+  if (video_ && !windowFile_.empty()) writeWindowSettings(windowFile_, video_->placement());
   if (video_) video_->close();
   std::fflush(stdout);
   std::fputs(report.c_str(), stderr);

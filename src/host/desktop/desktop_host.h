@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -22,6 +23,7 @@
 #include "host/desktop/desktop_settings.h"
 #include "host/desktop/desktop_video.h"
 #include "host/desktop/input_queue.h"
+#include "host/desktop/volume.h"
 #include "machine/host_interface.h"
 
 class DesktopHost : public HostInterface {
@@ -55,6 +57,11 @@ class DesktopHost : public HostInterface {
   // --- the window's thread -------------------------------------------------------------------
   void takeEvent(const SDL_Event& event);
   void keyDown(const SDL_KeyboardEvent& key);
+  // Ctrl+Minus, Ctrl+Plus and Ctrl+M: the host's volume keys; false for any other key.
+  bool volumeKey(const SDL_Keysym& key);
+  void saveScreenshot();
+  // Puts the plain title back once the volume has been shown long enough.
+  void restoreTitleWhenDue();
   void pointerAt(int windowX, int windowY);
   void add(const Input& input);
   void drawPendingFrame();
@@ -86,6 +93,10 @@ class DesktopHost : public HostInterface {
   uint16_t buttons_ = 0;
   uint8_t pressedScan_ = 0;  // the scan code of the key whose text comes next
   bool systemPointerShown_ = true;
+  std::filesystem::path picturesFolder_;  // where F12 saves; empty: the current directory
+  std::filesystem::path windowFile_;      // where the window's size is kept; empty: nowhere
+  Volume volume_;
+  uint64_t titleBackAt_ = 0;  // when the title stops showing the volume
   // ZARN_FRAME_LOG=path: a line for every frame drawn, for bench/desktop_frames.sh.
   FILE* frameLog_ = nullptr;
 };

@@ -2,6 +2,7 @@
 // What a player can set for the desktop window. The game's own command line belongs to the
 // game (any parameter at all opens its sound setup), so the host reads only the environment.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +14,16 @@ struct DesktopSettings {
   bool integerScale = false;
   // The sound card's base port, from the A field of BLASTER ("A220 I5 D1 T3").
   std::optional<uint16_t> soundBase;
+  // The window as the player left it (window.ini), unless ZARN_SCALE is set: its size when
+  // not full screen (0 x 0: from scale), and whether it was full screen.
+  int windowWidth = 0;
+  int windowHeight = 0;
+  bool fullscreen = false;
+  // ZARN_VOLUME: the sound's volume at start, 0 to 100.
+  int volume = 100;
+  // Where F12 saves (empty: the current directory), and the file that keeps the window's size.
+  std::filesystem::path picturesFolder;
+  std::filesystem::path windowFile;
   // Problems with the settings, for a note on standard error; the defaults stand in for them.
   std::string warnings;
 };

@@ -22,22 +22,36 @@ void setIcon(SDL_Window* window) {
 }
 }  // namespace
 
-DesktopVideo::DesktopVideo(int scale, bool integerScale) : integerScale_(integerScale) {
+DesktopVideo::DesktopVideo(const DesktopSettings& settings) : integerScale_(settings.integerScale) {
+  int width = BaseWidth * settings.scale, height = BaseHeight * settings.scale;
+  if (settings.windowWidth > 0 && settings.windowHeight > 0) {
+    width = std::max(settings.windowWidth, SmallestWindowWidth);
+    height = std::max(settings.windowHeight, SmallestWindowHeight);
+  }
   // A window larger than the desktop would open with its title bar out of reach.
   SDL_Rect desktop;
   if (SDL_GetDisplayUsableBounds(0, &desktop) == 0) {
-    while (scale > 1 && (BaseWidth * scale > desktop.w || BaseHeight * scale > desktop.h))
-      --scale;
+    int scale = settings.scale;
+    if (settings.windowWidth > 0) {
+      width = std::min(width, std::max(desktop.w, SmallestWindowWidth));
+      height = std::min(height, std::max(desktop.h, SmallestWindowHeight));
+    } else {
+      while (scale > 1 && (BaseWidth * scale > desktop.w || BaseHeight * scale > desktop.h))
+        --scale;
+      width = BaseWidth * scale;
+      height = BaseHeight * scale;
+    }
   }
-  window_ =
-      SDL_CreateWindow("Zarn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, BaseWidth * scale,
-                       BaseHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  placement_ = {settings.fullscreen, width, height};
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("Zarn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             flags);
   if (window_ == nullptr) {
     problem_ = std::string("cannot open a window: ") + SDL_GetError();
     return;
   }
   windowId_ = SDL_GetWindowID(window_);
-  SDL_SetWindowMinimumSize(window_, BaseWidth, BaseHeight);
   setIcon(window_);
   // No vertical sync: the machine paces its own frames at the card's 70 a second, and a
   // present that waited for a 60 Hz monitor would slow the program's drawing loops.
@@ -47,6 +61,9 @@ DesktopVideo::DesktopVideo(int scale, bool integerScale) : integerScale_(integer
     problem_ = std::string("cannot draw in the window: ") + SDL_GetError();
     return;
   }
+  // Only now: a renderer that needs OpenGL makes the window again, and the new one has
+  // forgotten a minimum size set before.
+  SDL_SetWindowMinimumSize(window_, SmallestWindowWidth, SmallestWindowHeight);
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
     if (info.max_texture_width > 0) {
@@ -165,9 +182,27 @@ bool DesktopVideo::overPicture(int windowX, int windowY) {
   return insidePicture(area(), windowX, windowY);
 }
 
-std::string DesktopVideo::saveScreenshot() {
+void DesktopVideo::noteResize() {
+  if (window_ == nullptr) return;
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+  SDL_GetWindowSize(window_, &placement_.width, &placement_.height);
+}
+
+WindowSettings DesktopVideo::placement() const {
+  WindowSettings placement = placement_;
+  if (window_ != nullptr) {
+    placement.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  }
+  return placement;
+}
+
+void DesktopVideo::setTitle(const std::string& title) {
+  if (window_ != nullptr) SDL_SetWindowTitle(window_, title.c_str());
+}
+
+std::string DesktopVideo::saveScreenshot(const std::filesystem::path& folder) {
   if (last_.width <= 0) return {};
-  std::string name = nextScreenshotName();
+  std::string name = nextScreenshotName(folder);
   if (name.empty() || !writePng(name, last_.width, last_.height, last_.pixels).empty()) return {};
   return name;
 }

@@ -4,16 +4,20 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "host/desktop/desktop_settings.h"
 #include "host/desktop/picture_placement.h"
+#include "host/desktop/window_settings.h"
 #include "machine/frame.h"
 
 class DesktopVideo {
  public:
-  // Opens the window; check opened() and problem().
-  DesktopVideo(int scale, bool integerScale);
+  // Opens the window at the size and in the full-screen state the settings give; check
+  // opened() and problem().
+  explicit DesktopVideo(const DesktopSettings& settings);
   ~DesktopVideo();
   DesktopVideo(const DesktopVideo&) = delete;
   DesktopVideo& operator=(const DesktopVideo&) = delete;
@@ -26,12 +30,17 @@ class DesktopVideo {
   // Draws the last frame again (the window was resized, uncovered, made full screen).
   void redraw();
   void toggleFullscreen();
+  // The window's size changed: kept, when it is not full screen, for the next start.
+  void noteResize();
+  // Full screen or not, and the size of the window when it is not.
+  WindowSettings placement() const;
+  void setTitle(const std::string& title);
   // The picture's pixel under a window position (in window coordinates, as mouse events
   // give them), clamped to the picture; whether the position is on the picture at all.
   PicturePoint pictureUnder(int windowX, int windowY);
   bool overPicture(int windowX, int windowY);
   // Saves the last frame (without the pointer) as the next zarnNNNN.png; the name, or empty.
-  std::string saveScreenshot();
+  std::string saveScreenshot(const std::filesystem::path& folder);
   void close();
 
  private:
@@ -40,6 +49,7 @@ class DesktopVideo {
   bool prepareTextures(int width, int height, const PictureArea& area);
 
   bool integerScale_ = false;
+  WindowSettings placement_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   Uint32 windowId_ = 0;

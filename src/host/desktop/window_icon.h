@@ -1,5 +1,5 @@
 #pragma once
-// The window's icon: one of the game's stones, drawn big.
+// The window's icon: the game's icon, one of its stones, at the size a title bar shows.
 #include <cstdint>
 #include <vector>
 

@@ -1,0 +1,50 @@
+# Shared by scripts/web, scripts/test and scripts/bench: the browser build. The pictures and
+# sounds come from the native build's generator; the program, the PC and the web host are built
+# with emscripten (Debian's, which works offline with Debian's node modules on NODE_PATH).
+zarn_web_packages=(emscripten nodejs)
+
+zarn_web_env() {
+  zarn_install_missing "${zarn_web_packages[@]}"
+  export NODE_PATH=/usr/share/nodejs
+}
+
+# The emscripten build folder, build-web/wasm: the program, the PC, the host pieces, the page's
+# host (zarn.js, zarn.wasm) and zarn-sim for node (built only when asked for).
+zarn_web_configure() {
+  if [ ! -f build-web/wasm/build.ninja ]; then
+    emcmake cmake -S . -B build-web/wasm -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARN_WERROR=ON \
+      -DZARN_DESKTOP=OFF -DZARN_TESTS=OFF -DZARN_BENCH=OFF >/dev/null
+  fi
+}
+
+# zarn_web_build JOBS: build-web/site/ with the page, zarn.js, zarn.wasm and data/.
+zarn_web_build() {
+  local jobs=$1
+  zarn_web_env
+  cmake --preset default >/dev/null
+  cmake --build --preset default -j "$jobs" --target zarn_data
+  zarn_web_configure
+  cmake --build build-web/wasm -j "$jobs" --target zarn-web
+  local site=build-web/site
+  rm -rf "$site"
+  mkdir -p "$site/data"
+  cp src/host/web/page/index.html src/host/web/page/page.css src/host/web/page/page.js "$site/"
+  cp build-web/wasm/src/host/web/zarn.js build-web/wasm/src/host/web/zarn.wasm "$site/"
+  local file names=()
+  for file in build/data/zarn.pc? build/data/zarn.vo?; do
+    cp "$file" "$site/data/"
+    names+=("$(basename "$file")")
+  done
+  printf '%s\n' "${names[@]}" > "$site/data/files.txt"
+}
+
+# What the page's test needs beside the site: Debian's chromium and the node packages of
+# tests/web, as its lock file has them.
+zarn_web_test_env() {
+  zarn_install_missing chromium
+  if ! command -v npm >/dev/null; then zarn_install_missing npm; fi
+  if [ ! -d tests/web/node_modules/playwright-core ] ||
+    [ tests/web/package-lock.json -nt tests/web/node_modules/.package-lock.json ]; then
+    (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
+  fi
+}

@@ -1,0 +1,43 @@
+#include "host/desktop/command_line.h"
+
+#include "host/desktop/build_info.h"
+
+namespace {
+constexpr const char* Usage =
+    "usage: zarn [--help | --version] [PARAMETER...]\n"
+    "A board game for two on an eight-pointed star, as it ran on a DOS PC.\n"
+    "Any parameter opens the game's sound setup screen.\n"
+    "\n"
+    "Keys:\n"
+    "  Esc                    end the game; leave the sound setup screen\n"
+    "  E, N                   the closing message in English or in Dutch\n"
+    "  Alt+Enter, F11         full screen on and off\n"
+    "  F12                    save the picture as zarnNNNN.png\n"
+    "  Ctrl+Minus, Ctrl+Plus  sound softer, louder\n"
+    "  Ctrl+M                 sound off and on\n"
+    "\n"
+    "Environment:\n"
+    "  ZARN_SCALE=N           window size at start, N times 320 x 240 (1 to 12)\n"
+    "  ZARN_INTEGER_SCALE=1   whole multiples of 320 x 240 only, with black borders\n"
+    "  ZARN_VOLUME=N          the sound's volume at start, 0 to 100\n"
+    "  ZARN_DATA=DIR          the game's pictures and sounds, instead of the installed ones\n"
+    "  BLASTER=A220           the sound card's port, from the A field\n"
+    "\n"
+    "Started in a folder that holds the game's files, the game runs there and keeps its\n"
+    "setting (zarn.inst) and screenshots there. Otherwise it reads the installed files, keeps\n"
+    "zarn.inst in $XDG_CONFIG_HOME/zarn (~/.config/zarn) and saves screenshots in\n"
+    "$XDG_PICTURES_DIR (~/Pictures). The window's size and full screen are kept in\n"
+    "~/.config/zarn/window.ini.\n";
+}  // namespace
+
+std::string versionText() {
+  return std::string("zarn ") + ZarnVersion + " (build " + ZarnBuild + ")\n";
+}
+
+std::optional<std::string> commandLineAnswer(const std::vector<std::string>& parameters) {
+  for (const std::string& parameter : parameters) {
+    if (parameter == "--help") return std::string(Usage);
+    if (parameter == "--version") return versionText();
+  }
+  return std::nullopt;
+}

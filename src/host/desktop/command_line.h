@@ -1,0 +1,11 @@
+#pragma once
+// The desktop program's own two words on the command line. Every other parameter belongs to
+// the game, which opens its sound setup screen for any parameter at all.
+#include <optional>
+#include <string>
+#include <vector>
+
+// What zarn --help and zarn --version print; nothing when the game should start.
+std::optional<std::string> commandLineAnswer(const std::vector<std::string>& parameters);
+// "zarn 1.0.0 (build ...)": the version and the build it comes from.
+std::string versionText();

@@ -1,0 +1,16 @@
+#pragma once
+// What the host asks of the page (page_calls.js): the page's JavaScript behind plain C calls.
+#include <cstdint>
+
+extern "C" {
+// Gives the page its turn and comes back after about millis milliseconds; with wakeOnInput, as
+// soon as the player moves the mouse or presses a key. The program's stack waits meanwhile.
+void zarn_page_sleep(double millis, int wakeOnInput);
+// A frame to show: width x height RGBA bytes, with the driver's pointer drawn in when it shows.
+void zarn_page_frame(const uint8_t* rgba, int width, int height, int pointerShown);
+// The sound card started a block: count 8-bit unsigned mono samples at rate a second; an empty
+// block silences the output.
+void zarn_page_audio(uint32_t rate, const uint8_t* samples, int count);
+// The program ended with code; report holds what it left on the text screen, as UTF-8 lines.
+void zarn_page_ended(int code, const char* report);
+}

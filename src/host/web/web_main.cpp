@@ -1,0 +1,66 @@
+// The game in a browser tab. The page (page/zarn.js) fetches the data files into the current
+// folder, puts the stored "zarn.inst" beside them, and calls main with the game's parameters.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <string>
+
+#include "host/common/program_start.h"
+#include "host/web/web_host.h"
+#include "host/web/web_keys.h"
+#include "machine/machine.h"
+
+namespace {
+WebHost* page = nullptr;
+}
+
+// --- what the page calls, between the program's turns -------------------------------------------
+extern "C" {
+EMSCRIPTEN_KEEPALIVE int zarn_key(const char* code, const char* typed, int modifiers) {
+  if (page == nullptr) return 0;
+  auto key = biosKeyFor(code, typed, static_cast<unsigned>(modifiers));
+  if (!key) return 0;
+  page->keyPressed(key->ascii, key->scan);
+  return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE void zarn_pointer(int x, int y) {
+  if (page != nullptr) page->pointerAt(x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void zarn_buttons(int mask) {
+  if (page != nullptr) page->buttonsAre(static_cast<uint16_t>(mask & 3));
+}
+
+// The picture as the card shows it (no pointer), RGBA; its size from the two calls after.
+EMSCRIPTEN_KEEPALIVE const uint8_t* zarn_picture() {
+  return page != nullptr && !page->picture().empty() ? page->picture().data() : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE int zarn_picture_width() {
+  return page != nullptr ? page->pictureWidth() : 0;
+}
+EMSCRIPTEN_KEEPALIVE int zarn_picture_height() {
+  return page != nullptr ? page->pictureHeight() : 0;
+}
+
+// What the text screen says, as UTF-8 lines; empty while the display shows a picture.
+EMSCRIPTEN_KEEPALIVE const char* zarn_screen_text() {
+  static std::string text;
+  text = page != nullptr ? page->screenText() : std::string();
+  return text.c_str();
+}
+}
+
+int main(int argc, char** argv) {
+  MachineConfig config;
+  // The game's command line is the game's: every parameter the page passes goes to it.
+  for (int i = 1; i < argc; ++i)
+    config.parameters.emplace_back(argv[i]);
+  static WebHost host;
+  static Machine machine(config, host);
+  host.attach(machine);
+  page = &host;
+  startProgram(machine);
+  // The program ends only through its exit; should it ever return, it ended well.
+  host.programExit(0);
+}

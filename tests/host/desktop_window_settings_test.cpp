@@ -1,0 +1,70 @@
+// window.ini: the window as the player left it.
+#ifdef ZARN_DESKTOP_PROGRAM
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "host/desktop/window_settings.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+TEST(WindowSettings, ReadsWhatItWritesAndWarnsAboutWhatItCannotUse) {
+  std::string warnings;
+  WindowSettings kept{true, 1000, 700};
+  WindowSettings read = parseWindowSettings(windowSettingsText(kept), warnings);
+  EXPECT_TRUE(read.fullscreen);
+  EXPECT_EQ(read.width, 1000);
+  EXPECT_EQ(read.height, 700);
+  EXPECT_TRUE(warnings.empty()) << warnings;
+
+  struct Case {
+    const char* text;
+    bool fullscreen;
+    int width, height;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"", false, 0, 0, false},
+      {"# a note\r\n[window]\r\n fullscreen = 1 \r\nwidth=640\r\nheight=480\r\n", true, 640, 480,
+       false},
+      {"fullscreen=yes\n", false, 0, 0, true},
+      // Smaller than the picture at 4:3, or past any screen: not taken.
+      {"width=100\nheight=480\n", false, 0, 0, true},
+      {"width=640\nheight=99999999\n", false, 0, 0, true},
+      {"width=-640\nheight=480\n", false, 0, 0, true},
+      // One side alone is no size.
+      {"width=640\n", false, 0, 0, false},
+      {"volume=3\n", false, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    std::string told;
+    WindowSettings s = parseWindowSettings(c.text, told);
+    EXPECT_EQ(s.fullscreen, c.fullscreen) << c.text;
+    EXPECT_EQ(s.width, c.width) << c.text;
+    EXPECT_EQ(s.height, c.height) << c.text;
+    EXPECT_EQ(!told.empty(), c.warned) << c.text << told;
+  }
+}
+
+TEST(WindowSettings, WritesTheFolderAndTheFileAndKeepsTheOldOneWhenItCannot) {
+  TempFolder temp;
+  auto file = temp / "config/zarn/window.ini";
+  std::string warnings;
+  EXPECT_EQ(readWindowSettings(file, warnings).width, 0);
+  ASSERT_TRUE(writeWindowSettings(file, {false, 800, 600}));
+  EXPECT_EQ(readFile(file), "[window]\nfullscreen=0\nwidth=800\nheight=600\n");
+  EXPECT_EQ(readWindowSettings(file, warnings).height, 600);
+
+  // A folder by the temporary file's name makes the write fail: the old file stands, and no
+  // temporary file is left.
+  std::filesystem::path passing = file;
+  passing += ".new-" + std::to_string(getpid());
+  std::filesystem::create_directories(passing / "x");
+  EXPECT_FALSE(writeWindowSettings(file, {true, 1024, 768}));
+  EXPECT_EQ(readFile(file), "[window]\nfullscreen=0\nwidth=800\nheight=600\n");
+  std::filesystem::remove_all(passing);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp / "config/zarn"), {}), 1);
+}
+
+}  // namespace
+#endif

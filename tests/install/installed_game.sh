@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# The game installed into a prefix of its own and started as a player would, under a virtual X
+# server with a home folder of its own: from an empty folder it reads the installed data, keeps
+# its setting in ~/.config/zarn and its screenshots in ~/Pictures; from a folder with the game's
+# files it runs there, as a copy of the game always has.
+#   installed_game.sh BUILD_FOLDER
+# Every wait is for a state (a window, a file, a picture on the screen), with a generous deadline.
+set -euo pipefail
+build=$1
+for tool in Xvfb xdotool convert compare; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/test installs it)"; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+zarn_pid=""
+finish() {
+  [ -n "$zarn_pid" ] && kill "$zarn_pid" 2>/dev/null && wait "$zarn_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  [ -n "${ZARN_KEEP_TEMP:-}" ] && echo "kept $work" || rm -rf "$work"
+}
+trap finish EXIT
+fail() {
+  echo "FAIL: $*"
+  for log in "$work"/*.err; do [ -s "$log" ] && { echo "--- $log"; cat "$log"; }; done
+  exit 1
+}
+
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+export HOME=$work/home
+unset XDG_CONFIG_HOME XDG_PICTURES_DIR ZARN_DATA ZARN_SCALE ZARN_VOLUME BLASTER
+mkdir -p "$HOME" "$work/empty"
+settings=$HOME/.config/zarn
+pictures=$HOME/Pictures
+
+# The pictures as the card shows them, to know which screen the window is on.
+for n in 5 6; do convert "$prefix/share/zarn/zarn.pc$n" "$work/picture$n.png"; done
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -1 "$work/display")"
+
+# start FOLDER NAME: the installed game in FOLDER, a 640 x 480 window (2 x 2.4 pixels a dot).
+start() {
+  (cd "$1" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ZARN_SCALE=2 \
+    "$prefix/bin/zarn" >"$work/$2.out" 2>"$work/$2.err") &
+  zarn_pid=$!
+  window=$(timeout 20 xdotool search --sync --name '^Zarn$' | head -1) || true
+  [ -n "$window" ] || fail "$2: no window titled Zarn"
+}
+stop() {
+  kill "$zarn_pid"
+  wait "$zarn_pid" 2>/dev/null || true
+  zarn_pid=""
+}
+# click X Y: at picture pixel (X, Y).
+click() {
+  xdotool mousemove --window "$window" $(($1 * 2)) $(($2 * 12 / 5)) click --window "$window" 1
+}
+# shows FOLDER N: F12 until a screenshot saved in FOLDER is picture N (the option marks and
+# the 6-bit colours may differ a little), within 60 s; the last screenshot is in $shot.
+shows() {
+  local folder=$1 n=$2 end=$((SECONDS + 60)) count different
+  while [ $SECONDS -lt $end ]; do
+    count=$(find "$folder" -maxdepth 1 -name 'zarn*.png' 2>/dev/null | wc -l)
+    xdotool key --window "$window" F12
+    shot=$(printf '%s/zarn%04d.png' "$folder" $((count + 1)))
+    for _ in $(seq 50); do [ -s "$shot" ] && break; sleep 0.1; done
+    if [ -s "$shot" ]; then
+      different=$(compare -metric AE -fuzz 3% "$shot" "$work/picture$n.png" null: 2>&1 || true)
+      [ "${different%%.*}" -lt 2000 ] 2>/dev/null && return 0
+    fi
+    sleep 0.3
+  done
+  return 1
+}
+
+# First start from an empty folder: no setting yet, so the setup screen.
+start "$work/empty" first
+shows "$pictures" 6 || fail "first start: the setup screen did not come (screenshots in $pictures?)"
+grep -q "screenshot saved as $pictures/zarn0001.png" "$work/first.out" ||
+  fail "first start: the screenshot's path was not printed: $(cat "$work/first.out")"
+[ -L "$settings/zarn.pc1" ] || fail "first start: no link to the data in $settings"
+# Port 220h (row 3), then save.
+click 150 93
+click 188 132
+for _ in $(seq 600); do [ -s "$settings/zarn.inst" ] && break; sleep 0.1; done
+[ "$(od -An -c "$settings/zarn.inst" | tr -d ' ')" = '2\r\n' ] ||
+  fail "the saved setting is not 2 CR LF in $settings/zarn.inst"
+stop
+[ -z "$(ls -A "$work/empty")" ] || fail "the game wrote into the folder it was started from"
+[ -s "$settings/window.ini" ] || fail "the window's settings were not kept"
+
+# Second start: the setting is read, the title comes instead of the setup screen.
+start "$work/empty" second
+shows "$pictures" 5 || fail "second start: the title did not come"
+stop
+
+# The whole prefix moved elsewhere: the game finds its data beside itself again, and the links
+# in the settings folder follow it.
+mv "$prefix" "$work/moved"
+prefix=$work/moved
+start "$work/empty" moved
+shows "$pictures" 5 || fail "moved prefix: the title did not come"
+stop
+[ "$(readlink "$settings/zarn.pc1")" = "$prefix/share/zarn/zarn.pc1" ] ||
+  fail "moved prefix: the link still points to $(readlink "$settings/zarn.pc1")"
+
+# A copy of the game in a folder of its own: it runs there with its own setting, as ever.
+copy=$work/copy
+mkdir -p "$copy"
+cp "$prefix"/share/zarn/zarn.* "$copy"/
+printf '2\r\n' >"$copy/zarn.inst"
+rm "$settings/zarn.inst"
+before=$(ls "$pictures" | wc -l)
+start "$copy" portable
+shows "$copy" 5 || fail "portable: the title did not come, or F12 did not save in the folder"
+grep -q "screenshot saved as zarn0001.png" "$work/portable.out" ||
+  fail "portable: the screenshot's name was not printed: $(cat "$work/portable.out")"
+stop
+[ "$(ls "$pictures" | wc -l)" -eq "$before" ] || fail "portable: a screenshot went to $pictures"
+[ ! -e "$settings/zarn.inst" ] || fail "portable: the setting went to $settings"
+echo "installed game: all passed"

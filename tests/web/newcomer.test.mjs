@@ -1,0 +1,112 @@
+// The newcomer's path through the real page in headless chromium, with real mouse and key
+// events: the setup screen, the 220h row, save, the title, the board, a game against the
+// computer to the result panel, Esc, the closing message, E, a key, the final screen; F12 on
+// the setup screen, the result panel and the closing message; sound through Web Audio; and a
+// reload that finds the setting kept.
+import assert from 'node:assert/strict';
+import { mkdirSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { GamePage, openBrowser, pngSize, root } from './page_driver.mjs';
+
+// Where the setup screen's rows and button, and the board's points, are on the picture.
+const Row220 = [150, 93];
+const SaveButton = [190, 130];
+const ComputerButton = [30, 190];
+const BoardPoints = [
+  [147, 15], [88, 39], [147, 39], [206, 39], [103, 57], [191, 57], [122, 75], [172, 75],
+  [62, 99], [88, 99], [146, 99], [206, 99], [231, 99], [122, 123], [172, 123], [103, 141],
+  [191, 141], [88, 159], [147, 159], [206, 159], [147, 183], [145, 64], [112, 99], [181, 99],
+  [147, 134],
+];
+
+const out = process.env.ZARN_WEB_OUT || path.join(root, 'build-web/test-out');
+let session;
+
+before(async () => {
+  mkdirSync(out, { recursive: true });
+  session = await openBrowser();
+});
+after(async () => {
+  await session?.close();
+});
+
+const settled = GamePage.settled;
+
+test("a newcomer's evening in the page, and the setting kept over a reload", async () => {
+  const context = await session.browser.newContext({ viewport: { width: 960, height: 720 } });
+  const page = await context.newPage();
+  const game = new GamePage(page);
+  await page.goto(session.url);
+
+  // No zarn.inst in a fresh profile: the setup screen, with the pointer.
+  let state = await game.until('the setup screen', (s) => s.mode === 'graphics' && s.pointerShown && settled(s));
+  assert.equal(state.audio.state, 'none', 'no sound before the first click');
+  const setupScreen = state.fingerprint;
+
+  await game.click(...Row220);
+  state = await game.until('the 220h row chosen', (s) => s.fingerprint !== setupScreen && settled(s));
+  assert.equal(state.audio.state, 'running', 'the first click starts the sound');
+  const setupPng = path.join(out, 'setup.png');
+  assert.equal(await game.savePicture(setupPng), 'zarn0001.png');
+  assert.deepEqual(pngSize(readFileSync(setupPng)), { width: 320, height: 200 });
+
+  await game.click(...SaveButton);
+  state = await game.until('the confirmation', (s) => s.mode === 'graphics' && !s.pointerShown && settled(s));
+  await game.key('Space');
+  // The title comes with its sound, the first block of the evening.
+  state = await game.until('the title', (s) => s.audio.blocks >= 1 && !s.pointerShown && settled(s));
+  await game.key('Space');
+  state = await game.until('the first board', (s) => s.pointerShown && settled(s, 600));
+  const emptyBoard = await game.colours(BoardPoints);
+
+  await game.click(...ComputerButton);
+  await game.until('the computer as the opponent', (s) => s.pointerShown && settled(s));
+
+  // The player takes the first empty point each turn until the board is full.
+  let moves = 0;
+  for (;;) {
+    state = await game.until('the player to move', (s) => s.pointerShown && settled(s, 600));
+    const colours = await game.colours(BoardPoints);
+    const open = colours.findIndex((colour, i) => colour === emptyBoard[i]);
+    if (open < 0) break;
+    const changes = state.pictureChanges;
+    await game.click(...BoardPoints[open]);
+    await game.until('the stone drawn', (s) => s.pictureChanges > changes);
+    moves += 1;
+    assert.ok(moves <= 25, 'more moves than points');
+  }
+  assert.ok(moves >= 12, `the player made ${moves} moves`);
+  state = await game.until('the result panel', (s) => s.pointerShown && settled(s, 1000));
+  const panelPng = path.join(out, 'result.png');
+  await game.savePicture(panelPng);
+  assert.deepEqual(pngSize(readFileSync(panelPng)), { width: 320, height: 200 });
+
+  await game.key('Escape');
+  state = await game.until('the closing message', (s) => s.mode === 'text' && settled(s, 600));
+  const messagePng = path.join(out, 'message.png');
+  await game.savePicture(messagePng);
+  assert.deepEqual(pngSize(readFileSync(messagePng)), { width: 720, height: 400 });
+  // The first language is the program's random choice; N gives Dutch, E English.
+  await game.key('n');
+  await game.until('the message in Dutch', (s) => s.text.includes('Hallo allemaal') && settled(s));
+  await game.key('e');
+  await game.until('the message in English', (s) => s.text.includes('Hello everybody') && settled(s));
+  await game.key('Enter');
+
+  state = await game.until('the end of the program', (s) => s.exitCode !== null);
+  assert.equal(state.exitCode, 0);
+  assert.match(state.report, /C:\\GAMES\\ZARN>/);
+  assert.equal(state.mode, 'text');
+  assert.ok(await page.locator('#again').isVisible(), 'Play again is offered');
+  assert.ok(state.audio.played >= moves, `${state.audio.played} blocks reached Web Audio`);
+  assert.ok(state.audio.heard > 0, 'the sound came out of Web Audio');
+
+  // The setting is kept: a reload goes straight to the title, no setup screen.
+  assert.equal(await page.evaluate(() => localStorage.getItem('zarn:zarn.inst')), '2\r\n');
+  await page.reload();
+  state = await game.until('the title after a reload', (s) => s.audio.blocks >= 1 && settled(s));
+  assert.equal(state.pointerFrames, 0, 'the setup screen came again');
+  await context.close();
+});

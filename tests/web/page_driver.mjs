@@ -1,0 +1,123 @@
+// Drives the built page (build-web/site) in Debian's chromium, headless, with real mouse and key
+// events: the site served on 127.0.0.1, a fresh browser profile, and waits for what the page
+// shows (window.zarnPage), each with a generous deadline, never for a fixed time.
+import { existsSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+import { serveSite } from '../../scripts/lib/serve_site.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const root = path.resolve(here, '../..');
+export const site = process.env.ZARN_SITE || path.join(root, 'build-web/site');
+// Debian's own browser; a test never downloads one.
+export const browserPath = process.env.ZARN_CHROMIUM || '/usr/bin/chromium';
+
+// A loaded 2-core machine may be slow; nothing here waits on a clock, only on the page.
+export const Deadline = 120_000;
+export const PictureWidth = 320;
+export const PictureHeight = 200;
+
+export async function openBrowser() {
+  if (!existsSync(path.join(site, 'index.html'))) {
+    throw new Error(`no site at ${site}: run scripts/web first`);
+  }
+  const { server, url } = await serveSite(site);
+  const browser = await chromium.launch({
+    executablePath: browserPath,
+    args: ['--no-sandbox', '--mute-audio'],
+  });
+  return {
+    url,
+    browser,
+    async close() {
+      await browser.close();
+      server.close();
+    },
+  };
+}
+
+export class GamePage {
+  constructor(page) {
+    this.page = page;
+    this.console = [];
+    page.on('console', (message) => this.console.push(`${message.type()}: ${message.text()}`));
+    page.on('pageerror', (error) => this.console.push(`pageerror: ${error.message}`));
+  }
+
+  async state() {
+    return this.page.evaluate(() => {
+      const s = window.zarnPage;
+      return {
+        ...s,
+        audio: { ...s.audio },
+        fingerprint: s.fingerprint(),
+        text: s.screenText(),
+        now: performance.now(),
+      };
+    });
+  }
+
+  // Until check(state) holds; what says what is awaited, for the message when it never comes.
+  async until(what, check, deadline = Deadline) {
+    const started = Date.now();
+    if (process.env.ZARN_WEB_STEPS) console.error(`${(performance.now() / 1000).toFixed(1)} s: ${what}`);
+    let last = null;
+    while (Date.now() - started < deadline) {
+      last = await this.state();
+      if (check(last)) return last;
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    const { pictureAt, screenText, fingerprint, ...shown } = last || {};
+    throw new Error(
+      `waited ${deadline / 1000} s for ${what}; the page: ${JSON.stringify(shown)}\n` +
+        this.console.slice(-20).join('\n'),
+    );
+  }
+
+  // The picture has not changed for settleMs (the program waits for the player).
+  static settled(state, settleMs = 400) {
+    return state.lastChangeAt !== null && state.now - state.lastChangeAt >= settleMs;
+  }
+
+  // The page point over the centre of picture pixel (x, y).
+  async pagePoint(x, y) {
+    const box = await this.page.locator('#screen').boundingBox();
+    return {
+      x: box.x + ((x + 0.5) * box.width) / PictureWidth,
+      y: box.y + ((y + 0.5) * box.height) / PictureHeight,
+    };
+  }
+
+  async click(x, y) {
+    const point = await this.pagePoint(x, y);
+    await this.page.mouse.move(point.x, point.y);
+    await this.page.mouse.down();
+    await this.page.mouse.up();
+  }
+
+  async key(name) {
+    await this.page.keyboard.press(name);
+  }
+
+  // The colours of the card's picture at the given pixels.
+  async colours(points) {
+    return this.page.evaluate((list) => list.map(([x, y]) => window.zarnPage.pictureAt(x, y)), points);
+  }
+
+  // F12: the page saves the picture; gives the PNG's bytes.
+  async savePicture(savePath) {
+    const [download] = await Promise.all([this.page.waitForEvent('download'), this.key('F12')]);
+    await download.saveAs(savePath);
+    return download.suggestedFilename();
+  }
+}
+
+// Width and height from a PNG's header.
+export function pngSize(bytes) {
+  const signature = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
+  if (!signature.every((b, i) => bytes[i] === b)) return null;
+  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  return { width: view.getUint32(16), height: view.getUint32(20) };
+}
