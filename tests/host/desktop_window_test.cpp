@@ -322,14 +322,18 @@ class DesktopWindowTest : public ::testing::Test {
   }
 
   // F12's copy of the picture the window shows, without the pointer: 320 x 200 in mode 13h,
-  // 720 x 400 on the text screen. The file is whole once it reads as a PNG.
+  // 720 x 400 on the text screen. The file is whole once it reads as a PNG. A key pressed while
+  // the window is still being set up can be lost: F12 again if no copy comes.
   std::optional<Shot> pictureShown() {
-    const fs::path path = folder_ / nextShotName();
-    key("F12");
     const auto end = std::chrono::steady_clock::now() + Deadline;
     while (std::chrono::steady_clock::now() < end) {
-      if (auto frame = readPng(path.string())) return frame;
-      std::this_thread::sleep_for(50ms);
+      const fs::path path = folder_ / nextShotName();
+      key("F12");
+      const auto again = std::chrono::steady_clock::now() + 3s;
+      while (std::chrono::steady_clock::now() < again) {
+        if (auto frame = readPng(path.string())) return frame;
+        std::this_thread::sleep_for(50ms);
+      }
     }
     return std::nullopt;
   }
@@ -552,9 +556,12 @@ TEST(DesktopProgram, WithoutADisplaySaysWhatIsMissing) {
 }
 
 TEST_F(DesktopWindowTest, TheWindowKeepsItsMinimumSizeOnceTheRendererHasIt) {
+  const Picture title = headlessPicture(Stage::Title);
   copyGameData();
   start();
   if (HasFatalFailure()) return;
+  // The renderer is made once the title is drawn in the window.
+  ASSERT_TRUE(waitForPicture(title)) << "the title never came";
   auto smallest = minimumWindowSize(xvfb_->display(), std::stoul(window_));
   ASSERT_TRUE(smallest) << "the window tells no minimum size";
   EXPECT_EQ(smallest->first, 320);
@@ -562,9 +569,12 @@ TEST_F(DesktopWindowTest, TheWindowKeepsItsMinimumSizeOnceTheRendererHasIt) {
 }
 
 TEST_F(DesktopWindowTest, VolumeKeysShowTheVolumeInTheTitleForAMoment) {
+  const Picture title = headlessPicture(Stage::Title);
   copyGameData();
   start();
   if (HasFatalFailure()) return;
+  // Keys pressed before the window is all set up may be lost: first the title.
+  ASSERT_TRUE(waitForPicture(title)) << "the title never came";
   auto titled = [&](const std::string& title) {
     return run(x("timeout " + std::to_string(Deadline.count()) +
                  " xdotool search --sync --name '^" + title + "$'")) == window_;
