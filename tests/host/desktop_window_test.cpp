@@ -575,9 +575,9 @@ TEST_F(DesktopWindowTest, VolumeKeysShowTheVolumeInTheTitleForAMoment) {
   if (HasFatalFailure()) return;
   // Keys pressed before the window is all set up may be lost: first the title.
   ASSERT_TRUE(waitForPicture(title)) << "the title never came";
-  auto titled = [&](const std::string& title) {
+  auto titled = [&](const std::string& name) {
     return run(x("timeout " + std::to_string(Deadline.count()) +
-                 " xdotool search --sync --name '^" + title + "$'")) == window_;
+                 " xdotool search --sync --name '^" + name + "$'")) == window_;
   };
   key("ctrl+minus");
   EXPECT_TRUE(titled("Zarn - volume 90%"));
