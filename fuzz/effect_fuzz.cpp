@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (played > inFile)
     copyFromMemory(expected.data() + inFile, farAdd(sound.soundBuffer, inFile), played - inFile);
 
-  const uint64_t started = pc.machine().now();
+  const MachineTime started = pc.machine().now();
   auto ended = pc.run([] {
     playEffect('2');
     waitEffectEnd();

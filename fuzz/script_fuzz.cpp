@@ -35,7 +35,7 @@ void checkTimetable(const Script& script) {
         break;
     }
   }
-  require(script.endTime <= MaxScriptNs);
+  require(script.endTime <= MaxScriptTime);
 }
 }  // namespace
 

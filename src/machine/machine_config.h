@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "machine/machine_time.h"
+
 struct MachineConfig {
   // Bytes of conventional memory DOS has free for the program.
   uint32_t freeMemory = 560 * 1024;
@@ -23,5 +25,5 @@ struct MachineConfig {
   // DOS leaves it, unless the user's prompt set others.
   uint8_t startAttribute = 0x07;
   // Machine time that every call of the program into the PC costs (an ISA access took about 1 us).
-  uint64_t callCostNs = 1000;
+  MachineTime callCost = std::chrono::microseconds(1);
 };

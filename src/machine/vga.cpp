@@ -132,14 +132,14 @@ void Vga::setCharacterHeight(uint8_t lines) {
 bool Vga::blanking() const {
   // The beam is blanked at the end of every line (horizontal) and below the 400 visible lines
   // (vertical); input status bit 0 reads 1 in either.
-  uint64_t t = machine_.now() % (LineNanoseconds * LinesPerFrame);
-  uint64_t line = t / LineNanoseconds;
-  uint64_t dot = t % LineNanoseconds;
-  return line >= VisibleLines || dot >= LineNanoseconds - HorizontalBlankNanoseconds;
+  MachineTime t = machine_.now() % (LineTime * LinesPerFrame);
+  auto line = t / LineTime;
+  MachineTime dot = t % LineTime;
+  return line >= VisibleLines || dot >= LineTime - HorizontalBlankTime;
 }
 
 bool Vga::verticalRetrace() const {
-  uint64_t line = machine_.now() % (LineNanoseconds * LinesPerFrame) / LineNanoseconds;
+  auto line = machine_.now() % (LineTime * LinesPerFrame) / LineTime;
   return line >= VerticalRetraceStart && line < VerticalRetraceStart + VerticalRetraceLines;
 }
 

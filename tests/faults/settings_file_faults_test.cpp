@@ -136,7 +136,7 @@ class SettingsFile : public testing::TestWithParam<SettingsCase> {
     HeadlessPc pc(config);
     Script script = parseScript(Session, "settings.zsim");
     EXPECT_TRUE(script.ok()) << script.error;
-    scheduleScript(pc.host(), script, [this](Machine& m, const std::string& name) {
+    scheduleScript(pc.host(), script, [this, &m = pc.machine()](const std::string& name) {
       Seen s;
       s.taken = true;
       s.sideToMove = game.sideToMove;

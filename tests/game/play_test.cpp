@@ -18,8 +18,9 @@
 #include "platform/dos.h"
 #include "shell/program.h"
 
+using namespace std::chrono_literals;
+
 namespace {
-constexpr uint64_t Millisecond = 1'000'000;
 
 struct MoveSeen {
   uint8_t mover;
@@ -51,8 +52,8 @@ class Hand {
   Hand(HeadlessPc& pc, unsigned seed, bool playsSecondSide)
       : pc_(pc), gen_(seed), both_(playsSecondSide) {}
 
-  void start(uint64_t at) {
-    pc_.host().at(at, [this](Machine& m) { tick(m); });
+  void start(MachineTime at) {
+    pc_.at(at, [this](Machine& m) { tick(m); });
   }
   // The points the hand meant to play, in order.
   std::vector<uint8_t> intended;
@@ -71,7 +72,7 @@ class Hand {
     } else if (m.mouse.pointerVisible() && (game.sideToMove == FirstSide || both_)) {
       press(m);
     }
-    pc_.host().at(m.now() + 20 * Millisecond, [this](Machine& mm) { tick(mm); });
+    pc_.at(m.now() + 20ms, [this](Machine& mm) { tick(mm); });
   }
 
   // On the game-over screen: the button let go, the game noted, then Esc until it is taken.
@@ -91,7 +92,7 @@ class Hand {
       const uint8_t* ram = m.ram();
       if (ram[memory_map::KeyboardHead] == ram[memory_map::KeyboardTail]) m.keyStroke(27, 0x01);
     }
-    pc_.host().at(m.now() + 20 * Millisecond, [this](Machine& mm) { tick(mm); });
+    pc_.at(m.now() + 20ms, [this](Machine& mm) { tick(mm); });
   }
 
   void press(Machine& m) {
@@ -148,7 +149,7 @@ class PlayedGame : public BoardScreen {
   // drawn: the pointer's hide before a drawing and its show after it, watched from in front of
   // the mouse driver, as a resident program chained onto INT 33h would.
   void playToTheEnd(Hand& hand) {
-    pc.host().timeLimit = pc.host().now() + 30 * 60 * 1000 * Millisecond;
+    pc.host().timeLimit = pc.machine().now() + 30min;
     struct Hidden {
       uint8_t mover, lastPoint;
       Owners owners;
@@ -222,7 +223,7 @@ class PlayedGame : public BoardScreen {
 TEST_F(PlayedGame, TwoPeoplePlayAWholeGameByClicks) {
   seedRandomFromClock();
   Hand hand(pc, 2024, true);
-  hand.start(pc.host().now() + 10 * Millisecond);
+  hand.start(pc.machine().now() + 10ms);
   playToTheEnd(hand);
   if (HasFatalFailure()) return;
   expectEveryMoveLegal();
@@ -237,13 +238,13 @@ TEST_F(PlayedGame, TwoPeoplePlayAWholeGameByClicks) {
 TEST_F(PlayedGame, APersonPlaysTheComputerToTheEnd) {
   seedRandomFromClock();
   // First a click on the computer's button, then the game.
-  pc.host().at(pc.host().now() + 10 * Millisecond, [](Machine& m) {
+  pc.at(pc.machine().now() + 10ms, [](Machine& m) {
     m.pointerMoved(30, 190);
     m.buttonsChanged(1);
   });
-  pc.host().at(pc.host().now() + 20 * Millisecond, [](Machine& m) { m.buttonsChanged(0); });
+  pc.at(pc.machine().now() + 20ms, [](Machine& m) { m.buttonsChanged(0); });
   Hand hand(pc, 77, false);
-  hand.start(pc.host().now() + 30 * Millisecond);
+  hand.start(pc.machine().now() + 30ms);
   playToTheEnd(hand);
   if (HasFatalFailure()) return;
   EXPECT_TRUE(game.vsComputer);

@@ -3,14 +3,20 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "graphics/display.h"
 #include "graphics/picture_files.h"
@@ -213,6 +219,99 @@ TEST_F(PcxLoaderTest, RunThatCrossesTheEndOfThePictureIsCut) {
   EXPECT_EQ(Bytes(loaded.begin() + ScreenBytes, loaded.end()), repeated(Untouched, 16));
 }
 
+// Bytes this process has read from files so far, as the kernel counts them.
+std::optional<uint64_t> bytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string name;
+  uint64_t value = 0;
+  while (io >> name >> value)
+    if (name == "rchar:") return value;
+  return std::nullopt;
+}
+
+// A picture file of 64 GiB whose middle is a hole, as a sparse file has: it costs no disk, and
+// the picture is its first 64,000 pixels; nothing after them can change it, so nothing after
+// them is read. The palette still comes from the file's last 768 bytes.
+TEST_F(PcxLoaderTest, HugeFileIsReadOnlyAsFarAsThePictureAndItsPalette) {
+  constexpr off_t HugeSize = off_t{64} << 30;
+  const Bytes pixels = boardLikePicture();
+  const Bytes file = standardPcx(pixels, rampPalette());
+  const Bytes colours(file.end() - PcxPaletteSize, file.end());
+  writeFile("huge.pcx", Bytes(file.begin(), file.end() - PcxPaletteSize));
+  int fd = ::open("huge.pcx", O_WRONLY);
+  ASSERT_GE(fd, 0);
+  bool sparse = ::ftruncate(fd, HugeSize) == 0 &&
+                ::pwrite(fd, colours.data(), colours.size(), HugeSize - PcxPaletteSize) ==
+                    static_cast<ssize_t>(colours.size());
+  ::close(fd);
+  if (!sparse) GTEST_SKIP() << "no sparse file of 64 GiB on this file system";
+
+  std::optional<uint64_t> before = bytesReadSoFar();
+  ASSERT_FALSE(load("huge.pcx").has_value());
+  std::optional<uint64_t> after = bytesReadSoFar();
+  EXPECT_EQ(picture(), pixels);
+  expectPalette(rampPalette());
+  if (before && after) {
+    EXPECT_LT(*after - *before, 1u << 20) << "bytes read";
+  }
+}
+
+// Waits for a state, with a generous deadline, in steps of a millisecond; false if it never came.
+bool waitFor(const std::function<bool()>& state) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!state()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// A pipe put in the picture's place while it loads, after the open that reads its pixels and
+// before the one that reads its palette, is no picture file: the palette comes out black, as
+// from a second open that fails, and the load does not wait for a writer that never comes.
+TEST_F(PcxLoaderTest, PipeSwappedInBeforeThePaletteIsReadIsNoPicture) {
+  const Bytes pixels = boardLikePicture();
+  writeFile("zarn.pc1", standardPcx(pixels, rampPalette()));
+  // A write lease on the file holds the loader's first open until the pipe is in place; that
+  // open then goes on with the file it found, and only the second meets the pipe. The kernel
+  // tells the lease's holder of the open with SIGIO, which would end the test program.
+  struct sigaction ignore = {}, previous = {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGIO, &ignore, &previous), 0);
+  int lease = ::open("zarn.pc1", O_RDWR);
+  ASSERT_GE(lease, 0);
+  if (fcntl(lease, F_SETLEASE, F_WRLCK) != 0) {
+    ::close(lease);
+    sigaction(SIGIO, &previous, nullptr);
+    GTEST_SKIP() << "no file leases on this file system";
+  }
+  std::atomic<bool> loaded = false;
+  std::optional<int> code;
+  std::thread loader([&] {
+    code = load("zarn.pc1");
+    loaded = true;
+  });
+  bool held = waitFor([&] { return fcntl(lease, F_GETLEASE) != F_WRLCK; });
+  ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  ASSERT_EQ(std::rename("pipe", "zarn.pc1"), 0);
+  fcntl(lease, F_SETLEASE, F_UNLCK);
+  ::close(lease);
+  bool finished = waitFor([&] { return loaded.load(); });
+  if (!finished) {
+    // Blocked in the open of the pipe: a writer that comes and goes lets it read the end.
+    int writer = ::open("zarn.pc1", O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
+  }
+  loader.join();
+  sigaction(SIGIO, &previous, nullptr);
+  ASSERT_TRUE(held) << "the first open never came";
+  EXPECT_TRUE(finished) << "the palette's open waited on the pipe";
+  EXPECT_FALSE(code.has_value());
+  EXPECT_EQ(picture(), pixels);
+  for (const auto& entry : graphics.workPalette)
+    EXPECT_TRUE(entry.red == 0 && entry.green == 0 && entry.blue == 0);
+}
+
 TEST_F(PcxLoaderTest, MissingPictureEndsTheProgramWithItsName) {
   expectFatal("zarn.pc9", "Unable to find pcx \"zarn.pc9\"");
 }
@@ -268,17 +367,26 @@ class ShrinkingFile {
   struct sigaction previous_ {};
 };
 
-TEST_F(PcxLoaderTest, FileCutShortWhileItIsReadDecodesZerosAndABlackPalette) {
-  // 128 MiB of zeros between header and palette, held sparse on the disk: decoding them takes
-  // a twentieth of a second of processor time or more, and the cut comes after two thousandths.
-  const off_t size = 128 + (off_t{128} << 20) + 768;
+TEST_F(PcxLoaderTest, FileCutShortWhileItIsReadDecodesNoMoreAndGivesABlackPalette) {
+  // A thousand pixels of colour 5, then 64 MiB of run codes that count no pixel (192: the next
+  // byte is a code again), then the palette: the decoder goes through all of them, a twentieth
+  // of a second of processor time or more, and the cut comes after two thousandths.
+  constexpr size_t Pixels = 1000;
+  constexpr size_t Filler = size_t{64} << 20;
   {
     std::ofstream file("cut.pcx", std::ios::binary);
-    file.seekp(size - 768);
-    const Bytes palette(768, 0xFC);
-    file.write(reinterpret_cast<const char*>(palette.data()), 768);
+    const Bytes head = join({repeated(0, PcxHeaderSize), repeated(5, Pixels)});
+    file.write(reinterpret_cast<const char*>(head.data()),
+               static_cast<std::streamsize>(head.size()));
+    const Bytes codes(size_t{1} << 20, 0xC0);
+    for (size_t written = 0; written < Filler; written += codes.size())
+      file.write(reinterpret_cast<const char*>(codes.data()),
+                 static_cast<std::streamsize>(codes.size()));
+    const Bytes palette(PcxPaletteSize, 0xFC);
+    file.write(reinterpret_cast<const char*>(palette.data()), PcxPaletteSize);
   }
-  ASSERT_EQ(std::filesystem::file_size("cut.pcx"), static_cast<uintmax_t>(size));
+  ASSERT_EQ(std::filesystem::file_size("cut.pcx"),
+            PcxHeaderSize + Pixels + Filler + PcxPaletteSize);
   for (auto& entry : graphics.workPalette)
     entry = {7, 7, 7};
   {
@@ -287,7 +395,8 @@ TEST_F(PcxLoaderTest, FileCutShortWhileItIsReadDecodesZerosAndABlackPalette) {
     ASSERT_TRUE(ShrinkingFile::wasCut()) << "the file was read before the timer cut it";
   }
   ASSERT_EQ(std::filesystem::file_size("cut.pcx"), 4096u);
-  EXPECT_EQ(picture(), repeated(0, ScreenBytes));
+  // The pixels read before the cut, and nothing made up of the reads that came back empty.
+  EXPECT_EQ(picture(), join({repeated(5, Pixels), repeated(Untouched, ScreenBytes - Pixels)}));
   for (const auto& entry : graphics.workPalette) {
     EXPECT_EQ(entry.red, 0);
     EXPECT_EQ(entry.green, 0);

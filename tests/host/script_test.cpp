@@ -4,8 +4,9 @@
 
 #include <random>
 
+using namespace std::chrono_literals;
+
 namespace {
-constexpr uint64_t Ms = 1'000'000;
 
 Script parsed(std::string_view text) {
   return parseScript(text, "s.zsim");
@@ -17,7 +18,7 @@ TEST(Script, EmptyAndCommentOnlyScriptsHaveNoEvents) {
     Script script = parsed(text);
     EXPECT_TRUE(script.ok()) << script.error;
     EXPECT_TRUE(script.events.empty());
-    EXPECT_EQ(script.endTime, 0u);
+    EXPECT_EQ(script.endTime, 0ms);
   }
 }
 
@@ -33,19 +34,19 @@ TEST(Script, WaitsLayEventsOnTheClockAndEventsWithoutWaitShareTheirMoment) {
       "wait 30\n");
   ASSERT_TRUE(script.ok()) << script.error;
   ASSERT_EQ(script.events.size(), 4u);
-  EXPECT_EQ(script.events[0].time, 100 * Ms);
+  EXPECT_EQ(script.events[0].time, 100ms);
   EXPECT_EQ(script.events[0].key.ascii, 'a');
   EXPECT_EQ(script.events[0].line, 2);
-  EXPECT_EQ(script.events[1].time, 100 * Ms);
+  EXPECT_EQ(script.events[1].time, 100ms);
   EXPECT_EQ(script.events[1].key.ascii, 'b');
   EXPECT_EQ(script.events[2].kind, ScriptEvent::Move);
-  EXPECT_EQ(script.events[2].time, 2100 * Ms);
+  EXPECT_EQ(script.events[2].time, 2100ms);
   EXPECT_EQ(script.events[2].x, 319);
   EXPECT_EQ(script.events[2].y, 199);
   EXPECT_EQ(script.events[3].kind, ScriptEvent::Snapshot);
   EXPECT_EQ(script.events[3].name, "after-move.1");
   EXPECT_EQ(script.events[3].line, 7);
-  EXPECT_EQ(script.endTime, 2130 * Ms);
+  EXPECT_EQ(script.endTime, 2130ms);
 }
 
 TEST(Script, ButtonsCarryTheWholeMask) {
@@ -72,13 +73,13 @@ TEST(Script, ClicksMovePressHoldFiftyMillisecondsAndRelease) {
     EXPECT_EQ(script.events[0].kind, ScriptEvent::Move);
     EXPECT_EQ(script.events[0].x, 12);
     EXPECT_EQ(script.events[0].y, 34);
-    EXPECT_EQ(script.events[0].time, 10 * Ms);
+    EXPECT_EQ(script.events[0].time, 10ms);
     EXPECT_EQ(script.events[1].buttons, c.down);
-    EXPECT_EQ(script.events[1].time, 10 * Ms);
+    EXPECT_EQ(script.events[1].time, 10ms);
     EXPECT_EQ(script.events[2].buttons, 0);
-    EXPECT_EQ(script.events[2].time, 60 * Ms);
+    EXPECT_EQ(script.events[2].time, 60ms);
     // The click takes its 50 ms: what follows comes after the release.
-    EXPECT_EQ(script.events[3].time, 60 * Ms);
+    EXPECT_EQ(script.events[3].time, 60ms);
   }
 }
 

@@ -27,7 +27,11 @@ fail() {
 }
 
 prefix=$work/prefix
+# The player's own install list (for an uninstall) stays as it was.
+manifest=$build/install_manifest.txt
+[ -f "$manifest" ] && cp "$manifest" "$work/manifest"
 cmake --install "$build" --prefix "$prefix" >/dev/null
+if [ -f "$work/manifest" ]; then mv "$work/manifest" "$manifest"; else rm -f "$manifest"; fi
 export HOME=$work/home
 unset XDG_CONFIG_HOME XDG_PICTURES_DIR ZARN_DATA ZARN_SCALE ZARN_VOLUME BLASTER
 mkdir -p "$HOME" "$work/empty"

@@ -4,9 +4,10 @@
 
 #include "sound/sound_fixture.h"
 
+using namespace std::chrono_literals;
+
 namespace {
 using Writes = std::vector<std::pair<uint16_t, uint16_t>>;
-constexpr uint64_t Millisecond = 1'000'000;
 
 class SoundBlaster : public SoundTest {};
 
@@ -27,8 +28,8 @@ TEST_F(SoundBlaster, ResetOfIndex2TalksToTheCardAt220h) {
   EXPECT_EQ(log[3].port, 0x22A);
   EXPECT_EQ(log[3].value, 0xAA);
   // 10 ms between the two writes and 10 ms before the status read, give or take a bus cycle.
-  EXPECT_NEAR(static_cast<double>(log[1].time - log[0].time), 10e6, 5e3);
-  EXPECT_NEAR(static_cast<double>(log[2].time - log[1].time), 10e6, 5e3);
+  EXPECT_NEAR(static_cast<double>((log[1].time - log[0].time).count()), 10e6, 5e3);
+  EXPECT_NEAR(static_cast<double>((log[2].time - log[1].time).count()), 10e6, 5e3);
 
   EXPECT_EQ(sound.ports.resetPort, 0x226);
   EXPECT_EQ(sound.ports.readDataPort, 0x22A);
@@ -199,17 +200,17 @@ class StuckDsp : public SoundTest {
 };
 
 TEST_F(StuckDsp, GivesUpAfterAboutATenthOfASecondAndSwitchesSoundOff) {
-  uint64_t before = m.now();
+  MachineTime before = m.now();
   speakerOn();
-  double waited = static_cast<double>(m.now() - before) / Millisecond;
-  EXPECT_GE(waited, 100.0);
-  EXPECT_LE(waited, 170.0);
+  MachineTime waited = m.now() - before;
+  EXPECT_GE(waited, 100ms);
+  EXPECT_LE(waited, 170ms);
   EXPECT_FALSE(sound.soundEnabled);
   EXPECT_EQ(written, 0);
   // The rest of the run goes on silently and at once.
   before = m.now();
   startDmaPlayback(sound.soundBuffer, 100, 11111);
-  EXPECT_LT(m.now() - before, Millisecond);
+  EXPECT_LT(m.now() - before, 1ms);
   EXPECT_EQ(written, 0);
 }
 }  // namespace

@@ -3,7 +3,6 @@
 #include <optional>
 
 namespace {
-constexpr uint64_t Millisecond = 1'000'000;
 
 std::vector<std::string_view> wordsOf(std::string_view line) {
   std::vector<std::string_view> words;
@@ -141,23 +140,25 @@ class Parser {
     add(event);
   }
 
-  void advance(uint64_t ns) {
-    if (ns > MaxScriptNs - now_) {
+  void advance(MachineTime time) {
+    if (time > MaxScriptTime - now_) {
       fail("the script runs longer than 4 hours");
       return;
     }
-    now_ += ns;
+    now_ += time;
   }
 
   void parseWait(std::string_view amount) {
     bool seconds = !amount.empty() && amount.back() == 's';
     std::string_view digits = seconds ? amount.substr(0, amount.size() - 1) : amount;
     int64_t value = 0;
-    const auto high =
-        static_cast<int64_t>(MaxScriptNs / (seconds ? 1000 * Millisecond : Millisecond));
+    const int64_t high =
+        seconds ? std::chrono::duration_cast<std::chrono::seconds>(MaxScriptTime).count()
+                : std::chrono::duration_cast<std::chrono::milliseconds>(MaxScriptTime).count();
     switch (readNumber(digits, 0, high, value)) {
       case Number::Ok:
-        advance(static_cast<uint64_t>(value) * (seconds ? 1000 * Millisecond : Millisecond));
+        advance(seconds ? MachineTime(std::chrono::seconds(value))
+                        : MachineTime(std::chrono::milliseconds(value)));
         return;
       case Number::NotANumber:
         fail("wait " + shown(amount) + " is not a time (N milliseconds or Ns seconds)");
@@ -177,7 +178,7 @@ class Parser {
     addMove(*x, *y);
     buttons_ = static_cast<uint16_t>(buttons_ | bit);
     addButtons();
-    advance(ClickHoldNs);
+    advance(ClickHold);
     buttons_ = static_cast<uint16_t>(buttons_ & ~bit);
     addButtons();
   }
@@ -244,7 +245,7 @@ class Parser {
 
   std::string_view fileName_;
   Script script_;
-  uint64_t now_ = 0;
+  MachineTime now_{0};
   uint16_t buttons_ = 0;
   uint64_t line_ = 0;
 };

@@ -21,10 +21,11 @@
 #include <vector>
 
 #include "host/common/pc_keys.h"
+#include "machine/machine_time.h"
 
 struct ScriptEvent {
   enum Kind : uint8_t { Move, Buttons, Key, Snapshot };
-  uint64_t time = 0;  // ns of machine time
+  MachineTime time{0};
   Kind kind = Move;
   uint64_t line = 0;     // where it was written, counted from 1
   int x = 0, y = 0;      // Move
@@ -35,8 +36,8 @@ struct ScriptEvent {
 
 struct Script {
   std::vector<ScriptEvent> events;
-  uint64_t endTime = 0;  // the script's last moment, its final waits included
-  std::string error;     // "FILE:LINE: what is wrong" when the text is not a valid script
+  MachineTime endTime{0};  // the script's last moment, its final waits included
+  std::string error;       // "FILE:LINE: what is wrong" when the text is not a valid script
   bool ok() const { return error.empty(); }
 };
 
@@ -48,9 +49,9 @@ Script parseScript(std::string_view text, std::string_view fileName, uint64_t fi
 // '_', '-' and '.', starting with a letter, digit or '_'.
 bool isSnapshotName(std::string_view name);
 
-constexpr uint64_t ClickHoldNs = 50'000'000;
+constexpr MachineTime ClickHold = std::chrono::milliseconds(50);
 // The snapshot zarn-sim takes when the run is over.
 constexpr const char* FinalSnapshotName = "final";
 // The longest script: four hours of machine time, a long evening's play. zarn-sim runs the
-// whole of it, whatever the program does (see SimTimeLimitNs).
-constexpr uint64_t MaxScriptNs = 4 * 3600 * 1'000'000'000ull;
+// whole of it, whatever the program does (see SimTimeLimit).
+constexpr MachineTime MaxScriptTime = std::chrono::hours(4);

@@ -155,22 +155,22 @@ int runZarnSim(const std::vector<std::string>& args, std::ostream& out, std::ost
   OutputErrors errors(err);
   HeadlessPc pc(options.machine);
   Machine& machine = pc.machine();
-  auto flushPorts = [&](Machine& m) {
-    for (const PortLogEntry& entry : m.portLog.entries)
+  auto flushPorts = [&] {
+    for (const PortLogEntry& entry : machine.portLog.entries)
       portsOut << portLogLine(entry) << '\n';
-    m.portLog.clear();
+    machine.portLog.clear();
   };
   if (portsOut.is_open()) {
     machine.portLog.enabled = true;
-    pc.host().housekeeping = [&](Machine& m) {
-      if (m.portLog.entries.size() >= PortLogBatch) flushPorts(m);
+    pc.host().housekeeping = [&] {
+      if (machine.portLog.entries.size() >= PortLogBatch) flushPorts();
     };
   }
-  scheduleScript(pc.host(), script, [&](Machine& m, const std::string& name) {
-    errors.note(writeSnapshot(m, outDir, name));
+  scheduleScript(pc.host(), script, [&](const std::string& name) {
+    errors.note(writeSnapshot(machine, outDir, name));
   });
 
-  pc.host().timeLimit = SimTimeLimitNs;
+  pc.host().timeLimit = SimTimeLimit;
   std::optional<int> exitCode;
   try {
     exitCode = pc.run(program);
@@ -191,7 +191,7 @@ int runZarnSim(const std::vector<std::string>& args, std::ostream& out, std::ost
   errors.note(writeSnapshot(machine, outDir, FinalSnapshotName));
   errors.note(writeText(outDir / "report.txt", reportText(machine, exitCode)));
   if (portsOut.is_open()) {
-    flushPorts(machine);
+    flushPorts();
     portsOut.close();
     if (!portsOut) errors.note("cannot write " + portsFile.string());
   }

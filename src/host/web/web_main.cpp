@@ -2,6 +2,7 @@
 // folder, puts the stored "zarn.inst" beside them, and calls main with the game's parameters.
 #include <emscripten.h>
 
+#include <cctype>
 #include <cstdint>
 #include <string>
 
@@ -20,7 +21,17 @@ EMSCRIPTEN_KEEPALIVE int zarn_key(const char* code, const char* typed, int modif
   if (page == nullptr) return 0;
   auto key = biosKeyFor(code, typed, static_cast<unsigned>(modifiers));
   if (!key) return 0;
-  page->keyPressed(key->ascii, key->scan);
+  // The key's word in a zarn-sim script, when a script has one for what the BIOS gave.
+  std::string name;
+  if (auto pc = pcKeyAt(code)) {
+    auto first = static_cast<unsigned char>(pc->name[0]);
+    if (*key == biosKeyOf(*pc)) {
+      name = pc->name;
+    } else if (pc->name.size() == 1 && std::isalpha(first) && *key == biosKeyOf(*pc, true)) {
+      name = std::string(1, static_cast<char>(std::toupper(first)));
+    }
+  }
+  page->keyPressed(key->ascii, key->scan, name);
   return 1;
 }
 
@@ -43,6 +54,16 @@ EMSCRIPTEN_KEEPALIVE int zarn_picture_height() {
   return page != nullptr ? page->pictureHeight() : 0;
 }
 
+// The session so far as a zarn-sim script.
+EMSCRIPTEN_KEEPALIVE const char* zarn_session_script() {
+  return page != nullptr ? page->sessionScript().c_str() : "";
+}
+
+// The player saved the picture under this name (without ".png").
+EMSCRIPTEN_KEEPALIVE void zarn_picture_saved(const char* name) {
+  if (page != nullptr) page->pictureSaved(name);
+}
+
 // What the text screen says, as UTF-8 lines; empty while the display shows a picture.
 EMSCRIPTEN_KEEPALIVE const char* zarn_screen_text() {
   static std::string text;
@@ -62,5 +83,5 @@ int main(int argc, char** argv) {
   page = &host;
   startProgram(machine);
   // The program ends only through its exit; should it ever return, it ended well.
-  host.programExit(0);
+  host.programExit(0, {});
 }
