@@ -27,7 +27,7 @@
 #include "host/desktop/desktop_audio.h"
 #include "host/desktop/desktop_settings.h"
 #include "host/desktop/desktop_video.h"
-#include "host/desktop/input_queue.h"
+#include "host/common/input_queue.h"
 #include "host/desktop/volume.h"
 #include "machine/host_interface.h"
 
