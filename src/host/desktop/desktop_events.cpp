@@ -55,6 +55,9 @@ void DesktopHost::takeEvent(const SDL_Event& event) {
                      : event.button.button == SDL_BUTTON_RIGHT ? 2
                                                                : 0;
       if (bit == 0) break;
+      // For the frame log: when the press reached the window, to time it to its picture.
+      if (frameLog_ != nullptr && event.type == SDL_MOUSEBUTTONDOWN)
+        std::fprintf(frameLog_, "click %llu\n", wallNanoseconds());
       pointerAt(event.button.x, event.button.y);
       buttons_ = static_cast<uint16_t>(event.type == SDL_MOUSEBUTTONDOWN ? buttons_ | bit
                                                                          : buttons_ & ~bit);

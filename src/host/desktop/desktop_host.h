@@ -27,7 +27,7 @@
 #include "host/desktop/desktop_audio.h"
 #include "host/desktop/desktop_settings.h"
 #include "host/desktop/desktop_video.h"
-#include "host/desktop/input_queue.h"
+#include "host/common/input_queue.h"
 #include "host/desktop/volume.h"
 #include "machine/host_interface.h"
 
@@ -103,6 +103,7 @@ class DesktopHost : public HostInterface {
   Volume volume_;
   // When the title stops showing the volume (the window's clock).
   std::optional<std::chrono::steady_clock::time_point> titleBackAt_;
-  // ZARN_FRAME_LOG=path: a line for every frame drawn, for bench/desktop_frames.sh.
+  // ZARN_FRAME_LOG=path: a line for every frame drawn, and one for every button press, for
+  // bench/desktop_frames.sh.
   FILE* frameLog_ = nullptr;
 };

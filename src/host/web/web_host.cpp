@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "host/common/frame_rgba.h"
+#include "host/common/pc_keys.h"
 #include "host/common/text_screen_text.h"
 #include "host/web/page_calls.h"
 #include "machine/machine.h"
@@ -20,11 +21,6 @@ constexpr MachineTime ClockLookInterval = milliseconds(1);
 // A program busy without a wait (a dissolve, the computer thinking) still lets the page draw
 // and take input at about the rate the browser paints.
 constexpr MachineTime TurnInterval = milliseconds(10);
-
-// The program sees the buttons only when it reads the driver. A mouse of the day sent a few
-// dozen reports a second, so a button state lasted at least a report's time; a click made in
-// no time at all would otherwise pass unseen.
-constexpr MachineTime ButtonHold = milliseconds(25);
 
 MachineTime wholeMillisecondFrom(MachineTime time) {
   return std::chrono::ceil<milliseconds>(time);
@@ -61,21 +57,21 @@ void WebHost::waitUntil(MachineTime deadline) {
 }
 
 MachineTime WebHost::nextReady() const {
-  return wholeMillisecondFrom(std::max(arrivals_.front().due, heldUntil_));
+  return wholeMillisecondFrom(std::max(readyAt_, inputs_.heldUntil()));
 }
 
 MachineTime WebHost::idle(MachineTime now, MachineTime deadline) {
   lastSeen_ = now;
   while (now < deadline) {
     MachineTime until = deadline;
-    if (!arrivals_.empty()) {
+    if (!inputs_.empty()) {
       MachineTime ready = nextReady();
       if (now >= ready) return now;
       until = std::min(until, ready);
     }
     // A machine that has fallen behind the wall clock (the page was busy) moves on at once.
     MachineTime wall = pace_.wallTime();
-    bool waitingForInput = arrivals_.empty();
+    bool waitingForInput = inputs_.empty();
     if (wall < until) {
       // An idle program: the time need not be kept to the millisecond, the CPU is better off.
       sleep(until - wall, waitingForInput);
@@ -83,47 +79,47 @@ MachineTime WebHost::idle(MachineTime now, MachineTime deadline) {
     // Woken by its timer, the idle has run its course (a timer is never more than a grain
     // early, and the next call catches up with that); woken by input, the loop goes on to the
     // moment the input is due.
-    if (!waitingForInput || arrivals_.empty()) now = until;
+    if (!waitingForInput || inputs_.empty()) now = until;
   }
   return now;
 }
 
 std::optional<InputEvent> WebHost::nextInput(MachineTime now) {
   lastSeen_ = now;
-  if (arrivals_.empty() || now < nextReady()) return std::nullopt;
+  if (inputs_.empty() || now < nextReady()) return std::nullopt;
   // The moment a script gives it: the first call of the program from then on gets it.
   MachineTime at = nextReady();
-  Arrival arrival = std::move(arrivals_.front());
-  arrivals_.pop_front();
-  const InputEvent& event = arrival.event;
-  switch (event.kind) {
-    case InputEvent::Key:
-      record(at, arrival.name.empty() ? "# a key a script has no word for" : "key " + arrival.name);
+  std::optional<InputEvent> event = inputs_.next(now);
+  if (!event) return std::nullopt;
+  switch (event->kind) {
+    case InputEvent::Key: {
+      std::optional<std::string> name = keyNameFor(BiosKey{event->ascii, event->scan});
+      record(at, name ? "key " + *name : "# a key a script has no word for");
       break;
+    }
     case InputEvent::Pointer:
-      record(at, "move " + std::to_string(event.x) + " " + std::to_string(event.y));
+      record(at, "move " + std::to_string(event->x) + " " + std::to_string(event->y));
       break;
     case InputEvent::Buttons:
       for (auto [bit, name] : {std::pair{1, "left"}, std::pair{2, "right"}}) {
-        if ((event.buttons & bit) != (buttons_ & bit))
-          record(at, std::string((event.buttons & bit) ? "press " : "release ") + name);
+        if ((event->buttons & bit) != (buttons_ & bit))
+          record(at, std::string((event->buttons & bit) ? "press " : "release ") + name);
       }
-      buttons_ = event.buttons;
-      heldUntil_ = at + ButtonHold;
+      buttons_ = event->buttons;
       break;
   }
   return event;
 }
 
-void WebHost::add(InputEvent event, std::string name) {
+void WebHost::add(const InputEvent& event) {
   // Due from the moment the page saw it: the machine time the program has reached, or the wall
   // clock's, whichever is later.
-  MachineTime due = wholeMillisecondFrom(std::max(lastSeen_, pace_.wallTime()));
-  arrivals_.push_back({event, std::move(name), due});
+  if (inputs_.empty()) readyAt_ = wholeMillisecondFrom(std::max(lastSeen_, pace_.wallTime()));
+  inputs_.add(event);
 }
 
-void WebHost::keyPressed(uint8_t ascii, uint8_t scan, const std::string& name) {
-  add(InputEvent::key(ascii, scan), name);
+void WebHost::keyPressed(uint8_t ascii, uint8_t scan) {
+  add(InputEvent::key(ascii, scan));
 }
 
 void WebHost::pointerAt(int x, int y) {

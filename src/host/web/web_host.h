@@ -7,10 +7,10 @@
 // which the page runs (the program's stack put aside meanwhile), and a program that keeps busy
 // without waiting gives the page a turn every few milliseconds all the same.
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
+#include "host/common/input_queue.h"
 #include "host/common/wall_clock_pace.h"
 #include "machine/host_interface.h"
 
@@ -22,9 +22,7 @@ class WebHost : public HostInterface {
   void attach(Machine& machine) { machine_ = &machine; }
 
   // --- from the page, between the program's turns -------------------------------------------
-  // name: the key as a zarn-sim script names it ("e", "space", "E" for a shifted letter);
-  // empty when a script has no word for it.
-  void keyPressed(uint8_t ascii, uint8_t scan, const std::string& name);
+  void keyPressed(uint8_t ascii, uint8_t scan);
   void pointerAt(int x, int y);
   void buttonsAre(uint16_t mask);
   // The picture as the card shows it, without the driver's pointer, as RGBA bytes.
@@ -50,14 +48,9 @@ class WebHost : public HostInterface {
   [[noreturn]] void programExit(uint8_t code, std::span<const uint8_t> textCells) override;
 
  private:
-  struct Arrival {
-    InputEvent event;
-    std::string name;  // a key's word in a script
-    MachineTime due;   // the machine time from which the program may have it
-  };
-  void add(InputEvent event, std::string name = {});
-  // When the first input waiting may be handed over: a whole millisecond, as a script counts,
-  // and not before a button change's hold is over.
+  void add(const InputEvent& event);
+  // When the input waiting may be handed over: a whole millisecond, as a script counts, not
+  // before the page saw it, and not before a button change's hold is over.
   MachineTime nextReady() const;
   // Hands the page its turn for about this long (zero: only what is waiting now).
   void sleep(MachineTime length, bool untilInput);
@@ -67,8 +60,8 @@ class WebHost : public HostInterface {
   MachineTime lastSeen_{0};  // the machine time of the program's last call here
   MachineTime nextClockLook_{0};
   MachineTime lastTurn_{0};  // when the page last had its turn, by the wall clock
-  std::deque<Arrival> arrivals_;
-  MachineTime heldUntil_{0};  // input after a button change waits until then
+  InputQueue inputs_;
+  MachineTime readyAt_{0};  // the moment the page saw the first of the input waiting
   Machine* machine_ = nullptr;
   std::vector<uint8_t> shown_, picture_;
   int pictureWidth_ = 0, pictureHeight_ = 0;

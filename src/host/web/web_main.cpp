@@ -2,7 +2,6 @@
 // folder, puts the stored "zarn.inst" beside them, and calls main with the game's parameters.
 #include <emscripten.h>
 
-#include <cctype>
 #include <cstdint>
 #include <string>
 
@@ -21,17 +20,7 @@ EMSCRIPTEN_KEEPALIVE int zarn_key(const char* code, const char* typed, int modif
   if (page == nullptr) return 0;
   auto key = biosKeyFor(code, typed, static_cast<unsigned>(modifiers));
   if (!key) return 0;
-  // The key's word in a zarn-sim script, when a script has one for what the BIOS gave.
-  std::string name;
-  if (auto pc = pcKeyAt(code)) {
-    auto first = static_cast<unsigned char>(pc->name[0]);
-    if (*key == biosKeyOf(*pc)) {
-      name = pc->name;
-    } else if (pc->name.size() == 1 && std::isalpha(first) && *key == biosKeyOf(*pc, true)) {
-      name = std::string(1, static_cast<char>(std::toupper(first)));
-    }
-  }
-  page->keyPressed(key->ascii, key->scan, name);
+  page->keyPressed(key->ascii, key->scan);
   return 1;
 }
 

@@ -1,4 +1,4 @@
-#include "host/desktop/input_queue.h"
+#include "host/common/input_queue.h"
 
 #include <algorithm>
 

@@ -1,9 +1,8 @@
-#ifdef ZARN_DESKTOP_PROGRAM
+#include "host/common/input_queue.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "host/desktop/input_queue.h"
 
 namespace {
 using namespace std::chrono_literals;
@@ -30,7 +29,7 @@ void click(InputQueue& queue, int x) {
   queue.add(InputEvent::buttonMask(0));
 }
 
-TEST(DesktopInputQueue, AQuickClickLastsUntilTheHoldIsOver) {
+TEST(InputQueue, AQuickClickLastsUntilTheHoldIsOver) {
   InputQueue queue;
   click(queue, 10);
   queue.add(InputEvent::key(27, 1));
@@ -43,7 +42,7 @@ TEST(DesktopInputQueue, AQuickClickLastsUntilTheHoldIsOver) {
   EXPECT_GE(taken[3].time - taken[2].time, InputQueue::ButtonHold);
 }
 
-TEST(DesktopInputQueue, AFewQuickClicksAreEachSeen) {
+TEST(InputQueue, AFewQuickClicksAreEachSeen) {
   InputQueue queue;
   click(queue, 10);
   click(queue, 20);
@@ -53,7 +52,7 @@ TEST(DesktopInputQueue, AFewQuickClicksAreEachSeen) {
   EXPECT_EQ(presses, 2);
 }
 
-TEST(DesktopInputQueue, AStormOfClicksNeverHoldsUpTheKeysBehindIt) {
+TEST(InputQueue, AStormOfClicksNeverHoldsUpTheKeysBehindIt) {
   InputQueue queue;
   for (int i = 0; i < 1000; ++i)
     click(queue, i % 320);
@@ -81,4 +80,3 @@ TEST(DesktopInputQueue, AStormOfClicksNeverHoldsUpTheKeysBehindIt) {
   EXPECT_EQ(x, 999 % 320);
 }
 }  // namespace
-#endif

@@ -1,6 +1,7 @@
 #pragma once
-// The window's input on its way to the program, in the order it came: keys, pointer moves and
-// button changes. The host keeps it under its lock; what is taken is taken at a machine time.
+// A person's input on its way to the program, in the order it came: keys, pointer moves and
+// button changes. A host with threads keeps it under its lock; what is taken is taken at a
+// machine time.
 #include <cstdint>
 #include <deque>
 #include <optional>
