@@ -2,7 +2,8 @@
 # Frame pacing of the desktop program under a virtual X server. The machine presents a frame
 # only when the picture or the pointer changed, and at most 70 a second (the card's vertical
 # rate). Prints the intervals between frames while the start-up screens play and while the
-# mouse keeps moving, and how long a present takes.
+# mouse keeps moving, how long a present takes, and how long a click on the board takes to
+# show: from the press reaching the window to the end of drawing the first frame after it.
 #   bench/desktop_frames.sh BUILD_FOLDER
 set -euo pipefail
 build=${1:?build folder}
@@ -25,6 +26,12 @@ for i in $(seq 0 1499); do moves+=(mousemove --window "$window" $((100 + i % 700
 xdotool "${moves[@]}" || true
 sleep 0.5
 mark
+# A click on the board's top point, the mouse at rest: the stone comes in.
+xdotool mousemove --window "$window" 442 56 || true
+sleep 0.5
+xdotool click --window "$window" 1 || true
+sleep 1.5
+mark
 xdotool key --window "$window" Escape || true
 sleep 10                                  # the way out and the closing message
 mark
@@ -39,12 +46,12 @@ report() {
   # $1 label, then the log lines on standard input: handed over, drawn from, drawing took (ns),
   # text mode, frames replaced before they were drawn.
   awk -v what="$1" '
+    $1 == "click" { next }
     function sort(a, m,    i, j, x) {
       for (i = 1; i <= m; i++) for (j = i + 1; j <= m; j++) if (a[j] < a[i]) { x = a[i]; a[i] = a[j]; a[j] = x }
     }
-    { h[NR] = $1; l[NR] = ($2 - $1) / 1e6; p[NR] = $3 / 1e6; lost += $5 }
+    { ++n; h[n] = $1; l[n] = ($2 - $1) / 1e6; p[n] = $3 / 1e6; lost += $5 }
     END {
-      n = NR
       if (n < 2) { printf "desktop frames: %s: %d frames\n", what, n; exit }
       m = 0; busy = 0; busyTime = 0
       for (i = 2; i <= n; i++) {
@@ -69,10 +76,14 @@ report() {
       if (runs != "") printf "  stretches of change:%s\n", runs
     }'
 }
-labels=("first screen" "after a click" "mouse moving" "after Esc" "after a key")
+labels=("first screen" "after a click" "mouse moving" "a stone placed" "after Esc" "after a key")
 from=0
 for i in "${!marks[@]}"; do
   to=${marks[$i]}
   sed -n "$((from + 1)),${to}p" "$log" | report "${labels[$i]}"
   from=$to
 done
+# Each press to the end of the first frame drawn after it.
+awk '$1 == "click" { clicks[++n] = $2; next }
+     { for (i = 1; i <= n; i++) if (!(i in done) && $1 > clicks[i]) { done[i] = ($2 + $3 - clicks[i]) / 1e6 } }
+     END { for (i = 1; i <= n; i++) if (i in done) printf "desktop frames: click %d to its first frame on screen: %.2f ms\n", i, done[i] }' "$log"

@@ -61,7 +61,7 @@ void BM_ComputerChoice(benchmark::State& state, Owners owners, uint8_t lastPoint
 // time there) and the board put back for the next round.
 void BM_ComputerMove(benchmark::State& state, Owners owners, uint8_t lastPoint) {
   HeadlessPc pc;
-  pc.host().timeLimit = ~0ull;
+  pc.host().timeLimit = MachineTime::max();
   setUp(owners, lastPoint);
   seedRandomFromClock();
   Board start = game.board;

@@ -1,6 +1,8 @@
 // loadPicture of a whole 320 x 200 picture, from a file in the current directory into the
 // back buffer of the emulated PC.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "../tests/graphics/picture_files.h"
 #include "graphics/graphics_state.h"
@@ -47,6 +49,34 @@ void loadBenchmark(benchmark::State& state, const Bytes& pixels) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * ScreenBytes);
 }
 
+// The flat picture at the start of a sparse file of 64 GiB, its palette at the very end: the
+// loader reads the picture and the palette and skips the hole between, so it takes as long as
+// the picture alone.
+void BM_LoadPictureFrom64GiBFile(benchmark::State& state) {
+  HeadlessPc pc;
+  CurrentFolder folder;
+  resetProgramState();
+  graphics.backBuffer = allocateBlock(ScreenBytes);
+  const Bytes file = standardPcx(flatPicture(), rampPalette());
+  const off_t size = off_t{64} << 30;
+  writeFile("zarn.pc1", Bytes(file.begin(), file.end() - PcxPaletteSize));
+  int fd = ::open("zarn.pc1", O_WRONLY);
+  bool sparse = fd >= 0 && ::ftruncate(fd, size) == 0 &&
+                ::pwrite(fd, &file[file.size() - PcxPaletteSize], PcxPaletteSize,
+                         size - PcxPaletteSize) == PcxPaletteSize;
+  if (fd >= 0) ::close(fd);
+  if (!sparse) {
+    state.SkipWithError("no sparse file of 64 GiB on this file system");
+    return;
+  }
+  for (auto _ : state) {
+    loadPicture(graphics.backBuffer, graphics.workPalette, "zarn.pc1");
+    benchmark::ClobberMemory();
+  }
+  state.counters["file_bytes"] = static_cast<double>(size);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * ScreenBytes);
+}
+
 void BM_LoadPictureFlat(benchmark::State& state) {
   loadBenchmark(state, flatPicture());
 }
@@ -57,3 +87,4 @@ void BM_LoadPictureNoisy(benchmark::State& state) {
 
 BENCHMARK(BM_LoadPictureFlat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPictureNoisy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPictureFrom64GiBFile)->Unit(benchmark::kMillisecond);

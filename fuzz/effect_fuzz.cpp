@@ -22,8 +22,8 @@ namespace {
 constexpr const char* FileName = "zarn.vo2";
 constexpr size_t FirstSample = 32;
 constexpr uint32_t MostSamples = 65535;
-constexpr uint32_t HighestRate = 62500;                  // time constant 240
-constexpr uint64_t LongestEffectNs = 17'000'000'000ull;  // 65,535 samples at 3,906 a second
+constexpr uint32_t HighestRate = 62500;                          // time constant 240
+constexpr MachineTime LongestEffect = std::chrono::seconds(17);  // 65,535 samples at 3,906 a second
 constexpr uint8_t CardAt220h = 2;
 
 // Start-up as the program makes it: both buffers, then the card found and its speaker on.
@@ -66,14 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (played > inFile)
     copyFromMemory(expected.data() + inFile, farAdd(sound.soundBuffer, inFile), played - inFile);
 
-  const uint64_t started = pc.machine().now();
+  const MachineTime started = pc.machine().now();
   auto ended = pc.run([] {
     playEffect('2');
     waitEffectEnd();
   });
   fuzz::require(!ended.has_value() && !pc.stopped());
   fuzz::require(sound.soundEnabled);
-  fuzz::require(pc.machine().now() - started < LongestEffectNs);
+  fuzz::require(pc.machine().now() - started < LongestEffect);
 
   // Blocks of no samples are the card falling silent (a block cut off by the next); they are
   // not what was played.

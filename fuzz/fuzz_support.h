@@ -55,9 +55,9 @@ inline void writeFile(const std::string& name, const uint8_t* data, size_t size)
 inline HeadlessPc& sharedPc() {
   static HeadlessPc* pc = [] {
     auto* made = new HeadlessPc();
-    made->host().timeLimit = ~0ull;
-    made->host().busyLimit = 0;
-    made->host().idleLimit = 0;
+    made->host().timeLimit = MachineTime::max();
+    made->host().busyLimit = MachineTime::zero();
+    made->host().idleLimit = MachineTime::zero();
     return made;
   }();
   return *pc;

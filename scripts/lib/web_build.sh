@@ -8,16 +8,22 @@ zarn_web_env() {
   export NODE_PATH=/usr/share/nodejs
 }
 
+# The emscripten build folder, build-web/wasm: the program, the PC, the host pieces, the page's
+# host (zarn.js, zarn.wasm) and zarn-sim for node (built only when asked for).
+zarn_web_configure() {
+  if [ ! -f build-web/wasm/build.ninja ]; then
+    emcmake cmake -S . -B build-web/wasm -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARN_WERROR=ON \
+      -DZARN_DESKTOP=OFF -DZARN_TESTS=OFF -DZARN_BENCH=OFF >/dev/null
+  fi
+}
+
 # zarn_web_build JOBS: build-web/site/ with the page, zarn.js, zarn.wasm and data/.
 zarn_web_build() {
   local jobs=$1
   zarn_web_env
   cmake --preset default >/dev/null
   cmake --build --preset default -j "$jobs" --target zarn_data
-  if [ ! -f build-web/wasm/build.ninja ]; then
-    emcmake cmake -S . -B build-web/wasm -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARN_WERROR=ON \
-      -DZARN_DESKTOP=OFF -DZARN_TESTS=OFF -DZARN_BENCH=OFF >/dev/null
-  fi
+  zarn_web_configure
   cmake --build build-web/wasm -j "$jobs" --target zarn-web
   local site=build-web/site
   rm -rf "$site"

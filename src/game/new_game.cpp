@@ -9,6 +9,7 @@
 #include "game/random.h"
 #include "graphics/display.h"
 #include "graphics/pcx_loader.h"
+#include "graphics/pictures.h"
 #include "graphics/transitions.h"
 #include "platform/display.h"
 #include "platform/memory.h"
@@ -17,8 +18,6 @@
 #include "sound/effects.h"
 
 namespace {
-constexpr std::string_view PictureName = "zarn.pc";
-constexpr std::string_view ResultPicture = "zarn.pc3";
 constexpr int16_t NotCounted = 255;
 
 // The reveal takes some 42,600 passes, most of them on cells already shown. Showing its
@@ -44,7 +43,7 @@ uint16_t cellsToShow(uint8_t panel) {
 void newGame() {
   mouseCall(MouseHideCursor);
   initBoard();
-  std::string name(PictureName);
+  std::string name(BoardPictureStem);
   name += shell.boardPictureDigit;
   loadPicture(graphics.backBuffer, graphics.workPalette, name);
   setModeLamps();

@@ -34,6 +34,9 @@ void setTextMode() {
 }
 
 void putPixel(uint16_t x, uint16_t y, uint8_t colour) {
+  // The row table has the picture's 200 rows only; no caller goes below them, and a pixel
+  // there is dropped, as the picture loader drops what falls past the picture.
+  if (y >= ScreenHeight) return;
   pokeByte(FarPtr{VideoMemory.segment, static_cast<uint16_t>(graphics.rowOffset[y] + x)}, colour);
 }
 

@@ -55,8 +55,9 @@ void loadPicture(FarPtr destination, Palette& palette, std::string_view fileName
   file.seekg(PcxHeaderSize);
   int64_t filePosition = PcxHeaderSize;
 
-  // Longer pictures than 64 KiB of data are decoded to their end (and clipped like any other),
-  // rather than by the 16-bit remainder of their length.
+  // Longer pictures than 64 KiB of data are decoded whole (and clipped like any other), rather
+  // than by the 16-bit remainder of their length: up to the picture's last pixel, since nothing
+  // after it can change the picture. A file of gigabytes is read no further than that.
   const int64_t dataLength = fileSize - PcxFrameSize;
   uint64_t outputPosition = 0;  // wide enough that no file, however long, wraps it back
   // Zeroed afresh, so that a read that comes short never hands the decoder stale stack bytes.
@@ -64,7 +65,7 @@ void loadPicture(FarPtr destination, Palette& palette, std::string_view fileName
   uint16_t readIndex = ReadAheadSize - 1;  // the first data byte fills the buffer
   uint8_t runCount = 0;
 
-  for (int64_t j = 1; j <= dataLength; ++j) {
+  for (int64_t j = 1; j <= dataLength && outputPosition < ScreenBytes; ++j) {
     if (++readIndex > ReadAheadSize - 1) {
       readIndex = 0;
       // The last chunk takes only what is left of the file, palette and all.
@@ -90,9 +91,11 @@ void loadPicture(FarPtr destination, Palette& palette, std::string_view fileName
   file.close();
 
   // The palette is read through a second open of the same file, as the original loader did;
-  // if that open fails the palette comes out black.
+  // if that open fails the palette comes out black. The name is looked up afresh, so it must
+  // again be a file: a pipe put there meanwhile would block the open for ever.
   std::array<uint8_t, PcxPaletteSize> colours{};
-  std::ifstream again(name, std::ios::binary);
+  std::ifstream again;
+  if (std::filesystem::is_regular_file(name, error)) again.open(name, std::ios::binary);
   again.seekg(fileSize - PcxPaletteSize);
   again.read(reinterpret_cast<char*>(colours.data()), PcxPaletteSize);
   // The file holds 8 bits a component, the DAC takes 6: the two low bits are dropped.

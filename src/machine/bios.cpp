@@ -31,7 +31,11 @@ void Bios::attach() {
   using namespace memory_map;
   uint8_t* ram = machine_.ram();
   // DOS set the counter from the real-time clock at boot: the day's ticks so far.
-  startTicks_ = uint64_t{machine_.config().clockSeconds % 86400} * TicksPerDay / 86400;
+  constexpr uint64_t HundredthsPerDay = 86400 * 100;
+  const uint64_t hundredths =
+      (uint64_t{machine_.config().clockSeconds} * 100 + machine_.config().clockHundredths % 100) %
+      HundredthsPerDay;
+  startTicks_ = hundredths * TicksPerDay / HundredthsPerDay;
   writeWord(machine_, KeyboardHead, KeyboardBuffer - BiosDataArea);
   writeWord(machine_, KeyboardTail, KeyboardBuffer - BiosDataArea);
   ram[VideoMode] = 0x03;
@@ -46,7 +50,8 @@ void Bios::attach() {
   machine_.setInterruptHandler(0x16, [this](CpuRegisters& r) { keyboard(r); });
 }
 
-uint32_t Bios::ticksAt(uint64_t nanoseconds) const {
+uint32_t Bios::ticksAt(MachineTime time) const {
+  auto nanoseconds = static_cast<uint64_t>(time.count());
   return static_cast<uint32_t>(Wide{nanoseconds} * TimerHz /
                                (Wide{TimerDivisor} * NanosecondsPerSecond));
 }
@@ -72,10 +77,10 @@ void Bios::updateTicks() {
   lastTicks_ = count;
 }
 
-uint64_t Bios::nextTickTime() {
+MachineTime Bios::nextTickTime() {
   uint64_t elapsed = ticksAt(machine_.now());
   Wide next = Wide{elapsed + 1} * TimerDivisor * NanosecondsPerSecond;
-  return static_cast<uint64_t>((next + TimerHz - 1) / TimerHz);
+  return MachineTime(static_cast<MachineTime::rep>((next + TimerHz - 1) / TimerHz));
 }
 
 void Bios::pushKey(uint8_t ascii, uint8_t scan) {
@@ -100,7 +105,7 @@ void Bios::keyboard(CpuRegisters& r) {
     case 0x00:    // wait for a key and take it
     case 0x10: {  // the same on the enhanced keyboard
       while (!keyWaiting())
-        machine_.poll(false);
+        machine_.programPolled(false);
       uint16_t head = readWord(machine_, KeyboardHead);
       r.ax = readWord(machine_, BiosDataArea + head);
       auto next = static_cast<uint16_t>(head + 2);
@@ -110,7 +115,7 @@ void Bios::keyboard(CpuRegisters& r) {
     }
     case 0x01:  // is a key waiting: ZF clear and AX the key, left in the buffer
     case 0x11:
-      machine_.poll(keyWaiting());
+      machine_.programPolled(keyWaiting());
       if (keyWaiting()) {
         r.ax = readWord(machine_, BiosDataArea + readWord(machine_, KeyboardHead));
         r.flags = static_cast<uint16_t>(r.flags & ~CpuRegisters::ZeroFlag);
@@ -119,7 +124,7 @@ void Bios::keyboard(CpuRegisters& r) {
       }
       break;
     case 0x02:  // shift flags
-      r.setAl(machine_.ram()[0x417]);
+      r.setAl(machine_.ram()[KeyboardFlags]);
       break;
     default:
       break;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "machine/cpu_registers.h"
+#include "machine/machine_time.h"
 
 class Machine;
 
@@ -19,7 +20,7 @@ class Bios {
   // Brings the tick counter in the data area up to the machine clock.
   void updateTicks();
   // Machine time at which the tick counter next changes.
-  uint64_t nextTickTime();
+  MachineTime nextTickTime();
   uint32_t ticks();
 
   // 18.2065 Hz: the timer's 1,193,182 Hz divided by 65,536.
@@ -29,7 +30,7 @@ class Bios {
   void video(CpuRegisters& r);
   void characterGenerator(CpuRegisters& r);
   void keyboard(CpuRegisters& r);
-  uint32_t ticksAt(uint64_t nanoseconds) const;
+  uint32_t ticksAt(MachineTime time) const;
 
   Machine& machine_;
   uint64_t startTicks_ = 0;  // ticks since midnight at power-on, scaled by 65,536

@@ -1,40 +1,53 @@
 #pragma once
-// The one narrow interface through which a host (a desktop window, a headless test runner)
-// drives the emulated PC: a clock, a place to present frames, a sink for audio blocks,
-// and a source of input events.
+// The one narrow interface through which a host (a desktop window, a headless test runner, a
+// browser page) puts the emulated PC in front of a person or a test: pacing for the machine's
+// clock, a source of input events that the machine pulls, a place to present frames, a sink for
+// audio blocks, and the program's end.
+//
+// The machine keeps its own clock. Every call of the program into the PC costs a little machine
+// time; a wait (a delay, a paced frame) moves it on to the wait's end; a program that keeps
+// polling with nothing new lets the host idle. A real-time host sleeps until the wall clock has
+// caught up with machine time and never lets machine time run ahead of it; a headless host does
+// not sleep at all. Input is handed over at a machine time, so that the same inputs at the same
+// machine times give the same run in every host.
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "machine/frame.h"
-
-class Machine;
+#include "machine/input_event.h"
+#include "machine/machine_time.h"
 
 class HostInterface {
  public:
   virtual ~HostInterface() = default;
 
-  // Machine time in nanoseconds since power-on.
-  virtual uint64_t now() = 0;
-  // The program made a call into the PC that costs this much machine time. A headless host adds
-  // it to its virtual clock; a real-time host lets the wall clock do that.
-  virtual void spend(uint64_t nanoseconds) = 0;
-  // Waits until machine time reaches deadline (a delay, a paced frame).
-  virtual void waitUntil(uint64_t deadline) = 0;
-  // The program keeps polling and nothing has changed: wait until deadline or until input
-  // arrives, whichever is first. Never waits past deadline.
-  virtual void idle(uint64_t deadline) = 0;
-
-  // Delivers to the machine every input event due by now (keys, pointer moves, buttons).
-  virtual void pumpInput(Machine& machine) = 0;
+  // Machine time has moved on to now by the program's calls. A real-time host that is ahead of
+  // the wall clock sleeps until the wall clock catches up.
+  virtual void keepPace(MachineTime now) = 0;
+  // The machine waits until deadline (a delay, a paced frame); its clock already reads deadline.
+  // A real-time host returns once the wall clock has reached it.
+  virtual void waitUntil(MachineTime deadline) = 0;
+  // The program keeps polling and nothing has changed: the host may let machine time pass until
+  // deadline, or less when input is waiting. Gives the machine time the wait ended at, from now
+  // to deadline; when it ended for input, later than the last nextInput call.
+  virtual MachineTime idle(MachineTime now, MachineTime deadline) = 0;
+  // The next input event due by machine time now, or nothing. The machine asks until it gets
+  // nothing, and starts asking again only at a later machine time, so that the time an event is
+  // handed over at tells alone where in the run it arrives: what a recording stores.
+  virtual std::optional<InputEvent> nextInput(MachineTime now) = 0;
 
   // Whether the host shows frames at all (a headless host renders only on request).
   virtual bool wantsFrames() const = 0;
-  virtual void presentFrame(const Frame& frame) = 0;
+  // A frame to show, at machine time now.
+  virtual void presentFrame(MachineTime now, const Frame& frame) = 0;
 
-  // The sound card started a block: rate samples a second, 8-bit unsigned mono. It cuts off
-  // whatever block was still playing. An empty span silences the output.
-  virtual void playAudioBlock(uint32_t rate, std::span<const uint8_t> samples) = 0;
+  // The sound card started a block at machine time now: rate samples a second, 8-bit unsigned
+  // mono. It cuts off whatever block was still playing. An empty span silences the output.
+  virtual void playAudioBlock(MachineTime now, uint32_t rate, std::span<const uint8_t> samples) = 0;
 
-  // The program ended with an exit code; never returns (unwinds or ends the process).
-  [[noreturn]] virtual void programExit(uint8_t code) = 0;
+  // The program ended with an exit code; never returns (unwinds or ends the process). textCells
+  // is what the program left on the text screen (4,000 bytes, character then attribute), empty
+  // when the display is not in text mode: the reason a program that fails gives there.
+  [[noreturn]] virtual void programExit(uint8_t code, std::span<const uint8_t> textCells) = 0;
 };

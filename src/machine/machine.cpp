@@ -51,7 +51,7 @@ void Machine::outWord(uint16_t port, uint16_t value) {
 }
 
 void Machine::raiseInterrupt(uint8_t number, CpuRegisters& registers) {
-  service();
+  platformCall();
   portLog.add({now(), PortLogEntry::Interrupt, number, registers.ax, registers.bx, registers.cx,
                registers.dx, registers.es, registers.bp});
   // A vector with no handler points at an IRET: the registers come back unchanged.
@@ -59,46 +59,48 @@ void Machine::raiseInterrupt(uint8_t number, CpuRegisters& registers) {
 }
 
 void Machine::setInterruptsEnabled(bool enabled) {
-  service();
+  platformCall();
   interruptsEnabled_ = enabled;
 }
 
-void Machine::delay(uint64_t nanoseconds) {
-  service();
-  uint64_t deadline = now() + nanoseconds;
+void Machine::delay(MachineTime length) {
+  platformCall();
+  MachineTime deadline = now_ + length;
   // A long delay still lets frames out and input in while it runs.
-  while (now() < deadline) {
-    uint64_t until = std::min(deadline, nextDeadline());
-    host_.waitUntil(until);
-    host_.pumpInput(*this);
+  while (now_ < deadline) {
+    now_ = std::max(now_, std::min(deadline, nextDeadline()));
+    host_.waitUntil(now_);
+    takeInput();
     presentIfChanged();
   }
 }
 
 void Machine::showProgress() {
-  service();
+  platformCall();
   // Paced at the frame rate whether or not a host shows frames, so that a dissolve takes the
   // same machine time on every host.
-  host_.waitUntil(std::max(now(), nextProgressAt_));
-  nextProgressAt_ = now() + FrameInterval;
+  now_ = std::max(now_, nextProgressAt_);
+  host_.waitUntil(now_);
+  nextProgressAt_ = now_ + FrameInterval;
   presentIfChanged();
 }
 
-void Machine::poll(bool changed) {
-  if (changed) {
+void Machine::programPolled(bool sawSomethingNew) {
+  if (sawSomethingNew) {
     idlePolls_ = 0;
     return;
   }
   if (++idlePolls_ < IdlePollsBeforeWaiting) return;
   idlePolls_ = 0;
-  host_.idle(nextDeadline());
-  host_.pumpInput(*this);
+  MachineTime deadline = std::max(now_, nextDeadline());
+  now_ = std::clamp(host_.idle(now_, deadline), now_, deadline);
+  takeInput();
   bios.updateTicks();
   presentIfChanged();
 }
 
 void Machine::portAccess() {
-  service();
+  platformCall();
   // Only a program that does nothing but poll is waiting. One that talks to a device between
   // its polls is at work on it: the DSP taking an effect's bytes looks at the tick counter only
   // to give a dead card up, and an idle there would let the clock jump to the next tick in the
@@ -106,10 +108,33 @@ void Machine::portAccess() {
   idlePolls_ = 0;
 }
 
-void Machine::service() {
-  host_.spend(config_.callCostNs);
-  host_.pumpInput(*this);
+void Machine::platformCall() {
+  now_ += config_.callCost;
+  host_.keepPace(now_);
+  takeInput();
   presentIfChanged();
+}
+
+void Machine::takeInput() {
+  // Asked once at any machine time: an event a host hands over is placed by its time alone.
+  if (now_ <= inputAskedAt_) return;
+  inputAskedAt_ = now_;
+  while (std::optional<InputEvent> event = host_.nextInput(now_))
+    apply(*event);
+}
+
+void Machine::apply(const InputEvent& event) {
+  switch (event.kind) {
+    case InputEvent::Key:
+      keyStroke(event.ascii, event.scan);
+      break;
+    case InputEvent::Pointer:
+      pointerMoved(event.x, event.y);
+      break;
+    case InputEvent::Buttons:
+      buttonsChanged(event.buttons);
+      break;
+  }
 }
 
 uint8_t Machine::read(uint32_t linear) {
@@ -126,7 +151,7 @@ void Machine::readTimerByte(uint32_t linear) {
   // interrupt comes between instructions, never inside a word read, so the count moves on only
   // when the first byte of a word is read.
   if (linear & 1) return;
-  service();
+  platformCall();
   bios.updateTicks();
   if (linear != memory_map::TickCounter) return;
   // A program spinning on the low word until a count comes round is polling: with nothing new
@@ -134,7 +159,7 @@ void Machine::readTimerByte(uint32_t linear) {
   auto low = static_cast<uint16_t>(ram_[linear] | ram_[linear + 1] << 8);
   bool changed = low != lastTickSeen_;
   lastTickSeen_ = low;
-  poll(changed);
+  programPolled(changed);
 }
 
 void Machine::write(uint32_t linear, uint8_t value) {
@@ -158,9 +183,9 @@ void Machine::setInterruptHandler(uint8_t number, InterruptHandler handler) {
   interrupts_[number] = std::move(handler);
 }
 
-uint64_t Machine::nextDeadline() {
-  uint64_t deadline = bios.nextTickTime();
-  if (framePending()) deadline = std::min(deadline, std::max(now(), nextFrameAt_));
+MachineTime Machine::nextDeadline() {
+  MachineTime deadline = bios.nextTickTime();
+  if (framePending()) deadline = std::min(deadline, std::max(now_, nextFrameAt_));
   return deadline;
 }
 
@@ -186,13 +211,18 @@ bool Machine::framePending() {
 }
 
 void Machine::presentIfChanged() {
-  if (!framePending() || now() < nextFrameAt_) return;
+  if (!framePending() || now_ < nextFrameAt_) return;
   shown_ = showing();
-  nextFrameAt_ = now() + FrameInterval;
-  host_.presentFrame(renderFrame());
+  nextFrameAt_ = now_ + FrameInterval;
+  host_.presentFrame(now_, renderFrame());
 }
 
 void Machine::exitProgram(uint8_t code) {
-  host_.programExit(code);
+  std::vector<uint8_t> cells;
+  if (vga.textMode()) {
+    cells.resize(4000);
+    vga.copyTextCells(cells.data());
+  }
+  host_.programExit(code, cells);
   std::abort();  // a host must not return from the program's end
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The emulated PC: one megabyte of memory, the I/O port bus, the software interrupts, a clock
-// that a host keeps, and the devices the program touches.
+// The emulated PC: one megabyte of memory, the I/O port bus, the software interrupts, its clock,
+// and the devices the program touches.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -12,7 +12,9 @@
 #include "machine/dma_controller.h"
 #include "machine/dos_services.h"
 #include "machine/host_interface.h"
+#include "machine/input_event.h"
 #include "machine/machine_config.h"
+#include "machine/machine_time.h"
 #include "machine/memory_map.h"
 #include "machine/mouse_driver.h"
 #include "machine/port_log.h"
@@ -45,15 +47,16 @@ class Machine {
   void raiseInterrupt(uint8_t number, CpuRegisters& registers);
   void setInterruptsEnabled(bool enabled);
   bool interruptsEnabled() const { return interruptsEnabled_; }
-  void delay(uint64_t nanoseconds);
+  void delay(MachineTime length);
   // A long drawing loop shows its progress: paced to the frame rate, a frame presented.
   void showProgress();
-  // The program polled (mouse, keyboard, tick counter); changed says whether it saw anything new.
+  // The program polled (mouse, keyboard, tick counter); sawSomethingNew says whether it did.
   // A run of polls that see nothing, with no port access between them, lets the host idle until
   // the next deadline or input.
-  void poll(bool changed);
-  // One platform call: costs machine time, lets input in, presents a frame when one is due.
-  void service();
+  void programPolled(bool sawSomethingNew);
+  // The start of every call of the program into the PC: it costs machine time, lets input in,
+  // and presents a frame when one is due.
+  void platformCall();
 
   // --- memory ----------------------------------------------------------------------------------
   uint8_t read(uint32_t linear);
@@ -68,17 +71,20 @@ class Machine {
   void setInterruptHandler(uint8_t number, InterruptHandler handler);
 
   // --- time ------------------------------------------------------------------------------------
-  uint64_t now() { return host_.now(); }
+  MachineTime now() const { return now_; }
   // The next moment something changes without input: the next timer tick, the next frame.
-  uint64_t nextDeadline();
+  MachineTime nextDeadline();
 
   // --- display ---------------------------------------------------------------------------------
   Frame renderFrame();
   // Presents a frame now if the picture or the pointer changed since the last one.
   void presentIfChanged();
 
-  // --- input from the host ---------------------------------------------------------------------
-  // A key as the keyboard's interrupt puts it in the BIOS buffer: ASCII code and scan code.
+  // --- input ---------------------------------------------------------------------------------
+  // An input event where the hardware puts it: a key in the BIOS buffer as the keyboard's
+  // interrupt does, the pointer and the buttons to the mouse driver.
+  void apply(const InputEvent& event);
+  // The same, one kind at a time (for tests that stand in for a person).
   void keyStroke(uint8_t ascii, uint8_t scan) { bios.pushKey(ascii, scan); }
   // The pointer at screen pixel (x, y) of 320 x 200; the buttons as a mask (1 left, 2 right).
   void pointerMoved(int x, int y) { mouse.setPointer(x, y); }
@@ -87,7 +93,8 @@ class Machine {
   // --- the end -----------------------------------------------------------------------------------
   [[noreturn]] void exitProgram(uint8_t code);
 
-  static constexpr uint64_t FrameInterval = 1'000'000'000ull / 70;
+  // The card's vertical rate in the 400-line modes: at most 70 frames a second.
+  static constexpr MachineTime FrameInterval = MachineTime(1'000'000'000 / 70);
   static constexpr int IdlePollsBeforeWaiting = 8;
 
   PortLog portLog;
@@ -111,8 +118,11 @@ class Machine {
   bool interruptsEnabled_ = true;
   int idlePolls_ = 0;
   uint16_t lastTickSeen_ = 0;
-  uint64_t nextFrameAt_ = 0;
-  uint64_t nextProgressAt_ = 0;
+  MachineTime now_{0};
+  // The machine time input was last asked for: the next asking comes only at a later time.
+  MachineTime inputAskedAt_{-1};
+  MachineTime nextFrameAt_{0};
+  MachineTime nextProgressAt_{0};
   struct Shown {
     uint64_t vgaVersion = ~0ull;
     int pointerX = -1, pointerY = -1;
@@ -124,5 +134,6 @@ class Machine {
   // Every port read or write: a platform call, and the end of any run of idle polls.
   void portAccess();
   void readTimerByte(uint32_t linear);
+  void takeInput();
   bool framePending();
 };

@@ -18,6 +18,7 @@ constexpr uint32_t VideoEnd = 0xC0000;
 constexpr uint32_t RomStart = 0xC0000;
 
 // BIOS data area fields (linear addresses).
+constexpr uint32_t KeyboardFlags = 0x417;  // Shift, Ctrl, Alt and the lock keys held or on
 constexpr uint32_t KeyboardHead = 0x41A;
 constexpr uint32_t KeyboardTail = 0x41C;
 constexpr uint32_t KeyboardBuffer = 0x41E;

@@ -43,7 +43,7 @@ void MouseDriver::call(CpuRegisters& r) {
       r.bx = reportedButtons_ = buttons_;
       r.cx = reportedX_ = x_;
       r.dx = reportedY_ = y_;
-      machine_.poll(changed);
+      machine_.programPolled(changed);
       break;
     }
     default:

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "machine/machine_time.h"
+
 struct PortLogEntry {
   enum Kind : uint8_t { In, Out, OutWord, Interrupt };
-  uint64_t time = 0;  // nanoseconds
+  MachineTime time{0};
   Kind kind = In;
   uint16_t port = 0;   // the port, or the interrupt number
   uint16_t value = 0;  // the byte or word, or AX of an interrupt as raised

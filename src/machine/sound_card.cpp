@@ -29,7 +29,7 @@ uint32_t SoundCard::rateFor(uint8_t timeConstant) {
 }
 
 bool SoundCard::busy() {
-  uint64_t now = machine_.now();
+  MachineTime now = machine_.now();
   return inReset_ || now < readyAt_ || now < busyUntil_;
 }
 
@@ -58,7 +58,7 @@ void SoundCard::writePort(uint16_t port, uint8_t value) {
       // The DSP takes a byte only when its write buffer is empty; one written while the
       // status says busy overwrites the latch before the DSP has read it, and is lost.
       if (busy()) break;
-      busyUntil_ = machine_.now() + WriteBusyNs;
+      busyUntil_ = machine_.now() + WriteBusy;
       take(value);
       break;
     default:
@@ -67,7 +67,7 @@ void SoundCard::writePort(uint16_t port, uint8_t value) {
 }
 
 void SoundCard::reset(uint8_t value) {
-  uint64_t now = machine_.now();
+  MachineTime now = machine_.now();
   if (value & 0x01) {
     if (!inReset_) resetRaisedAt_ = now;
     inReset_ = true;
@@ -76,16 +76,16 @@ void SoundCard::reset(uint8_t value) {
   if (!inReset_) return;
   inReset_ = false;
   // A pulse shorter than the DSP can see leaves it as it was.
-  if (now - resetRaisedAt_ < ResetPulseNs) return;
+  if (now - resetRaisedAt_ < ResetPulse) return;
   silence();
   playing_.reset();
   speakerOn_ = false;
   command_ = 0;
   argumentsLeft_ = 0;
-  busyUntil_ = 0;
+  busyUntil_ = MachineTime::zero();
   data_ = DspResetAnswer;
   dataWaiting_ = true;
-  readyAt_ = now + ResetRecoveryNs;
+  readyAt_ = now + ResetRecovery;
 }
 
 void SoundCard::take(uint8_t byte) {
@@ -128,13 +128,14 @@ void SoundCard::startOutput(uint16_t countMinusOne) {
   if (samples.empty()) return;
   playing_ = Block{rateFor(timeConstant_), std::move(samples), machine_.now()};
   if (speakerOn_) {
-    machine_.host().playAudioBlock(playing_->rate, playing_->samples);
+    machine_.host().playAudioBlock(machine_.now(), playing_->rate, playing_->samples);
     sounding_ = true;
   }
 }
 
 size_t SoundCard::samplesPlayed(const Block& block) {
-  Wide played = Wide{machine_.now() - block.start} * block.rate / NanosecondsPerSecond;
+  Wide played = Wide{static_cast<uint64_t>((machine_.now() - block.start).count())} * block.rate /
+                NanosecondsPerSecond;
   return played < block.samples.size() ? static_cast<size_t>(played) : block.samples.size();
 }
 
@@ -151,7 +152,7 @@ void SoundCard::setSpeaker(bool on) {
   if (played >= playing_->samples.size()) return;
   std::span<const uint8_t> rest(playing_->samples.data() + played,
                                 playing_->samples.size() - played);
-  machine_.host().playAudioBlock(playing_->rate, rest);
+  machine_.host().playAudioBlock(machine_.now(), playing_->rate, rest);
   sounding_ = true;
 }
 
@@ -159,5 +160,5 @@ void SoundCard::silence() {
   // Only a block still sounding needs cutting off.
   bool cut = sounding_ && playing_ && samplesPlayed(*playing_) < playing_->samples.size();
   sounding_ = false;
-  if (cut) machine_.host().playAudioBlock(playing_->rate, {});
+  if (cut) machine_.host().playAudioBlock(machine_.now(), playing_->rate, {});
 }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "machine/machine_time.h"
+
 class Machine;
 
 class SoundCard {
@@ -48,15 +50,15 @@ class SoundCard {
 
   // The DSP's timing. The reset line must be held high for 3 us to be seen; the DSP then
   // needs about 100 us before its 0xAA is ready; each byte written keeps it busy briefly.
-  static constexpr uint64_t ResetPulseNs = 3'000;
-  static constexpr uint64_t ResetRecoveryNs = 100'000;
-  static constexpr uint64_t WriteBusyNs = 2'000;
+  static constexpr MachineTime ResetPulse = std::chrono::microseconds(3);
+  static constexpr MachineTime ResetRecovery = std::chrono::microseconds(100);
+  static constexpr MachineTime WriteBusy = std::chrono::microseconds(2);
 
  private:
   struct Block {
     uint32_t rate = 0;
     std::vector<uint8_t> samples;
-    uint64_t start = 0;  // machine time of the first sample
+    MachineTime start{0};  // of the first sample
   };
 
   uint8_t readPort(uint16_t port);
@@ -74,9 +76,9 @@ class SoundCard {
   std::optional<uint16_t> base_;
 
   bool inReset_ = false;
-  uint64_t resetRaisedAt_ = 0;
-  uint64_t readyAt_ = 0;      // after a reset: nothing is answered before this
-  uint64_t busyUntil_ = 0;    // the write buffer is full until this
+  MachineTime resetRaisedAt_{0};
+  MachineTime readyAt_{0};    // after a reset: nothing is answered before this
+  MachineTime busyUntil_{0};  // the write buffer is full until this
   bool dataWaiting_ = false;  // a byte for the program at the read-data port
   uint8_t data_ = 0;
 

@@ -5,6 +5,9 @@
 #include "machine/machine.h"
 #include "machine/vga_font.h"
 #include "machine/vga_palette.h"
+#include "machine/vga_registers.h"
+
+using namespace vga_registers;
 
 namespace {
 // Register values the BIOS loads for the two modes the program uses.
@@ -31,17 +34,10 @@ constexpr ModeRegisters GraphicsRegisters{{0x03, 0x01, 0x0F, 0x00, 0x0E},
                                           0x41,
                                           0x41};
 
-constexpr uint8_t CursorStartRegister = 0x0A;
-constexpr uint8_t CursorEndRegister = 0x0B;
-constexpr uint8_t CursorHighRegister = 0x0E;
-constexpr uint8_t CursorLowRegister = 0x0F;
-constexpr uint8_t MaximumScanLineRegister = 0x09;
 // With a 16-line font the BIOS puts the underline cursor on lines 13 and 14.
 constexpr uint8_t TextCursorStart = 0x0D;
 constexpr uint8_t TextCursorEnd = 0x0E;
 
-constexpr uint8_t DisplayBlanked = 0x01;
-constexpr uint8_t VerticalRetraceBit = 0x08;
 constexpr uint8_t MiscOutputColour = 0x67;
 }  // namespace
 
@@ -62,15 +58,15 @@ void Vga::setMode(uint8_t mode, bool clearMemory) {
   graphics_ = registers.graphics;
   attribute_.fill(0);
   std::copy(registers.palette.begin(), registers.palette.end(), attribute_.begin());
-  attribute_[0x10] = registers.attributeMode;
-  attribute_[0x12] = 0x0F;  // all four colour planes enabled
-  attribute_[0x13] = text ? 0x08 : 0x00;
+  attribute_[AttributeModeControl] = registers.attributeMode;
+  attribute_[ColourPlaneEnable] = 0x0F;  // all four colour planes enabled
+  attribute_[HorizontalPixelPanning] = text ? 0x08 : 0x00;
   attributeIndex_ = 0x20;
   attributeFlipFlop_ = false;
   crtc_.fill(0);
-  crtc_[MaximumScanLineRegister] = registers.maximumScanLine;
-  crtc_[CursorStartRegister] = TextCursorStart;
-  crtc_[CursorEndRegister] = TextCursorEnd;
+  crtc_[MaximumScanLine] = registers.maximumScanLine;
+  crtc_[CursorStart] = TextCursorStart;
+  crtc_[CursorEnd] = TextCursorEnd;
   pixelMask_ = 0xFF;
   dacWriteIndex_ = dacReadIndex_ = 0;
   dacWriteComponent_ = dacReadComponent_ = 0;
@@ -107,59 +103,58 @@ void Vga::loadFont(const uint8_t* glyphs, uint16_t count, uint16_t first, uint8_
 }
 
 void Vga::setCursorCell(uint16_t cell) {
-  crtc_[CursorHighRegister] = static_cast<uint8_t>(cell >> 8);
-  crtc_[CursorLowRegister] = static_cast<uint8_t>(cell);
+  crtc_[CursorLocationHigh] = static_cast<uint8_t>(cell >> 8);
+  crtc_[CursorLocationLow] = static_cast<uint8_t>(cell);
   touch();
 }
 
 uint16_t Vga::cursorCell() const {
-  return static_cast<uint16_t>(crtc_[CursorHighRegister] << 8 | crtc_[CursorLowRegister]);
+  return static_cast<uint16_t>(crtc_[CursorLocationHigh] << 8 | crtc_[CursorLocationLow]);
 }
 
 void Vga::setCursorShape(uint8_t start, uint8_t end) {
-  crtc_[CursorStartRegister] = start & 0x3F;
-  crtc_[CursorEndRegister] = end & 0x1F;
+  crtc_[CursorStart] = start & 0x3F;
+  crtc_[CursorEnd] = end & 0x1F;
   touch();
 }
 
 void Vga::setCharacterHeight(uint8_t lines) {
   if (lines == 0 || lines > 32) return;
-  crtc_[MaximumScanLineRegister] =
-      static_cast<uint8_t>((crtc_[MaximumScanLineRegister] & 0xE0) | (lines - 1));
+  crtc_[MaximumScanLine] = static_cast<uint8_t>((crtc_[MaximumScanLine] & 0xE0) | (lines - 1));
   touch();
 }
 
 bool Vga::blanking() const {
   // The beam is blanked at the end of every line (horizontal) and below the 400 visible lines
   // (vertical); input status bit 0 reads 1 in either.
-  uint64_t t = machine_.now() % (LineNanoseconds * LinesPerFrame);
-  uint64_t line = t / LineNanoseconds;
-  uint64_t dot = t % LineNanoseconds;
-  return line >= VisibleLines || dot >= LineNanoseconds - HorizontalBlankNanoseconds;
+  MachineTime t = machine_.now() % (LineTime * LinesPerFrame);
+  auto line = t / LineTime;
+  MachineTime dot = t % LineTime;
+  return line >= VisibleLines || dot >= LineTime - HorizontalBlankTime;
 }
 
 bool Vga::verticalRetrace() const {
-  uint64_t line = machine_.now() % (LineNanoseconds * LinesPerFrame) / LineNanoseconds;
+  auto line = machine_.now() % (LineTime * LinesPerFrame) / LineTime;
   return line >= VerticalRetraceStart && line < VerticalRetraceStart + VerticalRetraceLines;
 }
 
 uint8_t Vga::readPort(uint16_t port) {
   switch (port) {
-    case 0x3C0:
+    case AttributePort:
       return attributeIndex_;
-    case 0x3C1:
+    case AttributeReadPort:
       return attribute_[(attributeIndex_ & 0x1F) % attribute_.size()];
-    case 0x3C4:
+    case SequencerIndexPort:
       return sequencerIndex_;
-    case 0x3C5:
+    case SequencerDataPort:
       return sequencerIndex_ < sequencer_.size() ? sequencer_[sequencerIndex_] : 0xFF;
-    case 0x3C6:
+    case PixelMaskPort:
       return pixelMask_;
-    case 0x3C7:
+    case DacReadIndexPort:
       return dacState_;
-    case 0x3C8:
+    case DacWriteIndexPort:
       return dacWriteIndex_;
-    case 0x3C9: {
+    case DacDataPort: {
       uint8_t value = dac_[dacReadIndex_ * 3 + dacReadComponent_];
       // After the third component the read index moves on to the next entry.
       if (++dacReadComponent_ == 3) {
@@ -168,17 +163,17 @@ uint8_t Vga::readPort(uint16_t port) {
       }
       return value;
     }
-    case 0x3CC:
+    case MiscOutputReadPort:
       return MiscOutputColour;
-    case 0x3CE:
+    case GraphicsIndexPort:
       return graphicsIndex_;
-    case 0x3CF:
+    case GraphicsDataPort:
       return graphicsIndex_ < graphics_.size() ? graphics_[graphicsIndex_] : 0xFF;
-    case 0x3D4:
+    case CrtcIndexPort:
       return crtcIndex_;
-    case 0x3D5:
+    case CrtcDataPort:
       return crtcIndex_ < crtc_.size() ? crtc_[crtcIndex_] : 0xFF;
-    case 0x3DA:
+    case InputStatusPort:
       attributeFlipFlop_ = false;  // reading status sends the attribute controller to its index
       return static_cast<uint8_t>((blanking() ? DisplayBlanked : 0) |
                                   (verticalRetrace() ? VerticalRetraceBit : 0));
@@ -189,7 +184,7 @@ uint8_t Vga::readPort(uint16_t port) {
 
 void Vga::writePort(uint16_t port, uint8_t value) {
   switch (port) {
-    case 0x3C0:
+    case AttributePort:
       if (!attributeFlipFlop_) {
         attributeIndex_ = value & 0x3F;
       } else if ((attributeIndex_ & 0x1F) < attribute_.size()) {
@@ -198,28 +193,28 @@ void Vga::writePort(uint16_t port, uint8_t value) {
       }
       attributeFlipFlop_ = !attributeFlipFlop_;
       break;
-    case 0x3C4:
+    case SequencerIndexPort:
       sequencerIndex_ = value;
       break;
-    case 0x3C5:
+    case SequencerDataPort:
       if (sequencerIndex_ < sequencer_.size()) sequencer_[sequencerIndex_] = value;
       touch();
       break;
-    case 0x3C6:
+    case PixelMaskPort:
       pixelMask_ = value;
       touch();
       break;
-    case 0x3C7:
+    case DacReadIndexPort:
       dacReadIndex_ = value;
       dacReadComponent_ = 0;
       dacState_ = 0x03;
       break;
-    case 0x3C8:
+    case DacWriteIndexPort:
       dacWriteIndex_ = value;
       dacWriteComponent_ = 0;
       dacState_ = 0x00;
       break;
-    case 0x3C9:
+    case DacDataPort:
       dacLatch_[dacWriteComponent_] = value & 0x3F;
       if (++dacWriteComponent_ == 3) {
         // The DAC takes the entry once all three components are in, then moves on by one.
@@ -229,17 +224,17 @@ void Vga::writePort(uint16_t port, uint8_t value) {
         touch();
       }
       break;
-    case 0x3CE:
+    case GraphicsIndexPort:
       graphicsIndex_ = value;
       break;
-    case 0x3CF:
+    case GraphicsDataPort:
       if (graphicsIndex_ < graphics_.size()) graphics_[graphicsIndex_] = value;
       touch();
       break;
-    case 0x3D4:
+    case CrtcIndexPort:
       crtcIndex_ = value;
       break;
-    case 0x3D5:
+    case CrtcDataPort:
       if (crtcIndex_ < crtc_.size()) crtc_[crtcIndex_] = value;
       touch();
       break;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "machine/frame.h"
+#include "machine/machine_time.h"
 
 class Machine;
 
@@ -51,8 +52,8 @@ class Vga {
   void copyTextCells(uint8_t* destination) const;
 
   // Line timing of the 640 x 400 (70 Hz) modes: 31.469 kHz lines, 449 lines a frame.
-  static constexpr uint64_t LineNanoseconds = 31778;
-  static constexpr uint64_t HorizontalBlankNanoseconds = 6356;  // 160 of 800 dots
+  static constexpr MachineTime LineTime = MachineTime(31778);
+  static constexpr MachineTime HorizontalBlankTime = MachineTime(6356);  // 160 of 800 dots
   static constexpr int LinesPerFrame = 449;
   static constexpr int VisibleLines = 400;
   static constexpr int VerticalRetraceStart = 412;

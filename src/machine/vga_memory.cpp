@@ -1,25 +1,11 @@
 // How the CPU reaches the four bit planes: the memory map of graphics register 6, chain 4 and
 // odd/even addressing, the map mask, the read map, the latches and the four write modes.
 #include "machine/vga.h"
+#include "machine/vga_registers.h"
+
+using namespace vga_registers;
 
 namespace {
-constexpr uint8_t SetResetRegister = 0;
-constexpr uint8_t EnableSetResetRegister = 1;
-constexpr uint8_t ColourCompareRegister = 2;
-constexpr uint8_t DataRotateRegister = 3;
-constexpr uint8_t ReadMapRegister = 4;
-constexpr uint8_t GraphicsModeRegister = 5;
-constexpr uint8_t MiscellaneousRegister = 6;
-constexpr uint8_t ColourDontCareRegister = 7;
-constexpr uint8_t BitMaskRegister = 8;
-constexpr uint8_t MapMaskRegister = 2;
-constexpr uint8_t MemoryModeRegister = 4;
-
-constexpr uint8_t Chain4 = 0x08;
-constexpr uint8_t SequentialAccess = 0x04;  // memory mode bit 2: odd/even off
-constexpr uint8_t HostOddEven = 0x10;       // graphics mode bit 4
-constexpr uint8_t ReadMode1 = 0x08;
-
 uint8_t rotateRight(uint8_t value, int count) {
   count &= 7;
   return static_cast<uint8_t>((value >> count) | (value << ((8 - count) & 7)));
@@ -29,7 +15,7 @@ uint8_t rotateRight(uint8_t value, int count) {
 Vga::Target Vga::decode(uint32_t linear, bool oddEven) const {
   // Graphics register 6, bits 2-3: which part of A0000h-BFFFFh the planes answer.
   uint32_t start = 0xA0000, size = 0x20000;
-  switch ((graphics_[MiscellaneousRegister] >> 2) & 3) {
+  switch ((graphics_[Miscellaneous] >> 2) & 3) {
     case 1:
       size = 0x10000;
       break;
@@ -48,7 +34,7 @@ Vga::Target Vga::decode(uint32_t linear, bool oddEven) const {
   if (linear < start || linear >= start + size) return target;
   target.hit = true;
   uint32_t a = linear - start;
-  if (sequencer_[MemoryModeRegister] & Chain4) {
+  if (sequencer_[MemoryMode] & Chain4) {
     // Chain 4: the two low address bits pick the plane, the rest the byte within it.
     target.plane = static_cast<int>(a & 3);
     target.offset = (a >> 2) & 0xFFFF;
@@ -64,22 +50,22 @@ Vga::Target Vga::decode(uint32_t linear, bool oddEven) const {
 }
 
 uint8_t Vga::readMemory(uint32_t linear) {
-  Target target = decode(linear, graphics_[GraphicsModeRegister] & HostOddEven);
+  Target target = decode(linear, graphics_[GraphicsMode] & HostOddEven);
   if (!target.hit) return 0xFF;  // no memory answers: the bus floats high
   for (int p = 0; p < 4; ++p)
     latches_[p] = planes_[p][target.offset];
-  if (graphics_[GraphicsModeRegister] & ReadMode1) {
+  if (graphics_[GraphicsMode] & ReadMode1) {
     // Colour compare: a bit is 1 where every plane that counts matches the compare colour.
     uint8_t match = 0xFF;
     for (int p = 0; p < 4; ++p) {
-      if (!(graphics_[ColourDontCareRegister] & (1 << p))) continue;
-      uint8_t want = (graphics_[ColourCompareRegister] & (1 << p)) ? 0xFF : 0x00;
+      if (!(graphics_[ColourDontCare] & (1 << p))) continue;
+      uint8_t want = (graphics_[ColourCompare] & (1 << p)) ? 0xFF : 0x00;
       match &= static_cast<uint8_t>(~(latches_[p] ^ want));
     }
     return match;
   }
-  int readPlane = graphics_[ReadMapRegister] & 3;
-  if (sequencer_[MemoryModeRegister] & Chain4)
+  int readPlane = graphics_[ReadMapSelect] & 3;
+  if (sequencer_[MemoryMode] & Chain4)
     readPlane = target.plane;
   else if (target.plane >= 0)
     readPlane = (readPlane & 2) | target.plane;
@@ -88,14 +74,14 @@ uint8_t Vga::readMemory(uint32_t linear) {
 
 uint8_t Vga::latchedWrite(int plane, uint8_t value) const {
   const uint8_t latch = latches_[plane];
-  const uint8_t rotate = graphics_[DataRotateRegister];
-  const bool setReset = graphics_[SetResetRegister] & (1 << plane);
+  const uint8_t rotate = graphics_[DataRotate];
+  const bool setReset = graphics_[SetReset] & (1 << plane);
   uint8_t data = 0;
-  uint8_t bitMask = graphics_[BitMaskRegister];
-  switch (graphics_[GraphicsModeRegister] & 3) {
+  uint8_t bitMask = graphics_[BitMask];
+  switch (graphics_[GraphicsMode] & 3) {
     case 0:
-      data = (graphics_[EnableSetResetRegister] & (1 << plane)) ? (setReset ? 0xFF : 0x00)
-                                                                : rotateRight(value, rotate);
+      data = (graphics_[EnableSetReset] & (1 << plane)) ? (setReset ? 0xFF : 0x00)
+                                                        : rotateRight(value, rotate);
       break;
     case 1:
       return latch;  // write mode 1 copies the latches
@@ -124,10 +110,10 @@ uint8_t Vga::latchedWrite(int plane, uint8_t value) const {
 }
 
 void Vga::writeMemory(uint32_t linear, uint8_t value) {
-  Target target = decode(linear, !(sequencer_[MemoryModeRegister] & SequentialAccess));
+  Target target = decode(linear, !(sequencer_[MemoryMode] & SequentialAccess));
   if (!target.hit) return;
-  uint8_t mask = sequencer_[MapMaskRegister] & 0x0F;
-  if (sequencer_[MemoryModeRegister] & Chain4)
+  uint8_t mask = sequencer_[MapMask] & 0x0F;
+  if (sequencer_[MemoryMode] & Chain4)
     mask &= static_cast<uint8_t>(1 << target.plane);
   else if (target.plane >= 0)
     mask &= static_cast<uint8_t>(target.plane ? 0x0A : 0x05);

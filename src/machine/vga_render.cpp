@@ -3,15 +3,14 @@
 #include <cstddef>
 
 #include "machine/vga.h"
+#include "machine/vga_registers.h"
+
+using namespace vga_registers;
 
 namespace {
 constexpr int TextColumns = 80;
 constexpr int CellWidth = 9;
 constexpr int TextHeight = 400;
-constexpr uint8_t BlinkEnabled = 0x08;
-constexpr uint8_t LineGraphics = 0x04;
-constexpr uint8_t PaletteBits54 = 0x80;
-constexpr uint8_t CursorOff = 0x20;
 
 uint32_t expand(uint8_t sixBits) {
   return (uint32_t{sixBits & 0x3Fu} * 255 + 31) / 63;
@@ -21,18 +20,19 @@ uint32_t expand(uint8_t sixBits) {
 uint8_t Vga::dacIndexFor(uint8_t colour) const {
   // The attribute controller turns a 4-bit colour into a DAC index: its palette register gives
   // bits 0-5 (or 0-3), the colour select register the rest.
-  colour = static_cast<uint8_t>(colour & attribute_[0x12] & 0x0F);
+  colour = static_cast<uint8_t>(colour & attribute_[ColourPlaneEnable] & 0x0F);
   uint8_t index = attribute_[colour] & 0x3F;
-  const uint8_t select = attribute_[0x14];
-  if (attribute_[0x10] & PaletteBits54)
+  const uint8_t select = attribute_[ColourSelect];
+  if (attribute_[AttributeModeControl] & PaletteBits54)
     index = static_cast<uint8_t>((index & 0x0F) | (select & 0x03) << 4);
   index = static_cast<uint8_t>(index | (select & 0x0C) << 4);
   return index & pixelMask_;
 }
 
 uint32_t Vga::fontBase(uint8_t attribute) const {
-  // Sequencer register 3 names two of the eight font blocks; attribute bit 3 picks between them.
-  const uint8_t select = sequencer_[3];
+  // The character map select register names two of the eight font blocks; attribute bit 3 picks
+  // between them.
+  const uint8_t select = sequencer_[CharacterMapSelect];
   uint32_t mapA = ((select >> 3) & 4u) | ((select >> 2) & 3u);
   uint32_t mapB = ((select >> 2) & 4u) | (select & 3u);
   uint32_t block = (attribute & 0x08) ? mapA : mapB;
@@ -64,15 +64,15 @@ void Vga::renderText(Frame& frame, const std::array<uint32_t, 256>& rgb) const {
   frame.width = TextColumns * CellWidth;
   frame.height = TextHeight;
   frame.pixels.assign(std::size_t(frame.width) * frame.height, rgb[dacIndexFor(0)]);
-  const bool blink = attribute_[0x10] & BlinkEnabled;
-  const bool lineGraphics = attribute_[0x10] & LineGraphics;
-  const int height = (crtc_[0x09] & 0x1F) + 1;
+  const bool blink = attribute_[AttributeModeControl] & BlinkEnabled;
+  const bool lineGraphics = attribute_[AttributeModeControl] & LineGraphics;
+  const int height = (crtc_[MaximumScanLine] & 0x1F) + 1;
   const int rows = TextHeight / height;
   // The cursor is shown steadily and blinking characters as lit: a frame is one moment, and
   // the blink of the card (every 16 and 32 frames) would only make pictures differ.
-  const int cursorStart = crtc_[0x0A] & 0x1F;
-  const int cursorEnd = crtc_[0x0B] & 0x1F;
-  const bool cursorShown = !(crtc_[0x0A] & CursorOff) && cursorStart <= cursorEnd;
+  const int cursorStart = crtc_[CursorStart] & 0x1F;
+  const int cursorEnd = crtc_[CursorEnd] & 0x1F;
+  const bool cursorShown = !(crtc_[CursorStart] & CursorOff) && cursorStart <= cursorEnd;
   const int cursor = cursorCell();
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < TextColumns; ++column) {

@@ -4,5 +4,5 @@
 #include "platform/binding.h"
 
 void delayMs(uint16_t milliseconds) {
-  boundMachine().delay(uint64_t{milliseconds} * 1'000'000);
+  boundMachine().delay(std::chrono::milliseconds(milliseconds));
 }

@@ -4,17 +4,17 @@
 #include "platform/binding.h"
 
 uint32_t freeMemory() {
-  boundMachine().service();
+  boundMachine().platformCall();
   return boundMachine().dos.freeBytes();
 }
 
 FarPtr allocateBlock(uint32_t bytes) {
-  boundMachine().service();
+  boundMachine().platformCall();
   return FarPtr{boundMachine().dos.allocate(bytes), 0};
 }
 
 void releaseBlock(FarPtr block) {
-  boundMachine().service();
+  boundMachine().platformCall();
   boundMachine().dos.release(block.segment);
 }
 
@@ -23,7 +23,7 @@ uint16_t paramCount() {
 }
 
 TimeOfDay timeOfDay() {
-  boundMachine().service();
+  boundMachine().platformCall();
   TimeOfDay t;
   boundMachine().dos.timeOfDay(t.hour, t.minute, t.second, t.hundredths);
   return t;

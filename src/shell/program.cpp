@@ -4,6 +4,7 @@
 #include "game/random.h"
 #include "graphics/display.h"
 #include "graphics/pcx_loader.h"
+#include "graphics/pictures.h"
 #include "graphics/transitions.h"
 #include "platform/delay.h"
 #include "platform/dos.h"

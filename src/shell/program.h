@@ -1,15 +1,9 @@
 #pragma once
 #include <cstdint>
-#include <string_view>
 
 constexpr uint32_t BackBufferBytes = 64000;   // one 320 x 200 picture
 constexpr uint32_t SoundBufferBytes = 65535;  // the largest block one DMA transfer can play
 constexpr uint32_t MinFreeMemory = 129535;    // backBuffer and soundBuffer together
-
-// The screens' pictures, "zarn.pc" and the digit.
-constexpr std::string_view PassagePicture = "zarn.pc2";
-constexpr std::string_view IntroPicture = "zarn.pc4";
-constexpr std::string_view TitlePicture = "zarn.pc5";
 
 // The program: start-up, the screens, the main loop, the exit. Ends through exitProgram.
 void zarnProgram();

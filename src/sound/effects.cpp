@@ -46,11 +46,22 @@ long double roundEven(long double x) {
 // word, an hour ahead, and an effect started then would be waited for an hour. A second look
 // at the low word tells whether the counter moved while it was read.
 int32_t readTickCounter() {
-  while (true) {
-    uint16_t low = peekWord(BiosTickCounter);
-    uint16_t high = peekWord(BiosTickCounterHigh);
-    if (peekWord(BiosTickCounter) == low) return static_cast<int32_t>(uint32_t{high} << 16 | low);
+  // A tick spoils one try at most: the next comes 55 ms later, and a try takes microseconds.
+  // Three tries are two more than that needs; looks that still disagree come from a machine
+  // slower than its own timer, where no number of tries would make them agree.
+  constexpr int TickReadTries = 3;
+  uint16_t low = 0, high = 0, lowAgain = 0;
+  for (int tries = 0; tries < TickReadTries; ++tries) {
+    low = peekWord(BiosTickCounter);
+    high = peekWord(BiosTickCounterHigh);
+    lowAgain = peekWord(BiosTickCounter);
+    if (lowAgain == low) break;
   }
+  // The second look with a high word that goes with it: the one read between the looks unless
+  // the low word came round between them, when only a high word read after it is sure to be
+  // the new one. Never an hour ahead, so never a wait for an hour.
+  if (lowAgain < low) high = peekWord(BiosTickCounterHigh);
+  return static_cast<int32_t>(uint32_t{high} << 16 | lowAgain);
 }
 
 // An effect with nothing to play ends the moment it starts.

@@ -3,12 +3,8 @@
 // and the save button.
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 #include "graphics/graphics_state.h"
-
-constexpr std::string_view SetupPicture = "zarn.pc6";
-constexpr std::string_view SavedPicture = "zarn.pc7";
 
 // Row r's mark is painted in colour 240 + r.
 constexpr uint8_t FirstRowMark = 240;

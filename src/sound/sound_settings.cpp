@@ -1,5 +1,6 @@
 #include "sound/sound_settings.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -48,7 +49,34 @@ bool readSoundSettings(uint8_t& index) {
 }
 
 void writeSoundSettings(uint8_t index) {
-  std::ofstream file(SettingsFileName, std::ios::binary | std::ios::trunc);
+  namespace fs = std::filesystem;
+  std::error_code error;
+  // Only a file, a link or nothing may stand under the name. A pipe would hold the save until
+  // something read it, a device would swallow it, a folder cannot be one: the save is skipped.
+  // A link is replaced by the file, like any old setting: what it points at is never written.
+  const fs::file_type type = fs::symlink_status(SettingsFileName, error).type();
+  if (type != fs::file_type::not_found && type != fs::file_type::regular &&
+      type != fs::file_type::symlink)
+    return;
+  // A file marked read-only keeps its setting, as under DOS, where it could not be rewritten.
+  if (type == fs::file_type::regular) {
+    std::FILE* old = std::fopen(SettingsFileName, "r+b");
+    if (!old) return;
+    std::fclose(old);
+  }
+
+  // The new setting goes into a file beside the old and takes its place only once it is all on
+  // disk: a full disk or a kill in the middle leaves the old setting, never an empty file. A
+  // temporary left by a save cut short goes first; "x" then creates it afresh or not at all,
+  // through no link that may have come in its place.
+  fs::remove(SettingsTempName, error);
+  std::FILE* file = std::fopen(SettingsTempName, "wbx");
   if (!file) return;
-  file << std::to_string(index) << "\r\n";
+  const std::string line = std::to_string(index) + "\r\n";
+  bool whole = std::fwrite(line.data(), 1, line.size(), file) == line.size();
+  // The line waits in the stream's buffer until the close: a full disk shows there.
+  whole = std::fclose(file) == 0 && whole;
+  std::error_code renamed;
+  if (whole) fs::rename(SettingsTempName, SettingsFileName, renamed);
+  if (!whole || renamed) fs::remove(SettingsTempName, error);
 }

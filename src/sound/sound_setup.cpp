@@ -3,6 +3,7 @@
 #include "graphics/display.h"
 #include "graphics/graphics_state.h"
 #include "graphics/pcx_loader.h"
+#include "graphics/pictures.h"
 #include "graphics/transitions.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"

@@ -2,9 +2,12 @@
 // program run on the headless PC over it. A file that reads as a port index 0 to 6 (an empty
 // or blank file reads as 0) sets the port and no screen is shown; anything else (missing, not a
 // file, no whole number, or a number whose low eight bits are no port index) shows the setup
-// screen with row 0 lit. Saving over a name that cannot be written changes nothing on disk, and
-// the choice still holds for the run.
+// screen with row 0 lit. A save that cannot be made (over a folder, a read-only file, on a full
+// disk) changes nothing on disk, and the choice still holds for the run; a link is replaced by
+// the saved file, and what it points at is left alone.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <array>
@@ -16,7 +19,7 @@
 
 #include "game/game_state.h"
 #include "host/headless/headless_pc.h"
-#include "host/headless/script.h"
+#include "host/common/script.h"
 #include "host/headless/script_schedule.h"
 #include "machine/machine.h"
 #include "shell/program.h"
@@ -54,13 +57,40 @@ wait 3s
 
 enum class Shown { No, SetupRowZero, SetupRowsOneAndFour };
 
+// No write may make a file longer than it is, as on a disk with no room left: the limit on the
+// size of the files this process writes, at 0 (the signal such a write raises ignored).
+class FullDisk {
+ public:
+  FullDisk() {
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previousSignal_);
+    getrlimit(RLIMIT_FSIZE, &previousLimit_);
+    rlimit none = previousLimit_;
+    none.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &none);
+  }
+  ~FullDisk() {
+    setrlimit(RLIMIT_FSIZE, &previousLimit_);
+    sigaction(SIGXFSZ, &previousSignal_, nullptr);
+  }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+
+ private:
+  struct sigaction previousSignal_ = {};
+  rlimit previousLimit_ = {};
+};
+
 struct SettingsCase {
   const char* name;
   std::function<void(const fs::path& folder)> prepare;  // zarn.inst as the case has it
   Shown shown;
-  uint8_t index = 0;    // the port index read, when no screen is shown
-  bool forced = false;  // started with a parameter
-  bool saves = true;    // the save button can write the name
+  uint8_t index = 0;            // the port index read, when no screen is shown
+  bool forced = false;          // started with a parameter
+  bool saves = true;            // the save button can write the name
+  bool fullDisk = false;        // the disk has no room left for a byte
+  const char* keeps = nullptr;  // a file beside it whose bytes the run leaves as they were
 };
 
 void contents(const fs::path& folder, const std::string& text) {
@@ -87,13 +117,23 @@ const SettingsCase Cases[] = {
     {"two_and_a_long_blank_line", holding("2" + std::string(100000, ' ') + "\r\n"), Shown::No, 2},
     {"folder", [](const fs::path& f) { fs::create_directory(f / Settings); }, Shown::SetupRowZero,
      0, false, false},
-    // A name that leads through a file: neither read nor written, whoever runs the game.
+    // A link whose path leads through a file: nothing to read; the save puts a file in the
+    // link's place.
     {"through_a_file",
      [](const fs::path& f) {
        writeFile(f / "zarn.ins_", "");
        fs::create_symlink("zarn.ins_/zarn.inst", f / Settings);
      },
-     Shown::SetupRowZero, 0, false, false},
+     Shown::SetupRowZero, 0, false, true, false, "zarn.ins_"},
+    // A link to a setting is read through; the save replaces the link, not what it points at.
+    {"link_to_a_file_holding_three",
+     [](const fs::path& f) {
+       writeFile(f / "zarn.ins3", "3\r\n");
+       fs::create_symlink("zarn.ins3", f / Settings);
+     },
+     Shown::SetupRowsOneAndFour, 3, true, true, false, "zarn.ins3"},
+    // The save finds the disk full: the setting stays, the confirmation comes all the same.
+    {"full_disk_holding_three", holding("3\r\n"), Shown::SetupRowsOneAndFour, 3, true, false, true},
     {"read_only_holding_three",
      [](const fs::path& f) {
        contents(f, "3\r\n");
@@ -125,6 +165,7 @@ class SettingsFile : public testing::TestWithParam<SettingsCase> {
     }
     GetParam().prepare(folder_.path());
     before_ = snapshotOfSettings();
+    if (GetParam().keeps) keptBefore_ = readFile(folder_ / GetParam().keeps);
     previous_ = fs::current_path();
     fs::current_path(folder_.path());
   }
@@ -136,7 +177,7 @@ class SettingsFile : public testing::TestWithParam<SettingsCase> {
     HeadlessPc pc(config);
     Script script = parseScript(Session, "settings.zsim");
     EXPECT_TRUE(script.ok()) << script.error;
-    scheduleScript(pc.host(), script, [this](Machine& m, const std::string& name) {
+    scheduleScript(pc.host(), script, [this, &m = pc.machine()](const std::string& name) {
       Seen s;
       s.taken = true;
       s.sideToMove = game.sideToMove;
@@ -146,7 +187,10 @@ class SettingsFile : public testing::TestWithParam<SettingsCase> {
         s.markReds[r] = m.vga.dac()[(240u + r) * 3];
       (name == "later" ? later_ : board_) = s;
     });
+    std::optional<FullDisk> full;
+    if (GetParam().fullDisk) full.emplace();
     auto ended = pc.run(zarnProgram);
+    full.reset();
     EXPECT_FALSE(pc.stopped()) << "the run stopped before the program ended";
     return ended;
   }
@@ -162,7 +206,7 @@ class SettingsFile : public testing::TestWithParam<SettingsCase> {
 
   TempFolder folder_;
   fs::path previous_;
-  std::string before_;
+  std::string before_, keptBefore_;
   Seen later_, board_;
 };
 
@@ -206,6 +250,9 @@ TEST_P(SettingsFile, ShowsTheSetupScreenOrSetsThePort) {
   EXPECT_EQ(board_.soundPortIndex, 2);
   EXPECT_TRUE(board_.soundEnabled);
   EXPECT_EQ(snapshotOfSettings(), c.saves ? "2\r\n" : before_);
+  if (c.keeps) {
+    EXPECT_EQ(readFile(folder_ / c.keeps), keptBefore_) << c.keeps;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, SettingsFile, testing::ValuesIn(Cases), caseName);

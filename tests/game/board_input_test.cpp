@@ -122,8 +122,8 @@ TEST_F(BoardClick, OnlyTheButtonOfTheOtherModeSwitches) {
     if (c.switches) {
       uint8_t computerRed = now ? 63 : 0;
       uint8_t twoPlayerRed = now ? 0 : 63;
-      std::vector<DacWrite> expected{{modeLampComputer, computerRed, 11, 12, 0},
-                                     {modeLampTwoPlayer, twoPlayerRed, 13, 14, 0}};
+      std::vector<DacWrite> expected{{modeLampComputer, computerRed, 11, 12},
+                                     {modeLampTwoPlayer, twoPlayerRed, 13, 14}};
       EXPECT_EQ(writes, expected) << c.x << "," << c.y;
       EXPECT_EQ(dacRed(modeLampComputer), computerRed);
       EXPECT_EQ(dacRed(modeLampTwoPlayer), twoPlayerRed);

@@ -87,10 +87,10 @@ TEST_F(Computer, SearchScoreOfTheOpeningPosition) {
 TEST_F(Computer, TheSearchAsksNothingOfThePc) {
   setOwners(samplePositions(1, 3)[0]);
   pc.machine().portLog.enabled = true;
-  uint64_t before = pc.host().now();
+  MachineTime before = pc.machine().now();
   searchScore(SearchDepth);
   EXPECT_TRUE(pc.machine().portLog.entries.empty());
-  EXPECT_EQ(pc.host().now(), before);
+  EXPECT_EQ(pc.machine().now(), before);
 }
 
 TEST_F(Computer, PlaysTheBestCandidateAndChangesNothingElse) {

@@ -19,6 +19,8 @@
 #include "sound/sound_blaster.h"
 #include "sound/sound_state.h"
 
+using namespace std::chrono_literals;
+
 namespace {
 constexpr uint16_t EffectSamples = 2222;  // 0.2 s at 11,111 Hz: about four timer ticks
 constexpr uint8_t TimeConstant11111Hz = 0xA6;
@@ -81,8 +83,9 @@ class EffectsInPlay : public BoardScreen {
     }
     return played;
   }
-  static uint64_t blockEnd(const AudioBlock& b) {
-    return b.time + uint64_t{b.samples.size()} * 1'000'000'000ull / b.rate;
+  static MachineTime blockEnd(const AudioBlock& b) {
+    return b.time +
+           MachineTime(static_cast<MachineTime::rep>(b.samples.size() * 1'000'000'000ull / b.rate));
   }
 
  private:
@@ -106,8 +109,8 @@ TEST_F(EffectsInPlay, AMoveWaitsForTheEffectBeforeItToEnd) {
   ASSERT_EQ(effectsPlayed(), (std::vector<int>{4, 2}));
   auto audio = blocks();
   // The end is judged from the timer's ticks, 55 ms apart.
-  EXPECT_GE(audio[1]->time + 55'000'000, blockEnd(*audio[0]));
-  EXPECT_GE(audio[1]->time, audio[0]->time + 140'000'000);
+  EXPECT_GE(audio[1]->time + 55ms, blockEnd(*audio[0]));
+  EXPECT_GE(audio[1]->time, audio[0]->time + 140ms);
 }
 
 TEST_F(EffectsInPlay, AMoveHidesTheCursorBeforeItWaitsForTheEffect) {
@@ -115,14 +118,14 @@ TEST_F(EffectsInPlay, AMoveHidesTheCursorBeforeItWaitsForTheEffect) {
   ASSERT_TRUE(sound.soundEnabled);
   playEffect(ScreenEffect);
   pc.machine().portLog.enabled = true;
-  uint64_t clicked = pc.host().now();
+  MachineTime clicked = pc.machine().now();
   makeMove(1, FirstSide);
   auto calls = mouseCalls(pc.machine().portLog);
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.front().function, MouseHideCursor);
-  EXPECT_LT(calls.front().time, clicked + 1'000'000);
+  EXPECT_LT(calls.front().time, clicked + 1ms);
   ASSERT_EQ(effectsPlayed(), (std::vector<int>{4, 2}));
-  EXPECT_GE(blocks()[1]->time, clicked + 100'000'000) << "the wait came after the hide";
+  EXPECT_GE(blocks()[1]->time, clicked + 100ms) << "the wait came after the hide";
 }
 
 TEST_F(EffectsInPlay, TheModeButtonSoundsThreeAndWaitsForItsEnd) {
@@ -137,8 +140,8 @@ TEST_F(EffectsInPlay, TheModeButtonSoundsThreeAndWaitsForItsEnd) {
   // The lamps change while the effect plays; the click returns once it has ended.
   auto lamps = dacWrites(pc.machine().portLog);
   ASSERT_EQ(lamps.size(), 2u);
-  EXPECT_LT(lamps.front().time, block.time + 10'000'000);
-  EXPECT_GE(pc.host().now() + 55'000'000, blockEnd(block));
+  EXPECT_LT(lamps.front().time, block.time + 10ms);
+  EXPECT_GE(pc.machine().now() + 55ms, blockEnd(block));
 }
 
 TEST_F(EffectsInPlay, TheGameOverScreenHidesTheCursorAndThenSoundsOne) {

@@ -10,6 +10,8 @@
 #include "port_log_reading.h"
 #include "sound/sound_state.h"
 
+using namespace std::chrono_literals;
+
 namespace {
 constexpr uint8_t Background = 200;  // no colour a stone, its border or a digit uses
 
@@ -65,7 +67,7 @@ TEST_F(MakeMove, RefusesTheMoversOwnPointAndThePointPlayedLast) {
   GameState stateBefore = game;
   SoundState soundBefore = sound;
   auto dacBefore = pc.machine().vga.dac();
-  uint64_t timeBefore = pc.host().now();
+  MachineTime timeBefore = pc.machine().now();
   pc.machine().portLog.enabled = true;
 
   for (uint8_t point : {uint8_t{1}, uint8_t{2}, uint8_t{4}}) {
@@ -82,7 +84,7 @@ TEST_F(MakeMove, RefusesTheMoversOwnPointAndThePointPlayedLast) {
   EXPECT_TRUE(pc.machine().portLog.entries.empty()) << "no port, no mouse call, no sound";
   EXPECT_TRUE(pc.host().audio.empty());
   EXPECT_EQ(sound.soundEndTick, soundBefore.soundEndTick);
-  EXPECT_EQ(pc.host().now(), timeBefore);
+  EXPECT_EQ(pc.machine().now(), timeBefore);
 }
 
 TEST_F(MakeMove, DrawsEveryCellOfTheStoneAndLeavesTheCornersAlone) {
@@ -151,9 +153,9 @@ TEST_F(MakeMove, WaitsFiveMillisecondsForEachOfTheFortyNineCells) {
   // From the hidden cursor to the turn lamps: the 49 waits and a few calls of 1 us each.
   auto lamps = dacWrites(pc.machine().portLog);
   ASSERT_FALSE(lamps.empty());
-  uint64_t animation = lamps.front().time - calls.front().time;
-  EXPECT_GE(animation, 245'000'000u);
-  EXPECT_LT(animation, 246'000'000u);
+  MachineTime animation = lamps.front().time - calls.front().time;
+  EXPECT_GE(animation, 245ms);
+  EXPECT_LT(animation, 246ms);
 }
 
 TEST_F(MakeMove, LightsTheLampOfTheSideNowToMove) {
@@ -172,8 +174,8 @@ TEST_F(MakeMove, LightsTheLampOfTheSideNowToMove) {
     EXPECT_EQ(game.sideToMove, c.nowToMove);
     EXPECT_EQ(graphics.workPalette[turnLampSecond].red, c.redSecond);
     EXPECT_EQ(graphics.workPalette[turnLampFirst].red, c.redFirst);
-    std::vector<DacWrite> expected{{turnLampSecond, c.redSecond, 20, 30, 0},
-                                   {turnLampFirst, c.redFirst, 50, 60, 0}};
+    std::vector<DacWrite> expected{{turnLampSecond, c.redSecond, 20, 30},
+                                   {turnLampFirst, c.redFirst, 50, 60}};
     EXPECT_EQ(dacWrites(pc.machine().portLog), expected);
     EXPECT_EQ(dacRed(turnLampSecond), c.redSecond);
     EXPECT_EQ(dacRed(turnLampFirst), c.redFirst);

@@ -60,7 +60,7 @@ Bytes resultPalette() {
 class NewGameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    pc.host().timeLimit = 60'000'000'000ull;
+    pc.host().timeLimit = std::chrono::seconds(60);
     resetProgramState();
     shell.boardPictureDigit = '1';
     graphics.backBuffer = allocateBlock(ScreenBytes);
@@ -185,9 +185,9 @@ TEST_P(ShowResultTest, RevealsThePanelOfTheScoresOverTheBoardAndNothingElse) {
   const Bytes before = screen();
   const auto dacBefore = pc.machine().vga.dac();
   logPorts();
-  const uint64_t start = pc.machine().now();
+  const MachineTime start = pc.machine().now();
   ASSERT_FALSE(run(showResult).has_value());
-  const double seconds = static_cast<double>(pc.machine().now() - start) / 1e9;
+  const double seconds = std::chrono::duration<double>(pc.machine().now() - start).count();
 
   Bytes s = screen();
   for (uint16_t y = 0; y < ScreenHeight; ++y)

@@ -11,8 +11,9 @@
 #include "machine/machine.h"
 #include "naive_rules.h"
 
+using namespace std::chrono_literals;
+
 namespace {
-constexpr uint64_t Millisecond = 1'000'000;
 
 struct MoveSeen {
   uint8_t mover;
@@ -29,8 +30,8 @@ class Hand {
   Hand(HeadlessPc& pc, unsigned seed, bool playsSecondSide)
       : pc_(pc), gen_(seed), both_(playsSecondSide) {}
 
-  void start(uint64_t at) {
-    pc_.host().at(at, [this](Machine& m) { tick(m); });
+  void start(MachineTime at) {
+    pc_.at(at, [this](Machine& m) { tick(m); });
   }
   // The points the hand meant to play, in order.
   std::vector<uint8_t> intended;
@@ -44,7 +45,7 @@ class Hand {
     } else if (m.mouse.pointerVisible() && (game.sideToMove == FirstSide || both_)) {
       press(m);
     }
-    pc_.host().at(m.now() + 20 * Millisecond, [this](Machine& mm) { tick(mm); });
+    pc_.at(m.now() + 20ms, [this](Machine& mm) { tick(mm); });
   }
 
   void press(Machine& m) {
@@ -92,7 +93,7 @@ class PlayedGame : public BoardScreen {
   // The board screen's loop, its turn step: a person's turn reads the mouse and hands a press
   // of the left button alone to the click handler; the computer's turn moves at once.
   void playToTheEnd() {
-    pc.host().timeLimit = pc.host().now() + 30 * 60 * 1000 * Millisecond;
+    pc.host().timeLimit = pc.machine().now() + 30min;
     auto result = pc.run([this] {
       while (game.sideToMove != 0) {
         Owners before = owners();
@@ -157,7 +158,7 @@ class PlayedGame : public BoardScreen {
 TEST_F(PlayedGame, TwoPeoplePlayAWholeGameByClicks) {
   seedRandomFromClock();
   Hand hand(pc, 2024, true);
-  hand.start(pc.host().now() + 10 * Millisecond);
+  hand.start(pc.machine().now() + 10ms);
   playToTheEnd();
   expectEveryMoveLegal();
   expectTheFinalBoard();
@@ -171,13 +172,13 @@ TEST_F(PlayedGame, TwoPeoplePlayAWholeGameByClicks) {
 TEST_F(PlayedGame, APersonPlaysTheComputerToTheEnd) {
   seedRandomFromClock();
   // First a click on the computer's button, then the game.
-  pc.host().at(pc.host().now() + 10 * Millisecond, [](Machine& m) {
+  pc.at(pc.machine().now() + 10ms, [](Machine& m) {
     m.pointerMoved(30, 190);
     m.buttonsChanged(1);
   });
-  pc.host().at(pc.host().now() + 20 * Millisecond, [](Machine& m) { m.buttonsChanged(0); });
+  pc.at(pc.machine().now() + 20ms, [](Machine& m) { m.buttonsChanged(0); });
   Hand hand(pc, 77, false);
-  hand.start(pc.host().now() + 30 * Millisecond);
+  hand.start(pc.machine().now() + 30ms);
   playToTheEnd();
   EXPECT_TRUE(game.vsComputer);
   EXPECT_EQ(dacRed(modeLampComputer), 63);

@@ -8,7 +8,7 @@
 
 struct DacWrite {
   uint8_t index, red, green, blue;
-  uint64_t time;
+  MachineTime time{};
   bool operator==(const DacWrite& o) const {
     return index == o.index && red == o.red && green == o.green && blue == o.blue;
   }
@@ -43,7 +43,7 @@ inline std::vector<DacWrite> dacWrites(const PortLog& log) {
 // The mouse functions called (AX of every INT 33h), with their times.
 struct MouseCallSeen {
   uint16_t function;
-  uint64_t time;
+  MachineTime time;
 };
 inline std::vector<MouseCallSeen> mouseCalls(const PortLog& log) {
   std::vector<MouseCallSeen> calls;

@@ -46,9 +46,9 @@ class RandomGames {
  public:
   RandomGames(HeadlessPc& pc, uint32_t seed) : pc_(pc), hand_(seed) {
     // Thousands of games are days of machine time: no limit may end the run.
-    pc_.host().timeLimit = ~0ull;
-    pc_.host().busyLimit = 0;
-    pc_.host().idleLimit = 0;
+    pc_.host().timeLimit = MachineTime::max();
+    pc_.host().busyLimit = MachineTime::zero();
+    pc_.host().idleLimit = MachineTime::zero();
   }
 
   // Plays until games more games have come to their end, or until the first broken rule (then

@@ -125,6 +125,20 @@ TEST_F(Display, PutPixelWritesVideoMemoryAtRowOffsetPlusX) {
   EXPECT_EQ(std::count(p.begin(), p.end(), 0), 64000 - 4) << "nothing else written";
 }
 
+// No caller draws below the picture, but a row past the last has no entry in the row table:
+// such a pixel is dropped, wherever x is.
+TEST_F(Display, PutPixelBelowTheLastRowWritesNothing) {
+  setGraphicsMode();
+  const uint16_t rows[] = {200, 201, 255, 1000, 65535};
+  for (uint16_t y : rows) {
+    putPixel(0, y, 9);
+    putPixel(319, y, 9);
+  }
+  // The whole 64 KiB window of video memory, past the picture's 64,000 bytes too.
+  for (uint32_t offset = 0; offset < 0x10000; ++offset)
+    ASSERT_EQ(m.read(0xA0000 + offset), 0) << "offset " << offset;
+}
+
 TEST_F(Display, PutPixelLeavesTheBackBufferAlone) {
   setGraphicsMode();
   graphics.backBuffer = FarPtr{0x2000, 0};
@@ -158,7 +172,7 @@ TEST_F(Display, BlueGoesOutAtTheStartOfABlank) {
   for (size_t i = 1; i < e.size(); ++i) {
     if (e[i].kind == PortLogEntry::Out && e[i].port == 0x3C9 && e[i - 1].kind == PortLogEntry::In) {
       EXPECT_EQ(e[i - 1].value & 1, 1);
-      EXPECT_LT(e[i].time - e[i - 1].time, Vga::HorizontalBlankNanoseconds);
+      EXPECT_LT(e[i].time - e[i - 1].time, Vga::HorizontalBlankTime);
     }
   }
 }
@@ -212,9 +226,10 @@ TEST_F(Display, TheWaitIsNeverSkippedForAnUnchangedColour) {
 
 TEST_F(Display, AFullPaletteTakesAboutOneScanLineAnEntry) {
   Palette p = rainbow(2);
-  uint64_t start = m.now();
+  MachineTime start = m.now();
   setPaletteRange(p, 0, 255);
-  double lines = static_cast<double>(m.now() - start) / Vga::LineNanoseconds;
+  double lines =
+      static_cast<double>((m.now() - start).count()) / static_cast<double>(Vga::LineTime.count());
   // 256 rising edges; one vertical blank (49 lines with no edge) may fall within them.
   EXPECT_GE(lines, 254.0);
   EXPECT_LE(lines, 256.0 + 50.0);

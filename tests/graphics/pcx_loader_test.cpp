@@ -1,11 +1,21 @@
 #include "graphics/pcx_loader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "graphics/display.h"
 #include "graphics/picture_files.h"
@@ -205,6 +215,99 @@ TEST_F(PcxLoaderTest, RunThatCrossesTheEndOfThePictureIsCut) {
   EXPECT_EQ(loaded[63998], 1015 % 190);
   EXPECT_EQ(loaded[63999], 1015 % 190);
   EXPECT_EQ(Bytes(loaded.begin() + ScreenBytes, loaded.end()), repeated(Untouched, 16));
+}
+
+// Bytes this process has read from files so far, as the kernel counts them.
+std::optional<uint64_t> bytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string name;
+  uint64_t value = 0;
+  while (io >> name >> value)
+    if (name == "rchar:") return value;
+  return std::nullopt;
+}
+
+// A picture file of 64 GiB whose middle is a hole, as a sparse file has: it costs no disk, and
+// the picture is its first 64,000 pixels; nothing after them can change it, so nothing after
+// them is read. The palette still comes from the file's last 768 bytes.
+TEST_F(PcxLoaderTest, HugeFileIsReadOnlyAsFarAsThePictureAndItsPalette) {
+  constexpr off_t HugeSize = off_t{64} << 30;
+  const Bytes pixels = boardLikePicture();
+  const Bytes file = standardPcx(pixels, rampPalette());
+  const Bytes colours(file.end() - PcxPaletteSize, file.end());
+  writeFile("huge.pcx", Bytes(file.begin(), file.end() - PcxPaletteSize));
+  int fd = ::open("huge.pcx", O_WRONLY);
+  ASSERT_GE(fd, 0);
+  bool sparse = ::ftruncate(fd, HugeSize) == 0 &&
+                ::pwrite(fd, colours.data(), colours.size(), HugeSize - PcxPaletteSize) ==
+                    static_cast<ssize_t>(colours.size());
+  ::close(fd);
+  if (!sparse) GTEST_SKIP() << "no sparse file of 64 GiB on this file system";
+
+  std::optional<uint64_t> before = bytesReadSoFar();
+  ASSERT_FALSE(load("huge.pcx").has_value());
+  std::optional<uint64_t> after = bytesReadSoFar();
+  EXPECT_EQ(picture(), pixels);
+  expectPalette(rampPalette());
+  if (before && after) {
+    EXPECT_LT(*after - *before, 1u << 20) << "bytes read";
+  }
+}
+
+// Waits for a state, with a generous deadline, in steps of a millisecond; false if it never came.
+bool waitFor(const std::function<bool()>& state) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!state()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// A pipe put in the picture's place while it loads, after the open that reads its pixels and
+// before the one that reads its palette, is no picture file: the palette comes out black, as
+// from a second open that fails, and the load does not wait for a writer that never comes.
+TEST_F(PcxLoaderTest, PipeSwappedInBeforeThePaletteIsReadIsNoPicture) {
+  const Bytes pixels = boardLikePicture();
+  writeFile("zarn.pc1", standardPcx(pixels, rampPalette()));
+  // A write lease on the file holds the loader's first open until the pipe is in place; that
+  // open then goes on with the file it found, and only the second meets the pipe. The kernel
+  // tells the lease's holder of the open with SIGIO, which would end the test program.
+  struct sigaction ignore = {}, previous = {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGIO, &ignore, &previous), 0);
+  int lease = ::open("zarn.pc1", O_RDWR);
+  ASSERT_GE(lease, 0);
+  if (fcntl(lease, F_SETLEASE, F_WRLCK) != 0) {
+    ::close(lease);
+    sigaction(SIGIO, &previous, nullptr);
+    GTEST_SKIP() << "no file leases on this file system";
+  }
+  std::atomic<bool> loaded = false;
+  std::optional<int> code;
+  std::thread loader([&] {
+    code = load("zarn.pc1");
+    loaded = true;
+  });
+  bool held = waitFor([&] { return fcntl(lease, F_GETLEASE) != F_WRLCK; });
+  ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  ASSERT_EQ(std::rename("pipe", "zarn.pc1"), 0);
+  fcntl(lease, F_SETLEASE, F_UNLCK);
+  ::close(lease);
+  bool finished = waitFor([&] { return loaded.load(); });
+  if (!finished) {
+    // Blocked in the open of the pipe: a writer that comes and goes lets it read the end.
+    int writer = ::open("zarn.pc1", O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
+  }
+  loader.join();
+  sigaction(SIGIO, &previous, nullptr);
+  ASSERT_TRUE(held) << "the first open never came";
+  EXPECT_TRUE(finished) << "the palette's open waited on the pipe";
+  EXPECT_FALSE(code.has_value());
+  EXPECT_EQ(picture(), pixels);
+  for (const auto& entry : graphics.workPalette)
+    EXPECT_TRUE(entry.red == 0 && entry.green == 0 && entry.blue == 0);
 }
 
 TEST_F(PcxLoaderTest, MissingPictureEndsTheProgramWithItsName) {

@@ -23,10 +23,11 @@ using Bytes = std::vector<uint8_t>;
 // of the BIOS tick counter, passes through here.
 class WatchingHost : public VirtualHost {
  public:
+  Machine* machine = nullptr;
   std::function<void(Machine&)> watch;
-  void pumpInput(Machine& machine) override {
-    VirtualHost::pumpInput(machine);
-    if (watch) watch(machine);
+  void keepPace(MachineTime now) override {
+    VirtualHost::keepPace(now);
+    if (watch && machine != nullptr) watch(*machine);
   }
 };
 
@@ -41,7 +42,10 @@ uint8_t pattern(uint32_t offset) {
 
 class ScatterCopyTest : public ::testing::Test {
  protected:
-  ScatterCopyTest() : machine(MachineConfig{}, host) { bindMachine(&machine); }
+  ScatterCopyTest() : machine(MachineConfig{}, host) {
+    host.machine = &machine;
+    bindMachine(&machine);
+  }
   ~ScatterCopyTest() override { bindMachine(nullptr); }
   void SetUp() override {
     resetProgramState();
@@ -178,9 +182,9 @@ INSTANTIATE_TEST_SUITE_P(Offsets, ScatterOffScreenTest, ::testing::Values(64000u
 
 TEST_F(ScatterCopyTest, DissolveShowsItsProgressForAboutNineTenthsOfASecond) {
   placeInDosMemory();
-  const uint64_t start = machine.now();
+  const MachineTime start = machine.now();
   scatterCopy();
-  const double seconds = static_cast<double>(machine.now() - start) / 1e9;
+  const double seconds = std::chrono::duration<double>(machine.now() - start).count();
   EXPECT_GT(seconds, 0.85);
   EXPECT_LT(seconds, 0.95);
 }
@@ -189,7 +193,7 @@ TEST_F(ScatterCopyTest, DissolveShowsItsProgressForAboutNineTenthsOfASecond) {
 class ShowingHost : public VirtualHost {
  public:
   bool wantsFrames() const override { return true; }
-  void presentFrame(const Frame& frame) override { frames.push_back(frame.pixels); }
+  void presentFrame(MachineTime, const Frame& frame) override { frames.push_back(frame.pixels); }
   std::vector<std::vector<uint32_t>> frames;
 };
 

@@ -4,10 +4,11 @@
 
 #include "support/temp_folder.h"
 
-namespace {
-constexpr uint64_t Ms = 1'000'000;
+using namespace std::chrono_literals;
 
-AudioBlock block(uint64_t time, uint32_t rate, std::vector<uint8_t> samples) {
+namespace {
+
+AudioBlock block(MachineTime time, uint32_t rate, std::vector<uint8_t> samples) {
   return AudioBlock{time, rate, std::move(samples)};
 }
 
@@ -27,14 +28,14 @@ uint32_t le(const std::string& bytes, size_t at, int size) {
 }  // namespace
 
 TEST(AudioTrack, NoSoundIsSilenceForTheWholeRun) {
-  std::vector<uint8_t> track = audioTrack({}, 1000 * Ms);
+  std::vector<uint8_t> track = audioTrack({}, 1000ms);
   ASSERT_EQ(track.size(), TrackRate);
   for (uint8_t s : track)
     ASSERT_EQ(s, TrackSilence);
 }
 
 TEST(AudioTrack, ABlockAtTheTrackRateComesThroughSampleForSample) {
-  std::vector<uint8_t> track = audioTrack({block(100 * Ms, TrackRate, ramp(200))}, 500 * Ms);
+  std::vector<uint8_t> track = audioTrack({block(100ms, TrackRate, ramp(200))}, 500ms);
   ASSERT_EQ(track.size(), TrackRate / 2);
   const size_t start = TrackRate / 10;  // 2205 samples of silence before 100 ms
   for (size_t i = 0; i < start; ++i)
@@ -47,30 +48,31 @@ TEST(AudioTrack, ABlockAtTheTrackRateComesThroughSampleForSample) {
 
 TEST(AudioTrack, BlocksAreResampledFromTheirOwnRate) {
   // At half the track rate every sample is held for two output samples.
-  std::vector<uint8_t> slow = audioTrack({block(0, TrackRate / 2, ramp(100))}, 0);
+  std::vector<uint8_t> slow = audioTrack({block(0ms, TrackRate / 2, ramp(100))}, 0ms);
   ASSERT_EQ(slow.size(), 200u);
   for (size_t i = 0; i < 200; ++i)
     ASSERT_EQ(slow[i], i / 2) << i;
   // At twice the rate every other sample is heard.
-  std::vector<uint8_t> fast = audioTrack({block(0, TrackRate * 2, ramp(100))}, 0);
+  std::vector<uint8_t> fast = audioTrack({block(0ms, TrackRate * 2, ramp(100))}, 0ms);
   ASSERT_EQ(fast.size(), 50u);
   for (size_t i = 0; i < 50; ++i)
     ASSERT_EQ(fast[i], 2 * i) << i;
   // 11111 Hz, the card's rate for time constant A6h: a second's block lasts a second.
-  std::vector<uint8_t> card = audioTrack({block(0, 11111, std::vector<uint8_t>(11111, 0x90))}, 0);
+  std::vector<uint8_t> card =
+      audioTrack({block(0ms, 11111, std::vector<uint8_t>(11111, 0x90))}, 0ms);
   EXPECT_NEAR(static_cast<double>(card.size()), TrackRate, 1.0);
   EXPECT_EQ(card.back(), 0x90);
 }
 
 TEST(AudioTrack, TheTrackRunsOnToTheEndOfTheLastBlock) {
-  std::vector<uint8_t> track = audioTrack({block(0, TrackRate, ramp(300))}, 1 * Ms);
+  std::vector<uint8_t> track = audioTrack({block(0ms, TrackRate, ramp(300))}, 1ms);
   EXPECT_EQ(track.size(), 300u);
 }
 
 TEST(AudioTrack, ANewBlockCutsTheOneStillPlaying) {
   std::vector<uint8_t> first(TrackRate, 0x10);  // a second long
   std::vector<uint8_t> track = audioTrack(
-      {block(0, TrackRate, first), block(500 * Ms, TrackRate, {0x20, 0x21, 0x22})}, 2000 * Ms);
+      {block(0ms, TrackRate, first), block(500ms, TrackRate, {0x20, 0x21, 0x22})}, 2000ms);
   const size_t cut = TrackRate / 2;
   for (size_t i = 0; i < cut; ++i)
     ASSERT_EQ(track[i], 0x10) << i;
@@ -83,16 +85,16 @@ TEST(AudioTrack, ANewBlockCutsTheOneStillPlaying) {
 
 TEST(AudioTrack, AnEmptyBlockSilencesTheOutput) {
   std::vector<uint8_t> track = audioTrack(
-      {block(0, TrackRate, std::vector<uint8_t>(TrackRate, 0x10)), block(200 * Ms, 0, {})},
-      1000 * Ms);
+      {block(0ms, TrackRate, std::vector<uint8_t>(TrackRate, 0x10)), block(200ms, 0, {})}, 1000ms);
   EXPECT_EQ(track[TrackRate / 5 - 1], 0x10);
   EXPECT_EQ(track[TrackRate / 5], TrackSilence);
   EXPECT_EQ(track.back(), TrackSilence);
 }
 
 TEST(AudioTrack, NeverLongerThanItsLimit) {
-  std::vector<uint8_t> track = audioTrack({}, 20 * MaxTrackNs);
-  EXPECT_EQ(track.size(), MaxTrackNs / 1'000'000'000 * TrackRate);
+  std::vector<uint8_t> track = audioTrack({}, 20 * MaxTrackTime);
+  EXPECT_EQ(track.size(),
+            std::chrono::duration_cast<std::chrono::seconds>(MaxTrackTime).count() * TrackRate);
 }
 
 TEST(WavFile, HeaderDescribesEightBitMonoPcm) {
@@ -117,9 +119,14 @@ TEST(WavFile, HeaderDescribesEightBitMonoPcm) {
   EXPECT_EQ(static_cast<uint8_t>(wav[46]), 0x70);
 }
 
-TEST(AudioLog, OneLineABlockWithItsFirstSamples) {
-  EXPECT_EQ(
-      audioLogLine(block(1'234'500'000, 11111, ramp(20))),
-      "1234.500000 rate=11111 samples=20 first=00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F");
-  EXPECT_EQ(audioLogLine(block(0, 8000, {0xFF})), "0.000000 rate=8000 samples=1 first=FF");
+TEST(AudioLog, OneLineABlockWithADigestOfAllItsSamplesAndItsFirstSamples) {
+  EXPECT_EQ(audioLogLine(block(MachineTime(1'234'500'000), 11111, ramp(20))),
+            "1234.500000 rate=11111 samples=20 fnv=CC927F6EE23A0F61 first=00 01 02 03 04 05 06 07 "
+            "08 09 0A 0B 0C 0D 0E 0F");
+  EXPECT_EQ(audioLogLine(block(0ms, 8000, {0xFF})),
+            "0.000000 rate=8000 samples=1 fnv=AF64724C8602EB6E first=FF");
+  // A sample past the first 16 changes the digest.
+  std::vector<uint8_t> changed = ramp(20);
+  changed[19] = 0;
+  EXPECT_NE(audioLogLine(block(0ms, 8000, ramp(20))), audioLogLine(block(0ms, 8000, changed)));
 }

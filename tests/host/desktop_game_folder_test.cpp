@@ -2,6 +2,8 @@
 // installed data with the setting in the player's own folder.
 #ifdef ZARN_DESKTOP_PROGRAM
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -125,6 +127,8 @@ TEST_F(GameFolderTest, AMovedInstallRenewsTheLinksAndAPlayersOwnFileStays) {
   writeFile(settings() / "zarn.pc3", "mine");
 
   fs::rename(temp_ / "prefix", temp_ / "moved");
+  // What a run that was killed while renewing a link would have left under the passing name.
+  writeFile(settings() / ("zarn.pc2.link-" + std::to_string(getpid())), "left over");
   GameFolder moved =
       chooseGameFolder(temp_ / "empty", temp_ / "moved/bin/zarn", environment_.reader());
   ASSERT_EQ(moved.data, temp_ / "moved/share/zarn");
@@ -133,6 +137,7 @@ TEST_F(GameFolderTest, AMovedInstallRenewsTheLinksAndAPlayersOwnFileStays) {
   EXPECT_EQ(readFile(settings() / "zarn.vo6"), "zarn.vo6");
   EXPECT_EQ(readFile(settings() / "zarn.pc3"), "mine");
   EXPECT_EQ(readFile(settings() / "zarn.inst"), "3\r\n");
+  EXPECT_EQ(fs::read_symlink(settings() / "zarn.pc2"), temp_ / "moved/share/zarn/zarn.pc2");
 }
 
 TEST_F(GameFolderTest, ASettingsFolderThatCannotBeMadeIsTold) {
@@ -169,6 +174,10 @@ TEST(UserFolders, SettingsAndPicturesFollowTheBaseDirectoryRules) {
        h / ".config/zarn",
        "/p"},
   };
+  // With no HOME, the home folder of the user's account.
+  const passwd* account = getpwuid(getuid());
+  ASSERT_NE(account, nullptr);
+  EXPECT_EQ(settingsFolder(Environment{}.reader()), fs::path(account->pw_dir) / ".config/zarn");
   for (const Case& c : cases) {
     fs::remove(home / ".config/user-dirs.dirs");
     if (c.userDirs != nullptr) {

@@ -28,6 +28,8 @@ TEST(WindowSettings, ReadsWhatItWritesAndWarnsAboutWhatItCannotUse) {
       {"# a note\r\n[window]\r\n fullscreen = 1 \r\nwidth=640\r\nheight=480\r\n", true, 640, 480,
        false},
       {"fullscreen=yes\n", false, 0, 0, true},
+      {"; a note\nwidth=16384\nheight=240\n", false, 16384, 240, false},
+      {"width=64x\nheight=480\n", false, 0, 0, true},
       // Smaller than the picture at 4:3, or past any screen: not taken.
       {"width=100\nheight=480\n", false, 0, 0, true},
       {"width=640\nheight=99999999\n", false, 0, 0, true},
@@ -44,6 +46,9 @@ TEST(WindowSettings, ReadsWhatItWritesAndWarnsAboutWhatItCannotUse) {
     EXPECT_EQ(s.height, c.height) << c.text;
     EXPECT_EQ(!told.empty(), c.warned) << c.text << told;
   }
+  std::string told;
+  parseWindowSettings("[window]\nwidth=wide\n", told);
+  EXPECT_EQ(told, "window.ini line 2 not used: width=wide\n");
 }
 
 TEST(WindowSettings, WritesTheFolderAndTheFileAndKeepsTheOldOneWhenItCannot) {

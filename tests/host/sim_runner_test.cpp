@@ -20,6 +20,8 @@
 #include "support/sim_session.h"
 #include "support/temp_folder.h"
 
+using namespace std::chrono_literals;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -100,7 +102,7 @@ TEST_F(SimRunner, ATrailingWaitIsHonoured) {
 }
 
 TEST_F(SimRunner, KeysAndPointerArriveAtTheirScriptTimes) {
-  uint64_t keyTime = 0;
+  MachineTime keyTime{};
   MouseRecord mouse;
   SimRun r = run("move 12 34\nwait 300\nkey q\n", {}, [&] {
     uint8_t key = readKey();
@@ -111,15 +113,15 @@ TEST_F(SimRunner, KeysAndPointerArriveAtTheirScriptTimes) {
     exitProgram(key);
   });
   EXPECT_EQ(r.report["exit"], "113");
-  EXPECT_GE(keyTime, 300'000'000u);
-  EXPECT_LT(keyTime, 360'000'000u);
+  EXPECT_GE(keyTime, 300ms);
+  EXPECT_LT(keyTime, 360ms);
   // The driver's reset centres the pointer; before it the move had put it at (12, 34).
   EXPECT_EQ(mouse.x, 320);
   EXPECT_EQ(mouse.y, 100);
 }
 
 TEST_F(SimRunner, AClickHoldsTheButtonFiftyMilliseconds) {
-  uint64_t down = 0, up = 0;
+  MachineTime down{}, up{};
   MouseRecord atDown;
   SimRun r = run("wait 100\nclick 50 60\nwait 100\n", {}, [&] {
     mouseCall(MouseReset);
@@ -138,9 +140,9 @@ TEST_F(SimRunner, AClickHoldsTheButtonFiftyMilliseconds) {
   EXPECT_EQ(atDown.buttons, 1);
   EXPECT_EQ(atDown.x, 100);  // two units a pixel
   EXPECT_EQ(atDown.y, 60);
-  EXPECT_GE(down, 100'000'000u);
-  EXPECT_GE(up - down, 50'000'000u);
-  EXPECT_LT(up - down, 60'000'000u);
+  EXPECT_GE(down, 100ms);
+  EXPECT_GE(up - down, 50ms);
+  EXPECT_LT(up - down, 60ms);
 }
 
 TEST_F(SimRunner, TheScreenFileIsWhatTheProgramFindsAtItsStart) {
@@ -225,7 +227,7 @@ TEST_F(SimRunner, WhatTheCardPlayedGoesToTheWavAndTheAudioLog) {
   fs::path wav = folder / "a.wav", log = folder / "a.log";
   SimRun r = run("wait 1\n", {"--wav", wav.string(), "--audio-log", log.string()}, [] {
     std::vector<uint8_t> samples(1102, 0xC0);
-    boundMachine().host().playAudioBlock(11025, samples);
+    boundMachine().host().playAudioBlock(boundMachine().now(), 11025, samples);
     delayMs(200);
     exitProgram(0);
   });
@@ -238,7 +240,8 @@ TEST_F(SimRunner, WhatTheCardPlayedGoesToTheWavAndTheAudioLog) {
   EXPECT_EQ(static_cast<uint8_t>(track[44 + 10]), 0xC0);
   EXPECT_EQ(static_cast<uint8_t>(track[44 + samples - 2]), TrackSilence);
   std::string lines = readFile(log);
-  EXPECT_NE(lines.find(" rate=11025 samples=1102 first=C0 C0"), std::string::npos) << lines;
+  EXPECT_NE(lines.find(" rate=11025 samples=1102 fnv="), std::string::npos) << lines;
+  EXPECT_NE(lines.find(" first=C0 C0"), std::string::npos) << lines;
 }
 
 TEST_F(SimRunner, TheLongestScriptRunsToItsEnd) {

@@ -27,7 +27,11 @@ fail() {
 }
 
 prefix=$work/prefix
+# The player's own install list (for an uninstall) stays as it was.
+manifest=$build/install_manifest.txt
+[ -f "$manifest" ] && cp "$manifest" "$work/manifest"
 cmake --install "$build" --prefix "$prefix" >/dev/null
+if [ -f "$work/manifest" ]; then mv "$work/manifest" "$manifest"; else rm -f "$manifest"; fi
 export HOME=$work/home
 unset XDG_CONFIG_HOME XDG_PICTURES_DIR ZARN_DATA ZARN_SCALE ZARN_VOLUME BLASTER
 mkdir -p "$HOME" "$work/empty"
@@ -100,6 +104,16 @@ stop
 start "$work/empty" second
 shows "$pictures" 5 || fail "second start: the title did not come"
 stop
+
+# The whole prefix moved elsewhere: the game finds its data beside itself again, and the links
+# in the settings folder follow it.
+mv "$prefix" "$work/moved"
+prefix=$work/moved
+start "$work/empty" moved
+shows "$pictures" 5 || fail "moved prefix: the title did not come"
+stop
+[ "$(readlink "$settings/zarn.pc1")" = "$prefix/share/zarn/zarn.pc1" ] ||
+  fail "moved prefix: the link still points to $(readlink "$settings/zarn.pc1")"
 
 # A copy of the game in a folder of its own: it runs there with its own setting, as ever.
 copy=$work/copy

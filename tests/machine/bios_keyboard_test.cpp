@@ -5,6 +5,8 @@
 
 #include "host/headless/headless_pc.h"
 
+using namespace std::chrono_literals;
+
 namespace {
 class BiosKeyboard : public ::testing::Test {
  protected:
@@ -65,9 +67,9 @@ TEST_F(BiosKeyboard, KeysComeOutInOrderAcrossTheBuffersEnd) {
 }
 
 TEST_F(BiosKeyboard, WaitingForAKeyLetsTheClockRunUntilOneArrives) {
-  pc.host().at(3'000'000'000ull, [](Machine& machine) { machine.keyStroke(27, 0x01); });
+  pc.at(3s, [](Machine& machine) { machine.keyStroke(27, 0x01); });
   EXPECT_EQ(take(), 0x011B);
-  EXPECT_GE(m.now(), 3'000'000'000ull);
-  EXPECT_LT(m.now(), 3'100'000'000ull);
+  EXPECT_GE(m.now(), 3s);
+  EXPECT_LT(m.now(), 3100ms);
 }
 }  // namespace

@@ -4,8 +4,9 @@
 
 #include "host/headless/headless_pc.h"
 
+using namespace std::chrono_literals;
+
 namespace {
-constexpr uint64_t Second = 1'000'000'000ull;
 constexpr uint32_t TicksPerDay = 0x1800B0;
 
 MachineConfig startingAt(uint32_t secondsAfterMidnight) {
@@ -36,9 +37,9 @@ TEST(BiosTimer, AdvancesAt18_2065Hz) {
   HeadlessPc pc;
   Machine& m = pc.machine();
   uint32_t start = readTicks(m);
-  m.delay(100 * Second);
+  m.delay(100s);
   EXPECT_EQ(readTicks(m) - start, 1820u);  // 100 s x 1,193,182 / 65,536 = 1820.6
-  m.delay(3500 * Second);
+  m.delay(3500s);
   EXPECT_EQ(readTicks(m) - start, 65'543u);  // one hour: 65,543.6
 }
 
@@ -46,14 +47,14 @@ TEST(BiosTimer, TicksComeEvery54_9ms) {
   HeadlessPc pc;
   Machine& m = pc.machine();
   uint32_t before = readTicks(m);
-  uint64_t firstTick = 0;
+  MachineTime firstTick{};
   while (readTicks(m) == before)
     firstTick = m.now();
   uint32_t next = readTicks(m);
-  uint64_t secondTick = 0;
+  MachineTime secondTick{};
   while (readTicks(m) == next)
     secondTick = m.now();
-  EXPECT_NEAR(static_cast<double>(secondTick - firstTick), 54'925'000.0, 100'000.0);
+  EXPECT_NEAR(static_cast<double>((secondTick - firstTick).count()), 54'925'000.0, 100'000.0);
 }
 
 TEST(BiosTimer, RollsOverToZeroAtMidnightAndRaisesTheDayFlag) {
@@ -71,18 +72,18 @@ TEST(BiosTimer, RollsOverToZeroAtMidnightAndRaisesTheDayFlag) {
   EXPECT_EQ(highest, TicksPerDay - 1) << "0x1800B0 itself is never shown";
   EXPECT_EQ(readTicks(m), 0u);
   EXPECT_EQ(m.read(0x470), 1);
-  m.delay(2 * Second);
+  m.delay(2s);
   EXPECT_EQ(readTicks(m), 36u);
 }
 
 TEST(BiosTimer, ADayIs0x1800B0Ticks) {
   HeadlessPc pc(startingAt(0));
-  pc.host().timeLimit = 2 * 86'400 * Second;
+  pc.host().timeLimit = 2 * 86'400s;
   Machine& m = pc.machine();
   // 0x1800B0 ticks of 65,536 / 1,193,182 s each: 86,399.85 s.
-  m.delay(86'399 * Second);
+  m.delay(86'399s);
   EXPECT_EQ(readTicks(m), TicksPerDay - 16);  // 86,399 s: 1,573,024.5 ticks
-  m.delay(Second);
+  m.delay(1s);
   EXPECT_EQ(readTicks(m), 2u);  // 86,400 s: 1,573,042.7 ticks, 2 past the roll-over
 }
 
@@ -90,7 +91,7 @@ TEST(BiosTimer, AWordIsReadWhole) {
   // The timer interrupt never comes inside a word: the high byte belongs to the low byte read
   // just before it, however much the reads cost.
   MachineConfig slow;
-  slow.callCostNs = 20'000'000;  // each read 20 ms: ticks pass between reads
+  slow.callCost = 20ms;  // each read 20 ms: ticks pass between reads
   HeadlessPc pc(slow);
   Machine& m = pc.machine();
   for (int i = 0; i < 200; ++i) {

@@ -10,14 +10,16 @@
 #include "platform/mouse.h"
 #include "platform/ports.h"
 
+using namespace std::chrono_literals;
+
 namespace {
 class CountingHost : public VirtualHost {
  public:
-  CountingHost() { idleLimit = 0; }
+  CountingHost() { idleLimit = MachineTime::zero(); }
   int idles = 0;
-  void idle(uint64_t deadline) override {
+  MachineTime idle(MachineTime now, MachineTime deadline) override {
     ++idles;
-    VirtualHost::idle(deadline);
+    return VirtualHost::idle(now, deadline);
   }
 };
 
@@ -48,7 +50,7 @@ TEST_F(Idle, PollingTheMouseAndKeyboardWithNothingNewIdles) {
   }
   EXPECT_GE(host.idles, 100);
   // Each idle waits for the next timer tick, far longer than the calls themselves cost.
-  EXPECT_GT(m.now(), 100 * 50'000'000ull);
+  EXPECT_GT(m.now(), 100 * 50ms);
 }
 
 TEST_F(Idle, SpinningOnTheTickCounterIdlesUntilTheNextTick) {
@@ -94,13 +96,13 @@ TEST(HeadlessStop, AProgramWaitingForAKeyThatNeverComesIsStopped) {
   auto code = pc.run([] { readKey(); });
   EXPECT_FALSE(code.has_value());
   EXPECT_EQ(pc.stopReason(), HostStopped::Waiting);
-  EXPECT_LT(pc.machine().now(), 6'000'000'000ull);
+  EXPECT_LT(pc.machine().now(), 6s);
 }
 
 TEST(HeadlessStop, AProgramPollingTheMouseForEverIsStoppedAfterTheLastEvent) {
   HeadlessPc pc;
-  pc.host().at(2'000'000'000ull, [](Machine& m) { m.buttonsChanged(1); });
-  pc.host().at(2'050'000'000ull, [](Machine& m) { m.buttonsChanged(0); });
+  pc.at(2s, [](Machine& m) { m.buttonsChanged(1); });
+  pc.at(2050ms, [](Machine& m) { m.buttonsChanged(0); });
   auto code = pc.run([] {
     mouseCall(MouseReset);
     while (true)
@@ -108,8 +110,8 @@ TEST(HeadlessStop, AProgramPollingTheMouseForEverIsStoppedAfterTheLastEvent) {
   });
   EXPECT_FALSE(code.has_value());
   EXPECT_TRUE(pc.stopped());
-  EXPECT_GT(pc.machine().now(), 7'000'000'000ull) << "five idle seconds after the last event";
-  EXPECT_LT(pc.machine().now(), 8'000'000'000ull);
+  EXPECT_GT(pc.machine().now(), 7s) << "five idle seconds after the last event";
+  EXPECT_LT(pc.machine().now(), 8s);
 }
 
 TEST(HeadlessStop, AProgramWaitingForATickCountThatNeverComesIsStopped) {
@@ -125,7 +127,7 @@ TEST(HeadlessStop, AProgramWaitingForATickCountThatNeverComesIsStopped) {
 
 TEST(HeadlessStop, AProgramSpinningOnAPortThatNeverChangesIsStopped) {
   HeadlessPc pc;
-  pc.host().busyLimit = 1'000'000'000ull;
+  pc.host().busyLimit = 1s;
   auto code = pc.run([] {
     while (portIn(0x2FF) == 0xFF) {  // no card there: the bus reads all ones
     }
@@ -136,7 +138,7 @@ TEST(HeadlessStop, AProgramSpinningOnAPortThatNeverChangesIsStopped) {
 
 TEST(HeadlessStop, BusyStretchesBrokenByADelayAreNotMistakenForASpin) {
   HeadlessPc pc;
-  pc.host().busyLimit = 1'000'000'000ull;
+  pc.host().busyLimit = 1s;
   auto blankingWaits = [](int count) {
     for (int i = 0; i < count; ++i) {
       while (portIn(0x3DA) & 1) {

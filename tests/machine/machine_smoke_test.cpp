@@ -7,6 +7,8 @@
 #include "platform/memory.h"
 #include "platform/mouse.h"
 
+using namespace std::chrono_literals;
+
 TEST(HeadlessPc, StartsWithTheDosPromptAndItsCursor) {
   HeadlessPc pc;
   EXPECT_EQ(whereX(), 15);
@@ -24,7 +26,7 @@ TEST(HeadlessPc, ExitUnwindsToTheRunnerWithItsCode) {
 
 TEST(HeadlessPc, ScriptedKeyArrivesInTheBiosBuffer) {
   HeadlessPc pc;
-  pc.host().at(2'000'000, [](Machine& m) { m.keyStroke(0, 0x48); });
+  pc.at(2ms, [](Machine& m) { m.keyStroke(0, 0x48); });
   EXPECT_FALSE(keyPressed());
   uint8_t first = readKey();
   EXPECT_EQ(first, 0);

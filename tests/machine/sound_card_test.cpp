@@ -4,9 +4,9 @@
 
 #include "host/headless/headless_pc.h"
 
+using namespace std::chrono_literals;
+
 namespace {
-constexpr uint64_t Microsecond = 1000;
-constexpr uint64_t Millisecond = 1'000'000;
 
 MachineConfig withCardAt(std::optional<uint16_t> base) {
   MachineConfig config;
@@ -22,9 +22,9 @@ class SoundCardPorts : public ::testing::Test {
 
   void resetDsp() {
     m.out(port(0x06), 1);
-    m.delay(3 * Microsecond);
+    m.delay(3us);
     m.out(port(0x06), 0);
-    m.delay(Millisecond);
+    m.delay(1ms);
     ASSERT_EQ(m.in(port(0x0E)) & 0x80, 0x80);
     ASSERT_EQ(m.in(port(0x0A)), 0xAA);
   }
@@ -65,10 +65,10 @@ class SoundCardPorts : public ::testing::Test {
 
 TEST_F(SoundCardPorts, ResetAnswersAaAfterAHeldPulse) {
   m.out(0x226, 1);
-  m.delay(3 * Microsecond);
+  m.delay(3us);
   m.out(0x226, 0);
   EXPECT_EQ(m.in(0x22E) & 0x80, 0x00);  // the DSP needs a little while
-  m.delay(SoundCard::ResetRecoveryNs);
+  m.delay(SoundCard::ResetRecovery);
   EXPECT_EQ(m.in(0x22E) & 0x80, 0x80);
   EXPECT_EQ(m.in(0x22A), 0xAA);
   EXPECT_EQ(m.in(0x22E) & 0x80, 0x00);  // the byte has been taken
@@ -77,14 +77,14 @@ TEST_F(SoundCardPorts, ResetAnswersAaAfterAHeldPulse) {
 TEST_F(SoundCardPorts, TooShortAResetPulseIsNotSeen) {
   m.out(0x226, 1);
   m.out(0x226, 0);  // one bus cycle later: about 1 us
-  m.delay(Millisecond);
+  m.delay(1ms);
   EXPECT_EQ(m.in(0x22E) & 0x80, 0x00);
   EXPECT_NE(m.in(0x22A), 0xAA);
 }
 
 TEST_F(SoundCardPorts, DspIsBusyWhileHeldInReset) {
   m.out(0x226, 1);
-  m.delay(Millisecond);
+  m.delay(1ms);
   EXPECT_EQ(m.in(0x22C) & 0x80, 0x80);
   EXPECT_EQ(m.in(0x22E) & 0x80, 0x00);
 }
@@ -94,7 +94,7 @@ TEST_F(SoundCardPorts, WriteStatusIsBusyBrieflyAfterEachByte) {
   EXPECT_EQ(m.in(0x22C) & 0x80, 0x00);
   m.out(0x22C, 0xD3);
   EXPECT_EQ(m.in(0x22C) & 0x80, 0x80);
-  m.delay(SoundCard::WriteBusyNs);
+  m.delay(SoundCard::WriteBusy);
   EXPECT_EQ(m.in(0x22C) & 0x80, 0x00);
 }
 
@@ -124,7 +124,7 @@ TEST_F(SoundCardPorts, SingleCycleOutputPlaysTheDmaBlockAtItsRate) {
   putSamples(0x30000, {0x80, 0x90, 0xA0, 0xB0, 0xC0});
   send(0xD1);
   programDma(0x30000, 4);
-  uint64_t started = m.now();
+  MachineTime started = m.now();
   startOutput(166, 4);
   ASSERT_EQ(audio.size(), 1u);
   EXPECT_EQ(audio[0].rate, 11111u);
@@ -185,13 +185,13 @@ TEST_F(SoundCardPorts, SpeakerSwitchesAPlayingBlockOffAndOn) {
   send(0xD3);
   ASSERT_EQ(audio.size(), 2u);
   EXPECT_TRUE(audio[1].samples.empty());
-  m.delay(500 * Millisecond);
-  uint64_t on = m.now();
+  m.delay(500ms);
+  MachineTime on = m.now();
   send(0xD1);
   ASSERT_EQ(audio.size(), 3u);
   // The block played on unheard; what is left of it sounds from here.
-  uint64_t elapsed = audio[2].time - audio[0].time;
-  size_t played = static_cast<size_t>(elapsed * 11111 / 1'000'000'000);
+  MachineTime elapsed = audio[2].time - audio[0].time;
+  size_t played = static_cast<size_t>(elapsed.count() * 11111 / 1'000'000'000);
   EXPECT_GE(audio[2].time, on);
   EXPECT_EQ(audio[2].samples.size(), samples.size() - played);
   EXPECT_EQ(audio[2].samples.front(), samples[played]);
@@ -212,7 +212,7 @@ TEST_F(SoundCardPorts, FinishedBlockNeedsNoCutting) {
   send(0xD1);
   programDma(0x30000, 9);
   startOutput(166, 9);
-  m.delay(10 * Millisecond);
+  m.delay(10ms);
   send(0xD3);
   EXPECT_EQ(audio.size(), 1u);
 }
@@ -224,9 +224,9 @@ class SoundCardAt240 : public SoundCardPorts {
 
 TEST_F(SoundCardAt240, AnswersOnlyAtItsOwnBase) {
   m.out(0x226, 1);
-  m.delay(Millisecond);
+  m.delay(1ms);
   m.out(0x226, 0);
-  m.delay(Millisecond);
+  m.delay(1ms);
   EXPECT_EQ(m.in(0x22E), 0xFF);  // nothing there: the open bus
   EXPECT_EQ(m.in(0x22A), 0xFF);
   resetDsp();

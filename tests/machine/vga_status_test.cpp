@@ -6,17 +6,19 @@
 
 #include "host/headless/headless_pc.h"
 
+using namespace std::chrono_literals;
+
 namespace {
 struct Edges {
-  std::vector<uint64_t> blankStarts;    // machine time of each rise of bit 0
-  std::vector<uint64_t> retraceStarts;  // and of bit 3
+  std::vector<MachineTime> blankStarts;    // machine time of each rise of bit 0
+  std::vector<MachineTime> retraceStarts;  // and of bit 3
   int samples = 0, blanked = 0;
 };
 
 // Reads the status port for a stretch of machine time; every read costs the machine a little time.
-Edges sample(Machine& m, uint64_t nanoseconds) {
+Edges sample(Machine& m, MachineTime length) {
   Edges e;
-  uint64_t end = m.now() + nanoseconds;
+  MachineTime end = m.now() + length;
   uint8_t last = m.in(0x3DA);
   while (m.now() < end) {
     uint8_t status = m.in(0x3DA);
@@ -31,16 +33,16 @@ Edges sample(Machine& m, uint64_t nanoseconds) {
 
 TEST(VgaInputStatus, BlankingBitRisesOncePerScanLineAtAbout31_5kHz) {
   HeadlessPc pc;
-  Edges e = sample(pc.machine(), 3 * 14'268'000ull);  // three frames
+  Edges e = sample(pc.machine(), 3 * MachineTime(14'268'000));  // three frames
   // 400 visible lines a frame each end in a horizontal blank; the last runs into the vertical one.
   ASSERT_GE(e.blankStarts.size(), 1199u);
   ASSERT_LE(e.blankStarts.size(), 1201u);
   int lineSteps = 0;
   for (size_t i = 1; i < e.blankStarts.size(); ++i) {
-    uint64_t step = e.blankStarts[i] - e.blankStarts[i - 1];
-    if (step < 40'000) {
+    MachineTime step = e.blankStarts[i] - e.blankStarts[i - 1];
+    if (step < 40us) {
       ++lineSteps;
-      EXPECT_NEAR(static_cast<double>(step), 31'778.0, 1'000.0);
+      EXPECT_NEAR(static_cast<double>(step.count()), 31'778.0, 1'000.0);
     }
   }
   EXPECT_GE(lineSteps, 1190);
@@ -48,7 +50,7 @@ TEST(VgaInputStatus, BlankingBitRisesOncePerScanLineAtAbout31_5kHz) {
 
 TEST(VgaInputStatus, BlankedAboutAFifthOfALineAndAllOfTheVerticalBlank) {
   HeadlessPc pc;
-  Edges e = sample(pc.machine(), 14'268'000ull);
+  Edges e = sample(pc.machine(), MachineTime(14'268'000));
   // 160 of 800 dots on 400 lines, all of the 49 lines below them.
   double expected = (400 * 0.2 + 49) / 449.0;
   EXPECT_NEAR(static_cast<double>(e.blanked) / e.samples, expected, 0.01);
@@ -56,24 +58,24 @@ TEST(VgaInputStatus, BlankedAboutAFifthOfALineAndAllOfTheVerticalBlank) {
 
 TEST(VgaInputStatus, VerticalRetraceComesAt70Hz) {
   HeadlessPc pc;
-  Edges e = sample(pc.machine(), 4 * 14'268'000ull);
+  Edges e = sample(pc.machine(), 4 * MachineTime(14'268'000));
   ASSERT_GE(e.retraceStarts.size(), 3u);
   for (size_t i = 1; i < e.retraceStarts.size(); ++i)
-    EXPECT_NEAR(static_cast<double>(e.retraceStarts[i] - e.retraceStarts[i - 1]), 14'268'322.0,
-                2'000.0);
+    EXPECT_NEAR(static_cast<double>((e.retraceStarts[i] - e.retraceStarts[i - 1]).count()),
+                14'268'322.0, 2'000.0);
 }
 
 TEST(VgaInputStatus, BitFollowsTheClockNotTheNumberOfReads) {
   // Twice the cost a read: the edges come at the same times, half as many reads between them.
   MachineConfig slow;
-  slow.callCostNs = 2000;
+  slow.callCost = 2us;
   HeadlessPc fast, slowPc(slow);
-  Edges a = sample(fast.machine(), 14'268'000ull);
-  Edges b = sample(slowPc.machine(), 14'268'000ull);
+  Edges a = sample(fast.machine(), MachineTime(14'268'000));
+  Edges b = sample(slowPc.machine(), MachineTime(14'268'000));
   ASSERT_EQ(a.blankStarts.size(), b.blankStarts.size());
   EXPECT_NEAR(static_cast<double>(a.samples) / b.samples, 2.0, 0.01);
   for (size_t i = 0; i < a.blankStarts.size(); ++i)
-    EXPECT_NEAR(static_cast<double>(a.blankStarts[i]), static_cast<double>(b.blankStarts[i]),
-                2'000.0);
+    EXPECT_NEAR(static_cast<double>(a.blankStarts[i].count()),
+                static_cast<double>(b.blankStarts[i].count()), 2'000.0);
 }
 }  // namespace

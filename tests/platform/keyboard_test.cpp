@@ -8,6 +8,8 @@
 
 #include "host/headless/headless_pc.h"
 
+using namespace std::chrono_literals;
+
 namespace {
 TEST(Keyboard, ExtendedKeysGiveZeroThenTheScanCode) {
   HeadlessPc pc;
@@ -30,9 +32,9 @@ TEST(Keyboard, TheSecondCodeWaitsEvenWhenTheBufferIsEmpty) {
 
 TEST(Keyboard, ReadKeyWaitsForAKeyToArrive) {
   HeadlessPc pc;
-  pc.host().at(1'500'000'000ull, [](Machine& m) { m.keyStroke(27, 0x01); });
+  pc.at(1500ms, [](Machine& m) { m.keyStroke(27, 0x01); });
   EXPECT_EQ(readKey(), 27);
-  EXPECT_GE(pc.machine().now(), 1'500'000'000ull);
+  EXPECT_GE(pc.machine().now(), 1500ms);
 }
 
 TEST(Keyboard, AStartOfTheProgramForgetsAHalfReadKey) {

@@ -18,9 +18,9 @@
 #include "shell/program.h"
 #include "support/temp_folder.h"
 
-namespace session {
+using namespace std::chrono_literals;
 
-constexpr uint64_t Millisecond = 1'000'000;
+namespace session {
 
 // A fresh folder with links to the generated data files; the process works in it while the
 // folder lives.
@@ -156,10 +156,10 @@ using Act = std::function<void(Machine&)>;
 
 class Hand {
  public:
-  explicit Hand(HeadlessPc& pc) : pc_(pc) { schedule(0); }
+  explicit Hand(HeadlessPc& pc) : pc_(pc) { schedule(0ms); }
 
   // When condition holds and the screen has not changed for settleMs, act.
-  Hand& when(Condition condition, Act act, uint64_t settleMs = 40) {
+  Hand& when(Condition condition, Act act, int settleMs = 40) {
     steps_.push_back({std::move(condition),
                       [act](Machine& m) {
                         act(m);
@@ -189,11 +189,11 @@ class Hand {
   Act key(uint8_t ascii, uint8_t scan) {
     return [ascii, scan](Machine& m) { m.keyStroke(ascii, scan); };
   }
-  Act click(int x, int y, uint16_t buttons = 1, uint64_t holdMs = 20) {
+  Act click(int x, int y, uint16_t buttons = 1, int holdMs = 20) {
     return [this, x, y, buttons, holdMs](Machine& m) {
       m.pointerMoved(x, y);
       m.buttonsChanged(buttons);
-      pc_.host().at(m.now() + holdMs * Millisecond, [](Machine& mm) { mm.buttonsChanged(0); });
+      pc_.at(m.now() + holdMs * 1ms, [](Machine& mm) { mm.buttonsChanged(0); });
     };
   }
 
@@ -201,11 +201,11 @@ class Hand {
   struct Step {
     Condition condition;
     std::function<bool(Machine&)> act;  // true when the step is done
-    uint64_t settleMs;
+    int settleMs;
   };
 
-  void schedule(uint64_t time) {
-    pc_.host().at(time, [this](Machine& m) { look(m); });
+  void schedule(MachineTime time) {
+    pc_.at(time, [this](Machine& m) { look(m); });
   }
   void look(Machine& m) {
     if (m.vga.version() != lastVersion_) {
@@ -214,17 +214,17 @@ class Hand {
     }
     if (steps_.empty()) return;
     Step& step = steps_.front();
-    if (m.now() - changedAt_ >= step.settleMs * Millisecond && step.condition(m)) {
+    if (m.now() - changedAt_ >= step.settleMs * 1ms && step.condition(m)) {
       if (step.act(m)) steps_.pop_front();
       changedAt_ = m.now();
     }
-    schedule(m.now() + 2 * Millisecond);
+    schedule(m.now() + 2ms);
   }
 
   HeadlessPc& pc_;
   std::deque<Step> steps_;
   uint64_t lastVersion_ = ~0ull;
-  uint64_t changedAt_ = 0;
+  MachineTime changedAt_{};
 };
 
 // Keys: ASCII code and scan code.

@@ -20,8 +20,9 @@
 #include "shell/text_screen.h"
 #include "sound/sound_state.h"
 
+using namespace std::chrono_literals;
+
 namespace {
-constexpr uint64_t Millisecond = 1'000'000;
 
 using Cells = std::array<uint8_t, 4000>;
 
@@ -72,7 +73,7 @@ class ClosingMessage : public testing::Test {
     if (m.vga.version() != lastVersion) {
       lastVersion = m.vga.version();
       changedAt = m.now();
-    } else if (m.vga.textMode() && m.now() - changedAt > 100 * Millisecond && next < acts.size()) {
+    } else if (m.vga.textMode() && m.now() - changedAt > 100ms && next < acts.size()) {
       Cells cells{};
       m.vga.copyTextCells(cells.data());
       shown.push_back(cells);
@@ -80,10 +81,10 @@ class ClosingMessage : public testing::Test {
       acts[next++](m);
       changedAt = m.now();
     }
-    pc.host().at(m.now() + 5 * Millisecond, [this](Machine& mm) { look(mm); });
+    pc.at(m.now() + 5ms, [this](Machine& mm) { look(mm); });
   }
   int run() {
-    pc.host().at(0, [this](Machine& m) { look(m); });
+    pc.at(0ms, [this](Machine& m) { look(m); });
     auto code = pc.run([] { showClosingMessage(); });
     EXPECT_TRUE(code.has_value());
     return code.value_or(-1);
@@ -103,7 +104,7 @@ class ClosingMessage : public testing::Test {
   std::vector<Cells> shown;
   std::vector<uint16_t> cursorShown;
   uint64_t lastVersion = ~0ull;
-  uint64_t changedAt = 0;
+  MachineTime changedAt{};
 };
 
 auto key(uint8_t ascii, uint8_t scan) {

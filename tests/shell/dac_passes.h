@@ -8,7 +8,7 @@
 #include "machine/port_log.h"
 
 struct DacPass {
-  uint64_t time = 0;  // when its first entry was written
+  MachineTime time{};  // when its first entry was written
   std::array<uint8_t, 768> colours{};
 };
 

@@ -12,6 +12,8 @@
 #include "dac_passes.h"
 #include "sessions/session_fixture.h"
 
+using namespace std::chrono_literals;
+
 using namespace session;
 
 namespace {
@@ -41,14 +43,14 @@ class ProgramRun : public testing::Test {
       if (match(log()[i])) return i;
     return log().size();
   }
-  size_t passesBetween(uint64_t from, uint64_t to) {
+  size_t passesBetween(MachineTime from, MachineTime to) {
     auto passes = dacPasses(pc.machine().portLog);
     return static_cast<size_t>(std::count_if(passes.begin(), passes.end(), [&](const DacPass& p) {
       return p.time >= from && p.time < to;
     }));
   }
-  std::vector<uint64_t> effectTimes() {
-    std::vector<uint64_t> times;
+  std::vector<MachineTime> effectTimes() {
+    std::vector<MachineTime> times;
     for (const AudioBlock& block : pc.host().audio)
       if (!block.samples.empty()) times.push_back(block.time);
     return times;
@@ -96,13 +98,13 @@ TEST_F(ProgramRun, StartsUpInItsOrder) {
 TEST_F(ProgramRun, WritesThePaletteOfTitleIntroAndBoardButNotOfThePassage) {
   ASSERT_EQ(code, 0);
   // Effects: title, intro, passage, board; then the three exit screens.
-  std::vector<uint64_t> effects = effectTimes();
+  std::vector<MachineTime> effects = effectTimes();
   ASSERT_EQ(effects.size(), 7u);
   EXPECT_EQ(effectsPlayed(pc), (std::vector<int>{6, 4, 4, 4, 4, 4, 4}));
   size_t show = first([](const PortLogEntry& e) { return isInterrupt(e, 0x33, 0x0001); });
   ASSERT_LT(show, log().size());
   // Each screen's effect starts before its palette goes out, but the board's after it.
-  EXPECT_EQ(passesBetween(0, effects[0]), 0u);
+  EXPECT_EQ(passesBetween(0ms, effects[0]), 0u);
   EXPECT_EQ(passesBetween(effects[0], effects[1]), 1u);  // the title; black through its colours
   EXPECT_EQ(passesBetween(effects[1], effects[2]), 1u);  // the intro
   EXPECT_EQ(passesBetween(effects[2], effects[3]), 1u);  // the passage none, the board's
@@ -111,18 +113,18 @@ TEST_F(ProgramRun, WritesThePaletteOfTitleIntroAndBoardButNotOfThePassage) {
 
 TEST_F(ProgramRun, LeavesThroughPassageIntroAndBlackThenPauses) {
   ASSERT_EQ(code, 0);
-  std::vector<uint64_t> effects = effectTimes();
+  std::vector<MachineTime> effects = effectTimes();
   ASSERT_EQ(effects.size(), 7u);
   size_t textMode = first([](const PortLogEntry& e) { return isInterrupt(e, 0x10, 0x0003); });
   ASSERT_LT(textMode, log().size());
   size_t hide = last([](const PortLogEntry& e) { return isInterrupt(e, 0x33, 0x0002); }, textMode);
   ASSERT_LT(hide, textMode);
-  const uint64_t hidden = log()[hide].time;
+  const MachineTime hidden = log()[hide].time;
   EXPECT_LT(hidden, effects[4]);
   // The passage through the board's palette, the intro with its own, black through the intro's.
   EXPECT_EQ(passesBetween(hidden, effects[5]), 0u);
   EXPECT_EQ(passesBetween(effects[5], effects[6]), 1u);
   EXPECT_EQ(passesBetween(effects[6], log()[textMode].time), 0u);
   // The black screen's dissolve, then the half-second pause and the end of its effect.
-  EXPECT_GE(log()[textMode].time - effects[6], 500'000'000u);
+  EXPECT_GE(log()[textMode].time - effects[6], 500ms);
 }

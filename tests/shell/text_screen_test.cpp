@@ -49,9 +49,12 @@ class WatchingHost : public VirtualHost {
     bool interruptsEnabled;
   };
   std::vector<Moment> moments;
-  void pumpInput(Machine& machine) override {
-    moments.push_back({machine.portLog.entries.size(), machine.interruptsEnabled()});
-    VirtualHost::pumpInput(machine);
+  Machine* machine = nullptr;
+  // Every call of the program into the PC, before it acts.
+  void keepPace(MachineTime now) override {
+    if (machine != nullptr)
+      moments.push_back({machine->portLog.entries.size(), machine->interruptsEnabled()});
+    VirtualHost::keepPace(now);
   }
 };
 
@@ -87,6 +90,7 @@ TEST(SaveFont, CopiesTheUpperHalfOfEverySlotPacked) {
 TEST(SaveFont, OpensAndClosesPlaneTwoAroundEachCharacterWithInterruptsOff) {
   WatchingHost host;
   Machine machine(MachineConfig{}, host);
+  host.machine = &machine;
   showStartScreen(machine);
   bindMachine(&machine);
   machine.portLog.enabled = true;

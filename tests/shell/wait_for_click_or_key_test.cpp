@@ -8,9 +8,9 @@
 #include "platform/mouse.h"
 #include "shell/program.h"
 
-namespace {
-constexpr uint64_t Millisecond = 1'000'000;
-}
+using namespace std::chrono_literals;
+
+namespace {}
 
 struct WaitCase {
   std::string name;
@@ -24,11 +24,11 @@ TEST_P(WaitForClickOrKey, EndsOnAnyButtonOrKeyAndLeavesTheBufferEmpty) {
   const WaitCase& c = GetParam();
   HeadlessPc pc;
   mouseCall(MouseReset);
-  pc.host().at(30 * Millisecond, c.input);
+  pc.at(30ms, c.input);
   auto code = pc.run(waitForClickOrKey);
   EXPECT_FALSE(code.has_value());
   EXPECT_FALSE(pc.stopped());  // it ended by itself
-  EXPECT_GE(pc.machine().now(), 30 * Millisecond);
+  EXPECT_GE(pc.machine().now(), 30ms);
   EXPECT_EQ(keyPressed(), c.keyLeftAfter);
 }
 
@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WaitForClickOrKeyAlone, KeepsWaitingWithoutInput) {
   HeadlessPc pc;
   mouseCall(MouseReset);
-  pc.host().idleLimit = 2'000 * Millisecond;
+  pc.host().idleLimit = 2'000ms;
   pc.run(waitForClickOrKey);
   EXPECT_TRUE(pc.stopped());
 }

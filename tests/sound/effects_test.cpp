@@ -8,8 +8,12 @@
 #include "platform/mouse.h"
 #include "sound/sound_fixture.h"
 
+using namespace std::chrono_literals;
+
 namespace {
-constexpr uint64_t Millisecond = 1'000'000;
+double millisecondsSince(Machine& m, MachineTime start) {
+  return std::chrono::duration<double, std::milli>(m.now() - start).count();
+}
 constexpr uint32_t TicksPerDay = 0x1800B0;
 
 class Effects : public SoundTest {
@@ -22,12 +26,12 @@ class Effects : public SoundTest {
   uint32_t alignToTick() {
     uint32_t start = m.bios.ticks();
     while (m.bios.ticks() == start)
-      m.delay(Millisecond / 10);
+      m.delay(1ms / 10);
     return m.bios.ticks();
   }
   void waitForTicks(uint32_t ticks) {
     while (m.bios.ticks() != ticks)
-      m.delay(Millisecond / 10);
+      m.delay(1ms / 10);
   }
 };
 
@@ -95,14 +99,14 @@ TEST_F(Effects, EffectPlaysEndToEndAtTheFilesRate) {
     place[i] = static_cast<uint8_t>(128 + (i % 16) * 4);
   writeFile("zarn.vo6", vocFile(131, title));
   writeFile("zarn.vo2", vocFile(166, place));
-  uint64_t started = m.now();
+  MachineTime started = m.now();
   playEffect(TitleEffect);
-  m.delay(100 * Millisecond);
+  m.delay(100ms);
   playEffect(PlaceEffect);
   ASSERT_EQ(audio.size(), 3u);
   EXPECT_EQ(audio[0].rate, 8000u);
   EXPECT_EQ(audio[0].samples, title);
-  EXPECT_LT(audio[0].time - started, Millisecond);
+  EXPECT_LT(audio[0].time - started, 1ms);
   EXPECT_TRUE(audio[1].samples.empty());  // the title sound cut off half way
   EXPECT_EQ(audio[2].rate, 11111u);
   EXPECT_EQ(audio[2].samples, place);
@@ -119,9 +123,9 @@ TEST_F(Effects, EffectReachesTheWavAtTheFilesRate) {
   for (size_t i = 0; i < samples.size(); ++i)
     samples[i] = static_cast<uint8_t>(i % 100 + 1);
   writeFile("zarn.vo4", vocFile(131, samples));  // 8000 Hz
-  m.delay(100 * Millisecond);
+  m.delay(100ms);
   playEffect(ScreenEffect);
-  m.delay(1000 * Millisecond);
+  m.delay(1000ms);
   ASSERT_EQ(writeWav("played.wav", audioTrack(audio, m.now())), "");
   std::vector<uint8_t> wav = readFile("played.wav");
   ASSERT_GT(wav.size(), 44u);
@@ -133,7 +137,7 @@ TEST_F(Effects, EffectReachesTheWavAtTheFilesRate) {
   EXPECT_NEAR(static_cast<double>(last - first), 3000.0 * TrackRate / 8000, 2.0);
   ASSERT_EQ(audio.size(), 1u);
   EXPECT_NEAR(static_cast<double>(first - track.begin()),
-              static_cast<double>(audio[0].time) * 1e-9 * TrackRate, 2.0);
+              std::chrono::duration<double>(audio[0].time).count() * TrackRate, 2.0);
   std::vector<uint8_t> heard(first, last);
   heard.erase(std::unique(heard.begin(), heard.end()), heard.end());
   EXPECT_EQ(heard, samples);
@@ -178,14 +182,14 @@ TEST_F(Effects, EffectWithoutSamplesSendsNothingAndEndsAtOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     writeFile("zarn.vo3", c.file);
-    m.delay(Millisecond);
+    m.delay(1ms);
     logPorts();
     playEffect(ToggleEffect);
     EXPECT_TRUE(writes().empty());
     EXPECT_EQ(sound.soundEndTick, static_cast<int32_t>(m.bios.ticks()));
-    uint64_t before = m.now();
+    MachineTime before = m.now();
     waitEffectEnd();
-    EXPECT_LT(m.now() - before, Millisecond);
+    EXPECT_LT(m.now() - before, 1ms);
     EXPECT_EQ(audio.size(), 1u);  // the long sound is not cut off
   }
 }
@@ -220,14 +224,14 @@ TEST_F(Effects, WaitEndsAtTheEndTickExactly) {
   writeFile("zarn.vo2", vocFile(166, rampSamples(11111)));
   alignToTick();
   playEffect(PlaceEffect);
-  uint64_t played = m.now();
+  MachineTime played = m.now();
   waitEffectEnd();
   EXPECT_EQ(m.bios.ticks(), static_cast<uint32_t>(sound.soundEndTick));
   // 18 ticks of 54.9 ms, less the part of the first tick already gone.
-  EXPECT_NEAR(static_cast<double>(m.now() - played) / Millisecond, 18 * 54.925, 55.0);
-  uint64_t before = m.now();
+  EXPECT_NEAR(millisecondsSince(m, played), 18 * 54.925, 55.0);
+  MachineTime before = m.now();
   waitEffectEnd();  // already over: back at once
-  EXPECT_LT(m.now() - before, Millisecond);
+  EXPECT_LT(m.now() - before, 1ms);
 }
 
 // Moves made as the game makes them: the sound before ends, the mouse is polled until the
@@ -255,9 +259,9 @@ TEST_F(Effects, EndTickCountsFromTheTickTheEffectStartedIn) {
 }
 
 TEST_F(Effects, WaitBeforeAnyEffectReturnsAtOnce) {
-  uint64_t before = m.now();
+  MachineTime before = m.now();
   waitEffectEnd();
-  EXPECT_LT(m.now() - before, Millisecond);
+  EXPECT_LT(m.now() - before, 1ms);
 }
 
 class EffectsAtOneInTheMorning : public Effects {
@@ -289,7 +293,7 @@ class EffectsAtTheHourlyCarry : public ::testing::Test {
     sound.soundEnabled = dspReset(2);
     speakerOn();
     while (pc->machine().bios.ticks() != ticks)
-      pc->machine().delay(Millisecond / 10);
+      pc->machine().delay(1ms / 10);
     return pc;
   }
   ScratchFolder folder;
@@ -297,12 +301,12 @@ class EffectsAtTheHourlyCarry : public ::testing::Test {
 
 TEST_F(EffectsAtTheHourlyCarry, EffectStartIsNeverReadAnHourAhead) {
   writeFile("zarn.vo2", vocFile(166, rampSamples(11111)));
-  for (uint64_t shift = 0; shift < 80'000; shift += 1'500) {
-    SCOPED_TRACE(testing::Message() << "started " << shift << " ns later");
+  for (MachineTime shift{}; shift < 80us; shift += 1500ns) {
+    SCOPED_TRACE(testing::Message() << "started " << shift.count() << " ns later");
     auto pc = pcAtTick(0xFFFF);
     Machine& m = pc->machine();
     // From 80 us before the carry, so that the counter is read after it, to just before it.
-    m.delay(m.bios.nextTickTime() - m.now() - 80'000 + shift);
+    m.delay(m.bios.nextTickTime() - m.now() - 80us + shift);
     playEffect(PlaceEffect);
     EXPECT_TRUE(sound.soundEndTick == 0xFFFF + 18 || sound.soundEndTick == 0x10000 + 18)
         << std::hex << sound.soundEndTick;
@@ -310,14 +314,14 @@ TEST_F(EffectsAtTheHourlyCarry, EffectStartIsNeverReadAnHourAhead) {
 }
 
 TEST_F(EffectsAtTheHourlyCarry, WaitAcrossTheCarryEndsAtItsTick) {
-  for (uint64_t shift = 0; shift < 8'000; shift += 500) {
-    SCOPED_TRACE(testing::Message() << "started " << shift << " ns later");
+  for (MachineTime shift{}; shift < 8us; shift += 500ns) {
+    SCOPED_TRACE(testing::Message() << "started " << shift.count() << " ns later");
     auto pc = pcAtTick(0xFFF8);
     Machine& m = pc->machine();
     m.delay(shift);
     sound.soundStartTick = 0xFFF8;
     sound.soundEndTick = 0x1000A;
-    pc->host().timeLimit = m.now() + 10'000 * Millisecond;
+    pc->host().timeLimit = m.now() + 10'000ms;
     pc->run([] { waitEffectEnd(); });
     EXPECT_FALSE(pc->stopped());
     EXPECT_EQ(m.bios.ticks(), 0x1000Au);
@@ -331,7 +335,7 @@ class EffectsBeforeMidnight : public Effects {
   void SetUp() override {
     Effects::SetUp();
     // Were the wait to miss the end, it would spin until the next midnight; stop it early.
-    pc.host().timeLimit = m.now() + 30'000 * Millisecond;
+    pc.host().timeLimit = m.now() + 30'000ms;
   }
 };
 
@@ -339,13 +343,13 @@ TEST_F(EffectsBeforeMidnight, EffectEndingAfterMidnightIsWaitedForToItsEnd) {
   writeFile("zarn.vo2", vocFile(166, rampSamples(22222)));  // two seconds, 36 ticks
   alignToTick();
   playEffect(PlaceEffect);
-  uint64_t played = m.now();
+  MachineTime played = m.now();
   ASSERT_GE(static_cast<uint32_t>(sound.soundEndTick), TicksPerDay);
   auto result = pc.run([] { waitEffectEnd(); });
   ASSERT_FALSE(pc.stopped()) << "the wait did not end at midnight's turn";
   EXPECT_FALSE(result.has_value());
   EXPECT_EQ(m.bios.ticks(), static_cast<uint32_t>(sound.soundEndTick) - TicksPerDay);
-  EXPECT_NEAR(static_cast<double>(m.now() - played) / Millisecond, 36 * 54.925, 55.0);
+  EXPECT_NEAR(millisecondsSince(m, played), 36 * 54.925, 55.0);
 }
 
 TEST_F(EffectsBeforeMidnight, EffectOverBeforeMidnightIsNotWaitedForAfterIt) {
@@ -353,12 +357,73 @@ TEST_F(EffectsBeforeMidnight, EffectOverBeforeMidnightIsNotWaitedForAfterIt) {
   alignToTick();
   playEffect(PlaceEffect);
   ASSERT_LT(static_cast<uint32_t>(sound.soundEndTick), TicksPerDay);
-  m.delay(2000 * Millisecond);  // past midnight
+  m.delay(2000ms);  // past midnight
   ASSERT_LT(m.bios.ticks(), 100u);
-  uint64_t before = m.now();
+  MachineTime before = m.now();
   pc.run([] { waitEffectEnd(); });
   ASSERT_FALSE(pc.stopped());
-  EXPECT_LT(m.now() - before, Millisecond);
+  EXPECT_LT(m.now() - before, 1ms);
+}
+
+// A PC whose every call takes longer than a tick, or half of one (a machine too slow for its
+// clock): no two looks at the counter's low word agree, or few do. Effects still start, their
+// end tick is never read an hour ahead or behind at the carry, and the wait ends.
+class EffectsOnASlowMachine : public ::testing::Test {
+ protected:
+  // A PC at 0:59:57, 47 ticks before the hourly carry, with sound on.
+  static std::unique_ptr<HeadlessPc> slowPc(MachineTime callCost) {
+    MachineConfig config = machineWith(3597);
+    config.callCost = callCost;
+    auto pc = std::make_unique<HeadlessPc>(config);
+    // So slow a PC never seems to wait: only the time limit tells a hang from it.
+    pc->host().busyLimit = MachineTime::zero();
+    resetProgramState();
+    allocateBlock(64000);
+    sound.soundBuffer = allocateBlock(65535);
+    sound.soundEnabled = dspReset(2);
+    return pc;
+  }
+  // Plays an effect; false when the run had to be stopped.
+  static bool playTimed(HeadlessPc& pc) {
+    uint32_t before = pc.machine().bios.ticks();
+    pc.run([] { playEffect(PlaceEffect); });
+    if (pc.stopped()) return false;
+    uint32_t after = pc.machine().bios.ticks();
+    EXPECT_GE(sound.soundEndTick, static_cast<int32_t>(before) + 18);
+    EXPECT_LE(sound.soundEndTick, static_cast<int32_t>(after) + 18);
+    return true;
+  }
+  ScratchFolder folder;
+};
+
+TEST_F(EffectsOnASlowMachine, EffectsStartAndEndThoughTheCounterMovesBetweenEveryLook) {
+  writeFile("zarn.vo2", vocFile(166, rampSamples(11111)));
+  for (MachineTime callCost : {MachineTime(30ms), MachineTime(60ms), MachineTime(200ms)}) {
+    SCOPED_TRACE(testing::Message() << callCost / 1ms << " ms a call");
+    auto pc = slowPc(callCost);
+    ASSERT_TRUE(sound.soundEnabled);
+    for (int effect = 0; effect < 20; ++effect) {
+      SCOPED_TRACE(testing::Message() << "effect " << effect);
+      ASSERT_TRUE(playTimed(*pc)) << "never started";
+      pc->run([] { waitEffectEnd(); });
+      ASSERT_FALSE(pc->stopped()) << "never ended";
+      EXPECT_GE(pc->machine().bios.ticks(), static_cast<uint32_t>(sound.soundEndTick));
+    }
+  }
+}
+
+TEST_F(EffectsOnASlowMachine, EffectStartedAtTheCarryIsTimedFromTheRightHour) {
+  writeFile("zarn.vo2", vocFile(166, rampSamples(11111)));
+  for (MachineTime callCost : {MachineTime(30ms), MachineTime(60ms)}) {
+    // Each run starts a little later, so that the carry falls at every point of the reads.
+    for (MachineTime shift{}; shift < 3000ms; shift += 3ms) {
+      SCOPED_TRACE(testing::Message()
+                   << callCost / 1ms << " ms a call, started " << shift / 1ms << " ms later");
+      auto pc = slowPc(callCost);
+      pc->machine().delay(shift);
+      ASSERT_TRUE(playTimed(*pc)) << "never started";
+    }
+  }
 }
 
 class SoundOff : public SoundTest {};
@@ -367,14 +432,14 @@ TEST_F(SoundOff, EffectsTouchNothing) {
   ASSERT_FALSE(sound.soundEnabled);
   sound.soundEndTick = 0x7FFFFFFF;  // would never come, were it waited for
   logPorts();
-  uint64_t before = m.now();
+  MachineTime before = m.now();
   auto code = pc.run([] {
     playEffect(ToggleEffect);  // "zarn.vo3" does not exist
     waitEffectEnd();
   });
   EXPECT_FALSE(code.has_value());
   EXPECT_FALSE(pc.stopped());
-  EXPECT_LT(m.now() - before, Millisecond);
+  EXPECT_LT(m.now() - before, 1ms);
   EXPECT_TRUE(m.portLog.entries.empty());
   EXPECT_EQ(sound.soundEndTick, 0x7FFFFFFF);
   EXPECT_TRUE(audio.empty());

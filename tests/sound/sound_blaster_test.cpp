@@ -4,9 +4,10 @@
 
 #include "sound/sound_fixture.h"
 
+using namespace std::chrono_literals;
+
 namespace {
 using Writes = std::vector<std::pair<uint16_t, uint16_t>>;
-constexpr uint64_t Millisecond = 1'000'000;
 
 class SoundBlaster : public SoundTest {};
 
@@ -27,8 +28,8 @@ TEST_F(SoundBlaster, ResetOfIndex2TalksToTheCardAt220h) {
   EXPECT_EQ(log[3].port, 0x22A);
   EXPECT_EQ(log[3].value, 0xAA);
   // 10 ms between the two writes and 10 ms before the status read, give or take a bus cycle.
-  EXPECT_NEAR(static_cast<double>(log[1].time - log[0].time), 10e6, 5e3);
-  EXPECT_NEAR(static_cast<double>(log[2].time - log[1].time), 10e6, 5e3);
+  EXPECT_NEAR(static_cast<double>((log[1].time - log[0].time).count()), 10e6, 5e3);
+  EXPECT_NEAR(static_cast<double>((log[2].time - log[1].time).count()), 10e6, 5e3);
 
   EXPECT_EQ(sound.ports.resetPort, 0x226);
   EXPECT_EQ(sound.ports.readDataPort, 0x22A);
@@ -125,7 +126,9 @@ TEST_F(DmaPlayback, AddressAndPageFromSegmentAndOffset) {
     uint8_t low, high, page;
   };
   for (Case c : {Case{{0x5FFF, 0x0018}, 0x08, 0x00, 6}, Case{{0x1234, 0x0010}, 0x50, 0x23, 1},
-                 Case{{0x0000, 0xFFFF}, 0xFF, 0xFF, 0}, Case{{0xF000, 0x0000}, 0x00, 0x00, 15}}) {
+                 Case{{0x0000, 0xFFFF}, 0xFF, 0xFF, 0}, Case{{0xF000, 0x0000}, 0x00, 0x00, 15},
+                 // The offset's paragraphs carry the segment into the next page.
+                 Case{{0x1FFF, 0x0010}, 0x00, 0x00, 2}}) {
     logPorts();
     startDmaPlayback(c.buffer, 10, 11111);
     Writes w = writes();
@@ -154,7 +157,9 @@ TEST_F(DmaPlayback, TimeConstantFromTheRateByTruncatingDivision) {
     uint8_t tc;
   };
   for (Case c : {Case{11111, 166}, Case{11628, 171}, Case{8000, 131}, Case{7812, 128},
-                 Case{7813, 129}, Case{62500, 240}, Case{3906, 0}}) {
+                 Case{7813, 129}, Case{62500, 240}, Case{3906, 0},
+                 // 1,000,000 = 100 x 9901 + 9900: one short of the next whole quotient.
+                 Case{9901, 156}}) {
     logPorts();
     startDmaPlayback(sound.soundBuffer, 10, c.rate);
     std::vector<uint8_t> bytes = dspBytes();
@@ -199,17 +204,17 @@ class StuckDsp : public SoundTest {
 };
 
 TEST_F(StuckDsp, GivesUpAfterAboutATenthOfASecondAndSwitchesSoundOff) {
-  uint64_t before = m.now();
+  MachineTime before = m.now();
   speakerOn();
-  double waited = static_cast<double>(m.now() - before) / Millisecond;
-  EXPECT_GE(waited, 100.0);
-  EXPECT_LE(waited, 170.0);
+  MachineTime waited = m.now() - before;
+  EXPECT_GE(waited, 100ms);
+  EXPECT_LE(waited, 170ms);
   EXPECT_FALSE(sound.soundEnabled);
   EXPECT_EQ(written, 0);
   // The rest of the run goes on silently and at once.
   before = m.now();
   startDmaPlayback(sound.soundBuffer, 100, 11111);
-  EXPECT_LT(m.now() - before, Millisecond);
+  EXPECT_LT(m.now() - before, 1ms);
   EXPECT_EQ(written, 0);
 }
 }  // namespace

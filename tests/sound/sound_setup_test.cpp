@@ -14,9 +14,9 @@
 #include "sound/effects.h"
 #include "sound/sound_fixture.h"
 
+using namespace std::chrono_literals;
+
 namespace {
-constexpr uint64_t Millisecond = 1'000'000;
-constexpr uint64_t Second = 1000 * Millisecond;
 
 using Pixels = std::vector<uint8_t>;
 using Dac = std::array<uint8_t, 768>;
@@ -92,20 +92,20 @@ class SetupScreen : public SoundTest {
     });
   }
 
-  void at(uint64_t time, std::function<void(Machine&)> action) { pc.host().at(time, action); }
+  void at(MachineTime time, std::function<void(Machine&)> action) { pc.at(time, action); }
   // A press of the buttons at pixel (x, y) of the screen, held for a while.
-  void click(uint64_t time, int x, int y, uint16_t buttons = 1, uint64_t held = 100 * Millisecond) {
+  void click(MachineTime time, int x, int y, uint16_t buttons = 1, MachineTime held = 100ms) {
     at(time, [=](Machine& machine) {
       machine.pointerMoved(x, y);
       machine.buttonsChanged(buttons);
     });
     at(time + held, [](Machine& machine) { machine.buttonsChanged(0); });
   }
-  void key(uint64_t time, uint8_t ascii, uint8_t scan) {
+  void key(MachineTime time, uint8_t ascii, uint8_t scan) {
     at(time, [=](Machine& machine) { machine.keyStroke(ascii, scan); });
   }
   // The DAC as it stands at a moment of the run.
-  void snapshot(uint64_t time, Dac& dac) {
+  void snapshot(MachineTime time, Dac& dac) {
     at(time, [&dac](Machine& machine) { dac = machine.vga.dac(); });
   }
   // Which of the marks 240 to 247 are lit in grey; every other one must be black.
@@ -124,16 +124,16 @@ class SetupScreen : public SoundTest {
   std::array<uint8_t, 4000> userScreen{};
   uint16_t userCursor = 0;
   bool returned = false;
-  uint64_t returnedAt = 0;
+  MachineTime returnedAt{};
 };
 
 using Lit = std::vector<int>;
 
 TEST_F(SetupScreen, NoSettingsFileShowsRowZero) {
   Dac dac{};
-  snapshot(5 * Second, dac);
-  click(6 * Second, 180, 130);  // save
-  click(9 * Second, 10, 10);    // leave the confirmation
+  snapshot(5s, dac);
+  click(6s, 180, 130);  // save
+  click(9s, 10, 10);    // leave the confirmation
   runSetup();
   ASSERT_TRUE(returned);
   EXPECT_EQ(litMarks(dac), (Lit{240}));
@@ -147,8 +147,8 @@ TEST_F(SetupScreen, NoSettingsFileShowsRowZero) {
 TEST_F(SetupScreen, WordInTheFileShowsRowZero) {
   writeFile("zarn.inst", {'w', 'o', 'r', 'd'});
   Dac dac{};
-  snapshot(5 * Second, dac);
-  key(6 * Second, 27, 0x01);
+  snapshot(5s, dac);
+  key(6s, 27, 0x01);
   runSetup();
   EXPECT_EQ(litMarks(dac), (Lit{240}));
 }
@@ -156,9 +156,9 @@ TEST_F(SetupScreen, WordInTheFileShowsRowZero) {
 TEST_F(SetupScreen, ValueBeyondTheLastPortShowsRowZero) {
   writeFile("zarn.inst", {'9', 13, 10});
   Dac dac{};
-  snapshot(5 * Second, dac);
-  click(6 * Second, 180, 130);
-  click(9 * Second, 10, 10);
+  snapshot(5s, dac);
+  click(6s, 180, 130);
+  click(9s, 10, 10);
   runSetup();
   ASSERT_TRUE(returned);
   EXPECT_EQ(litMarks(dac), (Lit{240}));
@@ -167,11 +167,11 @@ TEST_F(SetupScreen, ValueBeyondTheLastPortShowsRowZero) {
 
 TEST_F(SetupScreen, ClickOnRowOneLightsRowsOneAndThreeAndSavesTwo) {
   Dac afterRow{}, afterSave{};
-  click(5 * Second, 150, 80);  // row 1
-  snapshot(5 * Second + 500 * Millisecond, afterRow);
-  click(6 * Second, 190, 140);  // save
-  snapshot(9 * Second, afterSave);
-  click(10 * Second, 10, 10);
+  click(5s, 150, 80);  // row 1
+  snapshot(5s + 500ms, afterRow);
+  click(6s, 190, 140);  // save
+  snapshot(9s, afterSave);
+  click(10s, 10, 10);
   runSetup();
   ASSERT_TRUE(returned);
   EXPECT_EQ(litMarks(afterRow), (Lit{241, 243}));
@@ -191,10 +191,10 @@ TEST_F(SetupScreen, EachRowStoresItsPort) {
                         {100, {241, 244}, 3}, {105, {241, 245}, 4}, {110, {241, 246}, 5},
                         {116, {241, 247}, 6}};
   std::vector<Dac> dacs(std::size(cases));
-  uint64_t t = 5 * Second;
-  for (size_t i = 0; i < std::size(cases); ++i, t += Second) {
+  MachineTime t = 5s;
+  for (size_t i = 0; i < std::size(cases); ++i, t += 1s) {
     click(t, 130, cases[i].y);
-    snapshot(t + 500 * Millisecond, dacs[i]);
+    snapshot(t + 500ms, dacs[i]);
   }
   key(t, 27, 0x01);
   runSetup();
@@ -207,9 +207,9 @@ TEST_F(SetupScreen, EachRowStoresItsPort) {
 
 TEST_F(SetupScreen, SaveButtonWinsOverRowSeven) {
   Dac afterClick{};
-  click(5 * Second, 170, 119);
-  snapshot(5 * Second + 500 * Millisecond, afterClick);
-  click(9 * Second, 10, 10);
+  click(5s, 170, 119);
+  snapshot(5s + 500ms, afterClick);
+  click(9s, 10, 10);
   runSetup();
   ASSERT_TRUE(returned);
   EXPECT_EQ(litMarks(afterClick), (Lit{240}));
@@ -219,12 +219,12 @@ TEST_F(SetupScreen, SaveButtonWinsOverRowSeven) {
 
 TEST_F(SetupScreen, OnlyTheLeftButtonAloneClicks) {
   Dac after{};
-  click(5 * Second, 150, 105, 2);  // right on row 5
-  click(6 * Second, 150, 105, 3);  // both on row 5
-  click(7 * Second, 190, 140, 2);  // right on the save button
-  click(8 * Second, 190, 140, 3);  // both on the save button
-  snapshot(9 * Second, after);
-  key(10 * Second, 27, 0x01);
+  click(5s, 150, 105, 2);  // right on row 5
+  click(6s, 150, 105, 3);  // both on row 5
+  click(7s, 190, 140, 2);  // right on the save button
+  click(8s, 190, 140, 3);  // both on the save button
+  snapshot(9s, after);
+  key(10s, 27, 0x01);
   auto code = runSetup();
   EXPECT_EQ(code, 1);
   EXPECT_FALSE(returned);
@@ -236,18 +236,18 @@ TEST_F(SetupScreen, RowsBeginAtHalvedX121) {
   // The driver counts two units a pixel: raw x 241 halves to 120 and misses; 242 halves to 121
   // and hits.
   Dac missed{}, hit{};
-  auto rawClick = [this](uint64_t time, int rawX, int y) {
+  auto rawClick = [this](MachineTime time, int rawX, int y) {
     at(time, [=](Machine& machine) {
       machine.mouse.setPosition(rawX, y);
       machine.buttonsChanged(1);
     });
-    at(time + 100 * Millisecond, [](Machine& machine) { machine.buttonsChanged(0); });
+    at(time + 100ms, [](Machine& machine) { machine.buttonsChanged(0); });
   };
-  rawClick(5 * Second, 241, 100);
-  snapshot(5 * Second + 500 * Millisecond, missed);
-  rawClick(6 * Second, 242, 100);
-  snapshot(6 * Second + 500 * Millisecond, hit);
-  key(7 * Second, 27, 0x01);
+  rawClick(5s, 241, 100);
+  snapshot(5s + 500ms, missed);
+  rawClick(6s, 242, 100);
+  snapshot(6s + 500ms, hit);
+  key(7s, 27, 0x01);
   runSetup();
   EXPECT_EQ(litMarks(missed), (Lit{240}));
   EXPECT_EQ(litMarks(hit), (Lit{241, 244}));
@@ -256,10 +256,10 @@ TEST_F(SetupScreen, RowsBeginAtHalvedX121) {
 TEST_F(SetupScreen, EscEndsTheProgramWithTheUsersScreenBack) {
   writeFile("zarn.inst", {'3', 13, 10});
   uint32_t freeBefore = freeMemory();
-  click(5 * Second, 150, 80);  // a choice, never saved
-  key(6 * Second, 0, 0x48);    // an arrow key does nothing
-  key(7 * Second, 'x', 0x2D);  // nor does another key
-  key(8 * Second, 27, 0x01);
+  click(5s, 150, 80);  // a choice, never saved
+  key(6s, 0, 0x48);    // an arrow key does nothing
+  key(7s, 'x', 0x2D);  // nor does another key
+  key(8s, 27, 0x01);
   auto code = pc.run([&] {
     graphics.backBuffer = allocateBlock(64000);
     sound.soundBuffer = allocateBlock(65535);
@@ -271,7 +271,7 @@ TEST_F(SetupScreen, EscEndsTheProgramWithTheUsersScreenBack) {
   });
   EXPECT_FALSE(returned);
   ASSERT_EQ(code, 1);
-  EXPECT_GT(m.now(), 8 * Second);
+  EXPECT_GT(m.now(), 8s);
   EXPECT_EQ(readFile("zarn.inst"), (std::vector<uint8_t>{'3', 13, 10}));
   EXPECT_TRUE(m.vga.textMode());
   std::array<uint8_t, 4000> screen{};
@@ -283,24 +283,24 @@ TEST_F(SetupScreen, EscEndsTheProgramWithTheUsersScreenBack) {
 }
 
 TEST_F(SetupScreen, ConfirmationWaitsForAButtonOrAWholeKey) {
-  click(5 * Second, 190, 140);
+  click(5s, 190, 140);
   Pixels confirmation(64000), black(64000);
-  at(8 * Second, [&](Machine& machine) { machine.vga.copyPixels(confirmation.data()); });
-  key(9 * Second, 0, 0x3B);  // F1: a 0 and then its scan code, which ends the wait
+  at(8s, [&](Machine& machine) { machine.vga.copyPixels(confirmation.data()); });
+  key(9s, 0, 0x3B);  // F1: a 0 and then its scan code, which ends the wait
   runSetup();
   ASSERT_TRUE(returned);
   EXPECT_EQ(confirmation, Pixels(64000, 7));
-  EXPECT_GT(returnedAt, 9 * Second);
+  EXPECT_GT(returnedAt, 9s);
   m.vga.copyPixels(black.data());
   EXPECT_EQ(black, Pixels(64000, 0));  // and the screen dissolved to colour 0
   EXPECT_FALSE(keyPressed());          // the wait took both codes of the key
 }
 
 TEST_F(SetupScreen, ButtonStillHeldEndsTheConfirmationAtOnce) {
-  click(5 * Second, 190, 140, 1, 20 * Second);
+  click(5s, 190, 140, 1, 20s);
   runSetup();
   ASSERT_TRUE(returned);
-  EXPECT_LT(returnedAt, 15 * Second);
+  EXPECT_LT(returnedAt, 15s);
 }
 
 class SetupWithParameter : public SetupScreen {
@@ -316,8 +316,8 @@ class SetupWithParameter : public SetupScreen {
 TEST_F(SetupWithParameter, AnyParameterForcesTheScreen) {
   writeFile("zarn.inst", {'3', 13, 10});
   Dac dac{};
-  snapshot(5 * Second, dac);
-  key(6 * Second, 27, 0x01);
+  snapshot(5s, dac);
+  key(6s, 27, 0x01);
   EXPECT_EQ(runSetup(), 1);
   EXPECT_EQ(litMarks(dac), (Lit{241, 244}));
 }

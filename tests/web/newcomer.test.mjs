@@ -1,14 +1,16 @@
 // The newcomer's path through the real page in headless chromium, with real mouse and key
 // events: the setup screen, the 220h row, save, the title, the board, a game against the
 // computer to the result panel, Esc, the closing message, E, a key, the final screen; F12 on
-// the setup screen, the result panel and the closing message; sound through Web Audio; and a
-// reload that finds the setting kept.
+// the setup screen, the result panel and the closing message; sound through Web Audio; the
+// page's script of the session replayed in zarn-sim to the same three pictures, pixel for pixel;
+// and a reload that finds the setting kept.
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { cpSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { GamePage, openBrowser, pngSize, root } from './page_driver.mjs';
+import { GamePage, openBrowser, pngPixels, pngSize, root } from './page_driver.mjs';
 
 // Where the setup screen's rows and button, and the board's points, are on the picture.
 const Row220 = [150, 93];
@@ -22,6 +24,26 @@ const BoardPoints = [
 ];
 
 const out = process.env.ZARN_WEB_OUT || path.join(root, 'build-web/test-out');
+const zarnSim = process.env.ZARN_SIM || path.join(root, 'build/src/host/headless/zarn-sim');
+const dataFolder = process.env.ZARN_DATA || path.join(root, 'build/data');
+
+// The picture a zarn-sim snapshot's NAME.vga holds (the 64,000 pixels' colour numbers, then the
+// DAC's 256 colours of three 6-bit parts), without the pointer its PNG has drawn in, as the
+// monitor shows the DAC's levels: 0 to 63 spread over 0 to 255.
+function vgaPixels(bytes) {
+  const level = (six) => Math.floor(((six & 0x3f) * 255 + 31) / 63);
+  const colours = [];
+  for (let i = 0; i < 256; i += 1) {
+    const at = 64000 + 3 * i;
+    colours.push((level(bytes[at]) << 16) | (level(bytes[at + 1]) << 8) | level(bytes[at + 2]));
+  }
+  return { width: 320, height: 200, pixels: Array.from(bytes.subarray(0, 64000), (c) => colours[c]) };
+}
+
+function differingPixels(a, b) {
+  if (a.width !== b.width || a.height !== b.height) return Infinity;
+  return a.pixels.reduce((count, pixel, i) => count + (pixel === b.pixels[i] ? 0 : 1), 0);
+}
 let session;
 
 before(async () => {
@@ -48,9 +70,7 @@ test("a newcomer's evening in the page, and the setting kept over a reload", asy
   await game.click(...Row220);
   state = await game.until('the 220h row chosen', (s) => s.fingerprint !== setupScreen && settled(s));
   assert.equal(state.audio.state, 'running', 'the first click starts the sound');
-  const setupPng = path.join(out, 'setup.png');
-  assert.equal(await game.savePicture(setupPng), 'zarn0001.png');
-  assert.deepEqual(pngSize(readFileSync(setupPng)), { width: 320, height: 200 });
+  assert.equal(await game.savePicture(path.join(out, 'zarn0001.png')), 'zarn0001.png');
 
   await game.click(...SaveButton);
   state = await game.until('the confirmation', (s) => s.mode === 'graphics' && !s.pointerShown && settled(s));
@@ -79,15 +99,11 @@ test("a newcomer's evening in the page, and the setting kept over a reload", asy
   }
   assert.ok(moves >= 12, `the player made ${moves} moves`);
   state = await game.until('the result panel', (s) => s.pointerShown && settled(s, 1000));
-  const panelPng = path.join(out, 'result.png');
-  await game.savePicture(panelPng);
-  assert.deepEqual(pngSize(readFileSync(panelPng)), { width: 320, height: 200 });
+  assert.equal(await game.savePicture(path.join(out, 'zarn0002.png')), 'zarn0002.png');
 
   await game.key('Escape');
   state = await game.until('the closing message', (s) => s.mode === 'text' && settled(s, 600));
-  const messagePng = path.join(out, 'message.png');
-  await game.savePicture(messagePng);
-  assert.deepEqual(pngSize(readFileSync(messagePng)), { width: 720, height: 400 });
+  assert.equal(await game.savePicture(path.join(out, 'zarn0003.png')), 'zarn0003.png');
   // The first language is the program's random choice; N gives Dutch, E English.
   await game.key('n');
   await game.until('the message in Dutch', (s) => s.text.includes('Hallo allemaal') && settled(s));
@@ -102,6 +118,47 @@ test("a newcomer's evening in the page, and the setting kept over a reload", asy
   assert.ok(await page.locator('#again').isVisible(), 'Play again is offered');
   assert.ok(state.audio.played >= moves, `${state.audio.played} blocks reached Web Audio`);
   assert.ok(state.audio.heard > 0, 'the sound came out of Web Audio');
+
+  // The three pictures: 320 x 200 and the text screen at 720 x 400, none with the pointer.
+  const sizes = ['zarn0001', 'zarn0002', 'zarn0003'].map((name) =>
+    pngSize(readFileSync(path.join(out, `${name}.png`))),
+  );
+  assert.deepEqual(sizes, [
+    { width: 320, height: 200 },
+    { width: 320, height: 200 },
+    { width: 720, height: 400 },
+  ]);
+
+  // The Save session button gives the same script.
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#session')]);
+  assert.equal(download.suggestedFilename(), 'zarn-session.zsim');
+  assert.equal(readFileSync(await download.path(), 'utf8'), state.script);
+
+  // The page's script of the session, replayed in zarn-sim, gives the same pictures: the
+  // pictures of its snapshots on the 320 x 200 screen (whose PNG files have the pointer drawn
+  // in), the PNG file itself on the text screen, where the pointer is hidden.
+  const script = path.join(out, 'session.zsim');
+  writeFileSync(script, state.script);
+  const replay = path.join(out, 'replay');
+  const data = path.join(out, 'replay-data');
+  rmSync(replay, { recursive: true, force: true });
+  rmSync(data, { recursive: true, force: true });
+  mkdirSync(data);
+  for (const name of readdirSync(dataFolder)) {
+    if (/^zarn\.(pc|vo)\d$/.test(name)) cpSync(path.join(dataFolder, name), path.join(data, name));
+  }
+  execFileSync(zarnSim, ['--data', data, '--out', replay, script], { stdio: 'pipe' });
+  assert.match(readFileSync(path.join(replay, 'report.txt'), 'utf8'), /^exit=0$/m);
+  const replayed = {
+    zarn0001: vgaPixels(readFileSync(path.join(replay, 'zarn0001.vga'))),
+    zarn0002: vgaPixels(readFileSync(path.join(replay, 'zarn0002.vga'))),
+    zarn0003: pngPixels(readFileSync(path.join(replay, 'zarn0003.png'))),
+  };
+  for (const [name, picture] of Object.entries(replayed)) {
+    const saved = pngPixels(readFileSync(path.join(out, `${name}.png`)));
+    const differing = differingPixels(saved, picture);
+    assert.equal(differing, 0, `${name}: ${differing} pixels differ between the page and zarn-sim`);
+  }
 
   // The setting is kept: a reload goes straight to the title, no setup screen.
   assert.equal(await page.evaluate(() => localStorage.getItem('zarn:zarn.inst')), '2\r\n');

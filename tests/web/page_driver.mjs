@@ -4,6 +4,7 @@
 import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { inflateSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 
 import { serveSite } from '../../scripts/lib/serve_site.mjs';
@@ -54,6 +55,7 @@ export class GamePage {
         audio: { ...s.audio },
         fingerprint: s.fingerprint(),
         text: s.screenText(),
+        script: s.sessionScript(),
         now: performance.now(),
       };
     });
@@ -69,7 +71,8 @@ export class GamePage {
       if (check(last)) return last;
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
-    const { pictureAt, screenText, fingerprint, ...shown } = last || {};
+    const { pictureAt, screenText, sessionScript, fingerprint, script, text, ...shown } =
+      last || {};
     throw new Error(
       `waited ${deadline / 1000} s for ${what}; the page: ${JSON.stringify(shown)}\n` +
         this.console.slice(-20).join('\n'),
@@ -120,4 +123,55 @@ export function pngSize(bytes) {
   if (!signature.every((b, i) => bytes[i] === b)) return null;
   const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
   return { width: view.getUint32(16), height: view.getUint32(20) };
+}
+
+// A PNG's pixels as 0xRRGGBB numbers, row by row: 8 bits a channel, RGB or RGBA, not
+// interlaced (what a browser's canvas and libpng write).
+export function pngPixels(bytes) {
+  const size = pngSize(bytes);
+  if (size === null) throw new Error('not a PNG file');
+  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  const depth = bytes[24];
+  const colour = bytes[25];
+  if (depth !== 8 || (colour !== 2 && colour !== 6) || bytes[28] !== 0) {
+    throw new Error(`a PNG of depth ${depth}, colour type ${colour}, interlace ${bytes[28]}`);
+  }
+  const channels = colour === 6 ? 4 : 3;
+  const parts = [];
+  for (let at = 8; at < bytes.length; ) {
+    const length = view.getUint32(at);
+    const type = String.fromCharCode(...bytes.subarray(at + 4, at + 8));
+    if (type === 'IDAT') parts.push(bytes.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(parts));
+  const { width, height } = size;
+  const stride = width * channels;
+  const rows = new Uint8Array(stride * height);
+  for (let y = 0; y < height; y += 1) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x += 1) {
+      const left = x >= channels ? rows[y * stride + x - channels] : 0;
+      const up = y > 0 ? rows[(y - 1) * stride + x] : 0;
+      const upLeft = y > 0 && x >= channels ? rows[(y - 1) * stride + x - channels] : 0;
+      let value = line[x];
+      if (filter === 1) value += left;
+      else if (filter === 2) value += up;
+      else if (filter === 3) value += (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - upLeft;
+        const pa = Math.abs(p - left);
+        const pb = Math.abs(p - up);
+        const pc = Math.abs(p - upLeft);
+        value += pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      }
+      rows[y * stride + x] = value & 0xff;
+    }
+  }
+  const pixels = new Array(width * height);
+  for (let i = 0; i < width * height; i += 1) {
+    pixels[i] = (rows[i * channels] << 16) | (rows[i * channels + 1] << 8) | rows[i * channels + 2];
+  }
+  return { width, height, pixels };
 }

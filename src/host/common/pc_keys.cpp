@@ -126,3 +126,14 @@ std::optional<BiosKey> biosKeyNamed(std::string_view name) {
   if (!key) return std::nullopt;
   return biosKeyOf(*key);
 }
+
+std::optional<std::string> keyNameFor(const BiosKey& wanted) {
+  for (const PcKey& key : Keys) {
+    if (biosKeyOf(key) == wanted) return std::string(key.name);
+    bool letter = key.name.size() == 1 && std::isalpha(static_cast<unsigned char>(key.name[0]));
+    if (letter && biosKeyOf(key, true) == wanted)
+      return std::string(1,
+                         static_cast<char>(std::toupper(static_cast<unsigned char>(key.name[0]))));
+  }
+  return std::nullopt;
+}

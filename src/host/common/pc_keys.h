@@ -4,6 +4,7 @@
 // its own keys into these names: the desktop its window's keys, zarn-sim its script's words.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 struct BiosKey {
@@ -28,3 +29,7 @@ BiosKey biosKeyOf(const PcKey& key, bool shift = false);
 // A key as a script or a recording names it: a letter or digit as itself (an upper-case letter
 // as the shifted key), any other key by its name in any case ("esc", "Enter", "f10", "up").
 std::optional<BiosKey> biosKeyNamed(std::string_view name);
+
+// The other way: the name of a key that gives these codes, for a script or recording to write;
+// nothing for codes that no key gives alone, nor a letter with Shift (Ctrl C, Shift 1).
+std::optional<std::string> keyNameFor(const BiosKey& key);

@@ -11,7 +11,7 @@ bool pressedAlone(const SDL_Keysym& key, SDL_Keycode sym) {
 }
 }  // namespace
 
-void DesktopHost::add(const Input& input) {
+void DesktopHost::add(const InputEvent& input) {
   {
     std::lock_guard lock(mutex_);
     inputs_.add(input);
@@ -43,7 +43,7 @@ void DesktopHost::takeEvent(const SDL_Event& event) {
       // Ctrl and Alt keys were given as codes already when they went down.
       if ((SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) != 0) break;
       if (auto bios = biosKeyForText(event.text.text, pressedScan_)) {
-        add({Input::Key, bios->ascii, bios->scan});
+        add(InputEvent::key(bios->ascii, bios->scan));
       }
       break;
     case SDL_MOUSEMOTION:
@@ -55,10 +55,13 @@ void DesktopHost::takeEvent(const SDL_Event& event) {
                      : event.button.button == SDL_BUTTON_RIGHT ? 2
                                                                : 0;
       if (bit == 0) break;
+      // For the frame log: when the press reached the window, to time it to its picture.
+      if (frameLog_ != nullptr && event.type == SDL_MOUSEBUTTONDOWN)
+        std::fprintf(frameLog_, "click %llu\n", wallNanoseconds());
       pointerAt(event.button.x, event.button.y);
       buttons_ = static_cast<uint16_t>(event.type == SDL_MOUSEBUTTONDOWN ? buttons_ | bit
                                                                          : buttons_ & ~bit);
-      add({Input::Buttons, buttons_, 0});
+      add(InputEvent::buttonMask(buttons_));
       break;
     }
     default:
@@ -80,7 +83,7 @@ void DesktopHost::keyDown(const SDL_KeyboardEvent& event) {
   }
   if (volumeKey(key)) return;
   pressedScan_ = pcScanCode(key.scancode);
-  if (auto bios = biosKeyForPress(key)) add({Input::Key, bios->ascii, bios->scan});
+  if (auto bios = biosKeyForPress(key)) add(InputEvent::key(bios->ascii, bios->scan));
 }
 
 void DesktopHost::saveScreenshot() {
@@ -96,7 +99,7 @@ void DesktopHost::saveScreenshot() {
 
 void DesktopHost::pointerAt(int windowX, int windowY) {
   PicturePoint point = video_->pictureUnder(windowX, windowY);
-  add({Input::Pointer, point.x, point.y});
+  add(InputEvent::pointer(point.x, point.y));
   // Over the picture only the driver's pointer shows; over the bars the desktop's own.
   bool over = video_->overPicture(windowX, windowY);
   if (over == systemPointerShown_) {

@@ -10,7 +10,6 @@
 #include "host/common/text_screen_text.h"
 #include "host/desktop/stop_signals.h"
 #include "host/desktop/window_settings.h"
-#include "machine/machine.h"
 
 namespace {
 constexpr const char* NoDisplay =
@@ -102,9 +101,9 @@ DesktopHost::~DesktopHost() {
   SDL_Quit();
 }
 
-uint64_t DesktopHost::now() {
+unsigned long long DesktopHost::wallNanoseconds() const {
   auto elapsed = std::chrono::steady_clock::now() - start_;
-  return static_cast<uint64_t>(
+  return static_cast<unsigned long long>(
       std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
 }
 
@@ -112,7 +111,7 @@ void DesktopHost::run(const std::function<void()>& program) {
   std::thread programThread([this, &program] {
     program();
     // The program ends only through its exit; should it ever return, it ended well.
-    programExit(0);
+    programExit(0, {});
   });
   programThread.detach();
   wakeOnSignal.store(wakeEvent_);
@@ -131,45 +130,46 @@ void DesktopHost::run(const std::function<void()>& program) {
 
 // --- the program's thread --------------------------------------------------------------------
 
-void DesktopHost::waitUntil(uint64_t deadline) {
-  std::this_thread::sleep_until(start_ + std::chrono::nanoseconds(deadline));
+void DesktopHost::keepPace(MachineTime now) {
+  MachineTime sleep = pace_.sleepAfterCalls(now);
+  if (sleep > MachineTime::zero()) std::this_thread::sleep_for(sleep);
 }
 
-void DesktopHost::idle(uint64_t deadline) {
+void DesktopHost::waitUntil(MachineTime deadline) {
+  MachineTime sleep = pace_.sleepUntil(deadline);
+  if (sleep > MachineTime::zero()) std::this_thread::sleep_for(sleep);
+}
+
+MachineTime DesktopHost::idle(MachineTime now, MachineTime deadline) {
+  if (deadline <= now) return now;
   std::unique_lock lock(mutex_);
-  while (true) {
-    uint64_t time = now();
-    if (time >= deadline) return;
-    uint64_t until = deadline;
-    if (!inputs_.empty()) {
-      if (time >= inputs_.heldUntil()) return;
-      until = std::min(until, inputs_.heldUntil());
-    }
-    inputArrived_.wait_until(lock, start_ + std::chrono::nanoseconds(until));
+  MachineTime reached = now;
+  while (inputs_.empty()) {
+    if (pace_.wallTime() >= deadline) return deadline;
+    inputArrived_.wait_until(lock, pace_.wallAt(deadline));
+    reached = std::clamp(pace_.wallTime(), reached, deadline);
   }
+  // Input is waiting. The idle ends when the machine can take it: later than its last asking
+  // (so that the time it is handed over at places it in the run), and not before a button
+  // change's hold is over.
+  MachineTime end =
+      std::min(deadline, std::max({reached, inputAskedAt_ + MachineTime(1), inputs_.heldUntil()}));
+  lock.unlock();
+  waitUntil(end);
+  return end;
 }
 
-void DesktopHost::pumpInput(Machine& machine) {
-  if (!inputWaiting_.load(std::memory_order_acquire)) return;
+std::optional<InputEvent> DesktopHost::nextInput(MachineTime now) {
+  inputAskedAt_ = now;
+  if (!inputWaiting_.load(std::memory_order_acquire)) return std::nullopt;
   std::lock_guard lock(mutex_);
-  while (std::optional<Input> input = inputs_.next(now())) {
-    switch (input->kind) {
-      case Input::Key:
-        machine.keyStroke(static_cast<uint8_t>(input->a), static_cast<uint8_t>(input->b));
-        break;
-      case Input::Pointer:
-        machine.pointerMoved(input->a, input->b);
-        break;
-      case Input::Buttons:
-        machine.buttonsChanged(static_cast<uint16_t>(input->a));
-        break;
-    }
-  }
+  std::optional<InputEvent> input = inputs_.next(now);
   inputWaiting_.store(!inputs_.empty(), std::memory_order_release);
+  return input;
 }
 
-void DesktopHost::presentFrame(const Frame& frame) {
-  uint64_t handed = now();
+void DesktopHost::presentFrame(MachineTime, const Frame& frame) {
+  unsigned long long handed = wallNanoseconds();
   staging_ = frame;  // copied outside the lock, so the window's thread never waits on it
   bool wake = false;
   {
@@ -187,19 +187,16 @@ void DesktopHost::presentFrame(const Frame& frame) {
   }
 }
 
-void DesktopHost::playAudioBlock(uint32_t rate, std::span<const uint8_t> samples) {
+void DesktopHost::playAudioBlock(MachineTime, uint32_t rate, std::span<const uint8_t> samples) {
   if (audio_) audio_->play(rate, samples);
 }
 
-void DesktopHost::programExit(uint8_t code) {
+void DesktopHost::programExit(uint8_t code, std::span<const uint8_t> textCells) {
   // A program that stops with an error leaves its reason on the text screen; the window goes,
   // so the terminal it was started from gets the text.
   std::string report;
-  if (code != 0 && machine_ != nullptr && machine_->vga.textMode()) {
-    uint8_t cells[4000];
-    machine_->vga.copyTextCells(cells);
-    report = textScreenReport(cells);
-  }
+  if (code != 0 && textCells.size() == TextScreenColumns * TextScreenRows * 2)
+    report = textScreenReport(textCells.data());
   {
     std::lock_guard lock(mutex_);
     exitCode_ = code;
@@ -218,7 +215,7 @@ void DesktopHost::programExit(uint8_t code) {
 void DesktopHost::drawPendingFrame() {
   bool draw = false;
   int replaced = 0;
-  uint64_t handed = 0;
+  unsigned long long handed = 0;
   std::optional<int> code;
   std::string report;
   {
@@ -235,14 +232,12 @@ void DesktopHost::drawPendingFrame() {
   }
   if (code) finish(*code, report);
   if (!draw) return;
-  uint64_t begun = now();
+  unsigned long long begun = wallNanoseconds();
   video_->present(drawing_);
   if (frameLog_ != nullptr) {
     // When the machine handed the frame over, when drawing began, how long it took.
-    std::fprintf(frameLog_, "%llu %llu %llu %d %d\n", static_cast<unsigned long long>(handed),
-                 static_cast<unsigned long long>(begun),
-                 static_cast<unsigned long long>(now() - begun), drawing_.textMode ? 1 : 0,
-                 replaced);
+    std::fprintf(frameLog_, "%llu %llu %llu %d %d\n", handed, begun, wallNanoseconds() - begun,
+                 drawing_.textMode ? 1 : 0, replaced);
     std::fflush(frameLog_);
   }
 }

@@ -5,6 +5,10 @@
 // waits are then real waits, whatever a frame costs to draw: a fade takes its scan lines'
 // time even when the desktop is slow to show a picture, and the window answers (a close, a
 // resize) while the program is busy.
+//
+// The machine keeps its own clock, as in every host; this one sleeps until the wall clock has
+// caught up with it (WallClockPace). Input is handed over at the machine time the program
+// next asks for it, so a run here can be replayed exactly by a host in virtual time.
 #include <SDL.h>
 
 #include <atomic>
@@ -19,10 +23,11 @@
 #include <optional>
 #include <string>
 
+#include "host/common/wall_clock_pace.h"
 #include "host/desktop/desktop_audio.h"
 #include "host/desktop/desktop_settings.h"
 #include "host/desktop/desktop_video.h"
-#include "host/desktop/input_queue.h"
+#include "host/common/input_queue.h"
 #include "host/desktop/volume.h"
 #include "machine/host_interface.h"
 
@@ -34,25 +39,23 @@ class DesktopHost : public HostInterface {
   // Whether the window opened; otherwise problem() says what is missing.
   bool ready() const { return video_ && video_->opened(); }
   const std::string& problem() const { return problem_; }
-  // The machine whose text screen is reported when the program ends with an error.
-  void attach(Machine& machine) { machine_ = &machine; }
   // Starts the program on its thread and keeps the window until the program or the player
   // ends it; the process ends there.
   [[noreturn]] void run(const std::function<void()>& program);
 
   // --- the program's thread ------------------------------------------------------------------
-  uint64_t now() override;
-  void spend(uint64_t) override {}  // real time passes by itself
-  void waitUntil(uint64_t deadline) override;
-  void idle(uint64_t deadline) override;
-  void pumpInput(Machine& machine) override;
+  void keepPace(MachineTime now) override;
+  void waitUntil(MachineTime deadline) override;
+  MachineTime idle(MachineTime now, MachineTime deadline) override;
+  std::optional<InputEvent> nextInput(MachineTime now) override;
   bool wantsFrames() const override { return true; }
-  void presentFrame(const Frame& frame) override;
-  void playAudioBlock(uint32_t rate, std::span<const uint8_t> samples) override;
-  [[noreturn]] void programExit(uint8_t code) override;
+  void presentFrame(MachineTime now, const Frame& frame) override;
+  void playAudioBlock(MachineTime now, uint32_t rate, std::span<const uint8_t> samples) override;
+  [[noreturn]] void programExit(uint8_t code, std::span<const uint8_t> textCells) override;
 
  private:
-  using Input = InputQueue::Input;
+  // Wall-clock nanoseconds since the window opened, for the frame log.
+  unsigned long long wallNanoseconds() const;
 
   // --- the window's thread -------------------------------------------------------------------
   void takeEvent(const SDL_Event& event);
@@ -63,14 +66,14 @@ class DesktopHost : public HostInterface {
   // Puts the plain title back once the volume has been shown long enough.
   void restoreTitleWhenDue();
   void pointerAt(int windowX, int windowY);
-  void add(const Input& input);
+  void add(const InputEvent& input);
   void drawPendingFrame();
   [[noreturn]] void finish(int code, const std::string& report);
 
   std::chrono::steady_clock::time_point start_;
+  WallClockPace pace_;  // the program's thread only
   std::unique_ptr<DesktopVideo> video_;
   std::unique_ptr<DesktopAudio> audio_;
-  Machine* machine_ = nullptr;
   std::string problem_;
   Uint32 wakeEvent_ = 0;  // tells the window's thread that a frame or the end is waiting
 
@@ -81,12 +84,14 @@ class DesktopHost : public HostInterface {
   std::atomic<bool> inputWaiting_ = false;  // inputs_ is not empty: a look without the lock
   Frame pendingFrame_;
   bool framePending_ = false;
-  uint64_t pendingSince_ = 0;
+  unsigned long long pendingSince_ = 0;
   int framesReplaced_ = 0;  // frames the window had no time to show before the next came
   std::optional<int> exitCode_;
   std::string exitReport_;
 
-  Frame staging_;  // the program's thread only
+  // The program's thread only.
+  Frame staging_;
+  MachineTime inputAskedAt_{-1};  // when the machine last asked for input
 
   // The window's thread only.
   Frame drawing_;
@@ -96,7 +101,9 @@ class DesktopHost : public HostInterface {
   std::filesystem::path picturesFolder_;  // where F12 saves; empty: the current directory
   std::filesystem::path windowFile_;      // where the window's size is kept; empty: nowhere
   Volume volume_;
-  uint64_t titleBackAt_ = 0;  // when the title stops showing the volume
-  // ZARN_FRAME_LOG=path: a line for every frame drawn, for bench/desktop_frames.sh.
+  // When the title stops showing the volume (the window's clock).
+  std::optional<std::chrono::steady_clock::time_point> titleBackAt_;
+  // ZARN_FRAME_LOG=path: a line for every frame drawn, and one for every button press, for
+  // bench/desktop_frames.sh.
   FILE* frameLog_ = nullptr;
 };

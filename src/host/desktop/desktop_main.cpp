@@ -35,6 +35,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   Machine machine(config, host);
-  host.attach(machine);
   host.run([&machine] { startProgram(machine); });
 }

@@ -35,7 +35,7 @@ bool DesktopHost::volumeKey(const SDL_Keysym& key) {
   }
   if (audio_) audio_->setVolume(volume_.heard());
   video_->setTitle(volumeTitle(volume_));
-  titleBackAt_ = now() + static_cast<uint64_t>(std::chrono::nanoseconds(TitleShown).count());
+  titleBackAt_ = std::chrono::steady_clock::now() + TitleShown;
   // A little after the moment, so that the window's thread finds it has passed.
   SDL_AddTimer(static_cast<Uint32>(TitleShown.count()) + 20, wakeWindow,
                reinterpret_cast<void*>(static_cast<uintptr_t>(wakeEvent_)));
@@ -43,7 +43,7 @@ bool DesktopHost::volumeKey(const SDL_Keysym& key) {
 }
 
 void DesktopHost::restoreTitleWhenDue() {
-  if (titleBackAt_ == 0 || now() < titleBackAt_) return;
+  if (!titleBackAt_ || std::chrono::steady_clock::now() < *titleBackAt_) return;
   video_->setTitle("Zarn");
-  titleBackAt_ = 0;
+  titleBackAt_.reset();
 }

@@ -4,15 +4,19 @@
 #include <cstdio>
 #include <fstream>
 
-#include "host/headless/time_text.h"
+#include "host/common/audio_block_line.h"
 
 namespace {
 constexpr uint64_t Second = 1'000'000'000ull;
 __extension__ typedef unsigned __int128 Wide;
 
-// Output sample k sounds at k / rate seconds; the first one at or after t (ns).
-uint64_t sampleAt(uint64_t t, uint32_t rate) {
-  return static_cast<uint64_t>((Wide{t} * rate + Second - 1) / Second);
+uint64_t nanoseconds(MachineTime time) {
+  return static_cast<uint64_t>(time.count());
+}
+
+// Output sample k sounds at k / rate seconds; the first one at or after time.
+uint64_t sampleAt(MachineTime time, uint32_t rate) {
+  return static_cast<uint64_t>((Wide{nanoseconds(time)} * rate + Second - 1) / Second);
 }
 
 // The output sample just after a block's last one, had nothing cut it off.
@@ -20,8 +24,8 @@ uint64_t sampleAfter(const AudioBlock& block, uint32_t rate) {
   if (block.rate == 0) return sampleAt(block.time, rate);
   // k plays the block's sample (k / rate - time) * block.rate: the block lasts while that
   // stays below its sample count.
-  Wide numerator =
-      Wide{block.time} * rate * block.rate + Wide{block.samples.size()} * rate * Second;
+  Wide numerator = Wide{nanoseconds(block.time)} * rate * block.rate +
+                   Wide{block.samples.size()} * rate * Second;
   Wide denominator = Wide{Second} * block.rate;
   return static_cast<uint64_t>((numerator + denominator - 1) / denominator);
 }
@@ -32,11 +36,11 @@ void putLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
 }
 }  // namespace
 
-std::vector<uint8_t> audioTrack(const std::vector<AudioBlock>& blocks, uint64_t endTime,
+std::vector<uint8_t> audioTrack(const std::vector<AudioBlock>& blocks, MachineTime endTime,
                                 uint32_t rate) {
-  uint64_t length = sampleAt(std::min(endTime, MaxTrackNs), rate);
+  uint64_t length = sampleAt(std::min(endTime, MaxTrackTime), rate);
   if (!blocks.empty()) length = std::max(length, sampleAfter(blocks.back(), rate));
-  length = std::min(length, sampleAt(MaxTrackNs, rate));
+  length = std::min(length, sampleAt(MaxTrackTime, rate));
   std::vector<uint8_t> track(length, TrackSilence);
   for (size_t b = 0; b < blocks.size(); ++b) {
     const AudioBlock& block = blocks[b];
@@ -45,7 +49,7 @@ std::vector<uint8_t> audioTrack(const std::vector<AudioBlock>& blocks, uint64_t 
     // The card drops a block the moment the next one starts.
     if (b + 1 < blocks.size()) last = std::min(last, sampleAt(blocks[b + 1].time, rate));
     for (uint64_t k = sampleAt(block.time, rate); k < last; ++k) {
-      Wide elapsed = Wide{k} * Second - Wide{block.time} * rate;  // ns, scaled by rate
+      Wide elapsed = Wide{k} * Second - Wide{nanoseconds(block.time)} * rate;  // ns, scaled by rate
       auto index = static_cast<uint64_t>(elapsed * block.rate / (Wide{rate} * Second));
       if (index >= block.samples.size()) break;
       track[k] = block.samples[index];
@@ -83,14 +87,5 @@ std::string writeWav(const std::filesystem::path& file, const std::vector<uint8_
 }
 
 std::string audioLogLine(const AudioBlock& block) {
-  std::string line = timeText(block.time) + " rate=" + std::to_string(block.rate) +
-                     " samples=" + std::to_string(block.samples.size()) + " first=";
-  size_t shown = std::min<size_t>(block.samples.size(), 16);
-  for (size_t i = 0; i < shown; ++i) {
-    char hex[4];
-    std::snprintf(hex, sizeof hex, "%02X", block.samples[i]);
-    if (i > 0) line += ' ';
-    line += hex;
-  }
-  return line;
+  return audioBlockLine(block.time, block.rate, block.samples);
 }

@@ -12,6 +12,10 @@ HeadlessPc::~HeadlessPc() {
   bindMachine(nullptr);
 }
 
+void HeadlessPc::at(MachineTime time, std::function<void(Machine&)> action) {
+  host_.at(time, [this, action = std::move(action)] { action(*machine_); });
+}
+
 std::optional<int> HeadlessPc::run(const std::function<void()>& program) {
   try {
     program();

@@ -17,6 +17,11 @@ class HeadlessPc {
 
   Machine& machine() { return *machine_; }
   VirtualHost& host() { return host_; }
+  // Input at a machine time, as a script gives it.
+  void at(MachineTime time, const InputEvent& event) { host_.at(time, event); }
+  // Something a test does to the machine at a machine time, between two of the program's calls:
+  // a look at the screen, a key put straight into the BIOS buffer.
+  void at(MachineTime time, std::function<void(Machine&)> action);
 
   // Runs a piece of the program. Gives the exit code when the program ended, nothing when the
   // piece returned; a run the host stopped (the script done) gives nothing as well.

@@ -15,6 +15,9 @@ std::string reportText(Machine& machine, std::optional<int> exitCode) {
   text += "cursor=" + std::to_string(ram[memory_map::CursorPositions] + 1) + "," +
           std::to_string(ram[memory_map::CursorPositions + 1] + 1) + "\n";
   text += std::string("attribute=") + attribute + "\n";
-  text += "time=" + std::to_string(machine.now() / 1'000'000) + "\n";
+  text +=
+      "time=" +
+      std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(machine.now()).count()) +
+      "\n";
   return text;
 }

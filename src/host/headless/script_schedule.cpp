@@ -1,23 +1,21 @@
 #include "host/headless/script_schedule.h"
 
-#include "machine/machine.h"
-
 void scheduleScript(VirtualHost& host, const Script& script, SnapshotAction snapshot) {
   for (const ScriptEvent& event : script.events) {
     switch (event.kind) {
       case ScriptEvent::Move:
-        host.at(event.time, [x = event.x, y = event.y](Machine& m) { m.pointerMoved(x, y); });
+        host.at(event.time, InputEvent::pointer(event.x, event.y));
         break;
       case ScriptEvent::Buttons:
-        host.at(event.time, [mask = event.buttons](Machine& m) { m.buttonsChanged(mask); });
+        host.at(event.time, InputEvent::buttonMask(event.buttons));
         break;
       case ScriptEvent::Key:
-        host.at(event.time, [key = event.key](Machine& m) { m.keyStroke(key.ascii, key.scan); });
+        host.at(event.time, InputEvent::key(event.key.ascii, event.key.scan));
         break;
       case ScriptEvent::Snapshot:
-        host.at(event.time, [snapshot, name = event.name](Machine& m) { snapshot(m, name); });
+        host.at(event.time, [snapshot, name = event.name] { snapshot(name); });
         break;
     }
   }
-  host.at(script.endTime, [](Machine&) {});
+  host.at(script.endTime, [] {});
 }

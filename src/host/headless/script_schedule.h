@@ -3,10 +3,10 @@
 #include <functional>
 #include <string>
 
-#include "host/headless/script.h"
+#include "host/common/script.h"
 #include "host/headless/virtual_host.h"
 
-using SnapshotAction = std::function<void(Machine&, const std::string& name)>;
+using SnapshotAction = std::function<void(const std::string& name)>;
 
 // Every event at its script time; a last, empty event at the script's end so that a closing
 // wait is honoured before the run may stop for want of input.

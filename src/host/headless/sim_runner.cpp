@@ -5,11 +5,11 @@
 #include <sstream>
 #include <system_error>
 
+#include "host/common/script.h"
 #include "host/headless/audio_track.h"
 #include "host/headless/headless_pc.h"
 #include "host/headless/port_log_text.h"
 #include "host/headless/run_report.h"
-#include "host/headless/script.h"
 #include "host/headless/script_schedule.h"
 #include "host/headless/sim_options.h"
 #include "host/headless/snapshot.h"
@@ -77,100 +77,110 @@ bool openForWriting(std::ofstream& stream, const fs::path& file) {
   stream.open(file, std::ios::binary | std::ios::trunc);
   return static_cast<bool>(stream);
 }
-}  // namespace
 
-int runZarnSim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-               const std::function<void()>& program) {
+// Step 1: the command line, the script and the screen file. Nothing when zarn-sim is done
+// already (help, or bad input): code says with what.
+struct SimInputs {
+  SimOptions options;
+  Script script;
+};
+std::optional<SimInputs> readInputs(const std::vector<std::string>& args, std::ostream& out,
+                                    std::ostream& err, int& code) {
+  code = SimBadInput;
   SimOptionsParse parsed = parseSimOptions(args);
   if (!parsed.ok()) {
     err << "zarn-sim: " << parsed.error << "\n" << SimUsage;
-    return SimBadInput;
+    return std::nullopt;
   }
-  SimOptions options = parsed.options;
+  SimInputs inputs{parsed.options, {}};
+  SimOptions& options = inputs.options;
   if (options.help) {
     out << SimUsage;
-    return SimRan;
+    code = SimRan;
+    return std::nullopt;
   }
-
   std::optional<std::string> scriptText = readWhole(options.script);
   if (!scriptText) {
     err << "zarn-sim: cannot read script " << options.script.string() << "\n";
-    return SimBadInput;
+    return std::nullopt;
   }
-  Script script = parseScript(*scriptText, options.script.string());
-  if (!script.ok()) {
-    err << script.error << "\n";
-    return SimBadInput;
+  inputs.script = parseScript(*scriptText, options.script.string());
+  if (!inputs.script.ok()) {
+    err << inputs.script.error << "\n";
+    return std::nullopt;
   }
   if (!options.screenFile.empty()) {
     std::optional<std::string> screenText = readWhole(options.screenFile);
     if (!screenText) {
       err << "zarn-sim: cannot read screen " << options.screenFile.string() << "\n";
-      return SimBadInput;
+      return std::nullopt;
     }
     std::string error = readStartScreen(*screenText, options.machine.startScreen);
     if (!error.empty()) {
       err << options.screenFile.string() << ": " << error << "\n";
-      return SimBadInput;
+      return std::nullopt;
     }
   }
+  return inputs;
+}
 
-  // Every file is named from where zarn-sim started; only the program runs in --data.
-  const fs::path outDir = absoluteOrEmpty(options.outDir);
-  const fs::path wavFile = absoluteOrEmpty(options.wavFile);
-  const fs::path audioLogFile = absoluteOrEmpty(options.audioLogFile);
-  const fs::path portsFile = absoluteOrEmpty(options.portsFile);
+// Step 2: every output file opened before the run, so that a run is not spent on outputs that
+// cannot be written. Files are named from where zarn-sim started; only the program runs in --data.
+struct SimOutputs {
+  fs::path outDir, wavFile, audioLogFile, portsFile;
+  std::ofstream portsOut, audioLogOut;
+};
+bool openOutputs(const SimOptions& options, SimOutputs& outputs, std::ostream& err) {
+  outputs.outDir = absoluteOrEmpty(options.outDir);
+  outputs.wavFile = absoluteOrEmpty(options.wavFile);
+  outputs.audioLogFile = absoluteOrEmpty(options.audioLogFile);
+  outputs.portsFile = absoluteOrEmpty(options.portsFile);
   std::error_code ec;
-  fs::create_directories(outDir, ec);
-  if (!fs::is_directory(outDir, ec)) {
+  fs::create_directories(outputs.outDir, ec);
+  if (!fs::is_directory(outputs.outDir, ec)) {
     err << "zarn-sim: cannot make the out folder " << options.outDir.string() << "\n";
-    return SimBadInput;
+    return false;
   }
-  std::ofstream portsOut, audioLogOut, wavOut;
-  if (!portsFile.empty() && !openForWriting(portsOut, portsFile)) {
+  if (!outputs.portsFile.empty() && !openForWriting(outputs.portsOut, outputs.portsFile)) {
     err << "zarn-sim: cannot write " << options.portsFile.string() << "\n";
-    return SimBadInput;
+    return false;
   }
-  if (!audioLogFile.empty() && !openForWriting(audioLogOut, audioLogFile)) {
+  if (!outputs.audioLogFile.empty() && !openForWriting(outputs.audioLogOut, outputs.audioLogFile)) {
     err << "zarn-sim: cannot write " << options.audioLogFile.string() << "\n";
-    return SimBadInput;
+    return false;
   }
-  if (!wavFile.empty()) {
-    if (!openForWriting(wavOut, wavFile)) {
+  if (!outputs.wavFile.empty()) {
+    std::ofstream wavOut;
+    if (!openForWriting(wavOut, outputs.wavFile)) {
       err << "zarn-sim: cannot write " << options.wavFile.string() << "\n";
-      return SimBadInput;
-    }
-    wavOut.close();
-  }
-
-  DirectoryKeeper keeper;
-  if (!options.dataDir.empty()) {
-    fs::current_path(options.dataDir, ec);
-    if (ec) {
-      err << "zarn-sim: cannot enter the data folder " << options.dataDir.string() << "\n";
-      return SimBadInput;
+      return false;
     }
   }
+  return true;
+}
 
-  OutputErrors errors(err);
-  HeadlessPc pc(options.machine);
+void flushPorts(Machine& machine, SimOutputs& outputs) {
+  for (const PortLogEntry& entry : machine.portLog.entries)
+    outputs.portsOut << portLogLine(entry) << '\n';
+  machine.portLog.clear();
+}
+
+// Step 3: the program on the headless PC with the script's events on its timetable; the port
+// log written out as it grows. Gives the program's exit code if it ended.
+std::optional<int> runSession(HeadlessPc& pc, const Script& script, SimOutputs& outputs,
+                              OutputErrors& errors, const std::function<void()>& program) {
   Machine& machine = pc.machine();
-  auto flushPorts = [&](Machine& m) {
-    for (const PortLogEntry& entry : m.portLog.entries)
-      portsOut << portLogLine(entry) << '\n';
-    m.portLog.clear();
-  };
-  if (portsOut.is_open()) {
+  if (outputs.portsOut.is_open()) {
     machine.portLog.enabled = true;
-    pc.host().housekeeping = [&](Machine& m) {
-      if (m.portLog.entries.size() >= PortLogBatch) flushPorts(m);
+    pc.host().housekeeping = [&] {
+      if (machine.portLog.entries.size() >= PortLogBatch) flushPorts(machine, outputs);
     };
   }
-  scheduleScript(pc.host(), script, [&](Machine& m, const std::string& name) {
-    errors.note(writeSnapshot(m, outDir, name));
+  scheduleScript(pc.host(), script, [&](const std::string& name) {
+    errors.note(writeSnapshot(machine, outputs.outDir, name));
   });
 
-  pc.host().timeLimit = SimTimeLimitNs;
+  pc.host().timeLimit = SimTimeLimit;
   std::optional<int> exitCode;
   try {
     exitCode = pc.run(program);
@@ -187,20 +197,52 @@ int runZarnSim(const std::vector<std::string>& args, std::ostream& out, std::ost
         "minutes more) and was stopped");
   pc.host().housekeeping = nullptr;
   machine.portLog.enabled = false;
+  return exitCode;
+}
 
-  errors.note(writeSnapshot(machine, outDir, FinalSnapshotName));
-  errors.note(writeText(outDir / "report.txt", reportText(machine, exitCode)));
-  if (portsOut.is_open()) {
-    flushPorts(machine);
-    portsOut.close();
-    if (!portsOut) errors.note("cannot write " + portsFile.string());
+// Step 4: the last screen, the report, the rest of the port log, the audio log and the WAV.
+void writeOutputs(HeadlessPc& pc, std::optional<int> exitCode, SimOutputs& outputs,
+                  OutputErrors& errors) {
+  Machine& machine = pc.machine();
+  errors.note(writeSnapshot(machine, outputs.outDir, FinalSnapshotName));
+  errors.note(writeText(outputs.outDir / "report.txt", reportText(machine, exitCode)));
+  if (outputs.portsOut.is_open()) {
+    flushPorts(machine, outputs);
+    outputs.portsOut.close();
+    if (!outputs.portsOut) errors.note("cannot write " + outputs.portsFile.string());
   }
-  if (audioLogOut.is_open()) {
+  if (outputs.audioLogOut.is_open()) {
     for (const AudioBlock& block : pc.host().audio)
-      audioLogOut << audioLogLine(block) << '\n';
-    audioLogOut.close();
-    if (!audioLogOut) errors.note("cannot write " + audioLogFile.string());
+      outputs.audioLogOut << audioLogLine(block) << '\n';
+    outputs.audioLogOut.close();
+    if (!outputs.audioLogOut) errors.note("cannot write " + outputs.audioLogFile.string());
   }
-  if (!wavFile.empty()) errors.note(writeWav(wavFile, audioTrack(pc.host().audio, machine.now())));
+  if (!outputs.wavFile.empty())
+    errors.note(writeWav(outputs.wavFile, audioTrack(pc.host().audio, machine.now())));
+}
+}  // namespace
+
+int runZarnSim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               const std::function<void()>& program) {
+  int code = SimRan;
+  std::optional<SimInputs> inputs = readInputs(args, out, err, code);
+  if (!inputs) return code;
+  SimOutputs outputs;
+  if (!openOutputs(inputs->options, outputs, err)) return SimBadInput;
+
+  DirectoryKeeper keeper;
+  if (!inputs->options.dataDir.empty()) {
+    std::error_code ec;
+    fs::current_path(inputs->options.dataDir, ec);
+    if (ec) {
+      err << "zarn-sim: cannot enter the data folder " << inputs->options.dataDir.string() << "\n";
+      return SimBadInput;
+    }
+  }
+
+  OutputErrors errors(err);
+  HeadlessPc pc(simMachine(inputs->options, inputs->script.settings));
+  std::optional<int> exitCode = runSession(pc, inputs->script, outputs, errors, program);
+  writeOutputs(pc, exitCode, outputs, errors);
   return errors.failed() ? SimFailed : SimRan;
 }

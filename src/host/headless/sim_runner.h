@@ -4,7 +4,7 @@
 // The script's clock starts at power-on, when the program starts. The run ends when the program
 // exits, or once the script is over (its last wait included) and the program has then only
 // polled for five seconds of machine time (VirtualHost::idleLimit). A program that spins for a
-// minute after the script without polling or waiting, or a run past SimTimeLimitNs, is stopped
+// minute after the script without polling or waiting, or a run past SimTimeLimit, is stopped
 // and the run fails. Then come the final snapshot "final", report.txt, the port log, the audio
 // log and the WAV. Events after the program's end are dropped.
 #include <functional>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/script.h"
+#include "host/common/script.h"
 
 // Exit codes of zarn-sim itself, whatever the program's own exit code was.
 constexpr int SimRan = 0;  // the script ran (report.txt tells how the program ended)
@@ -22,7 +22,7 @@ constexpr int SimFailed = 1;
 constexpr int SimBadInput = 2;  // a bad command line, script or screen file
 
 // The longest run: the longest script, then time for the program to come to rest after it.
-constexpr uint64_t SimTimeLimitNs = MaxScriptNs + 5 * 60 * 1'000'000'000ull;
+constexpr MachineTime SimTimeLimit = MaxScriptTime + std::chrono::minutes(5);
 
 // args: the command line without the program name. program: the entry to run, the game's own
 // for zarn-sim. The current directory is put back before it returns.

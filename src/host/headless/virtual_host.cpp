@@ -2,67 +2,74 @@
 
 #include <algorithm>
 
-#include "machine/machine.h"
-
-void VirtualHost::spend(uint64_t nanoseconds) {
-  now_ += nanoseconds;
-  busySinceWait_ += nanoseconds;
-  checkLimits();
-  if (events_.empty() && busyLimit != 0 && busySinceWait_ >= busyLimit)
+void VirtualHost::keepPace(MachineTime now) {
+  busySinceWait_ += now - lastPaced_;
+  lastPaced_ = now;
+  if (pastTimeLimit(now)) throw HostStopped{HostStopped::OutOfTime};
+  if (events_.empty() && busyLimit != MachineTime::zero() && busySinceWait_ >= busyLimit)
     throw HostStopped{HostStopped::Spinning};
 }
 
-void VirtualHost::waitUntil(uint64_t deadline) {
-  // An event due earlier still arrives on time: the wait is cut into steps at event times.
-  now_ = std::max(now_, deadline);
-  busySinceWait_ = 0;
-  checkLimits();
+void VirtualHost::waitUntil(MachineTime deadline) {
+  busySinceWait_ = MachineTime::zero();
+  lastPaced_ = deadline;
+  if (pastTimeLimit(deadline)) throw HostStopped{HostStopped::OutOfTime};
 }
 
-void VirtualHost::idle(uint64_t deadline) {
-  busySinceWait_ = 0;
-  uint64_t until = std::min(deadline, nextEventTime());
-  if (until > now_) {
-    if (events_.empty()) idleSinceLastEvent_ += until - now_;
-    now_ = until;
+MachineTime VirtualHost::idle(MachineTime now, MachineTime deadline) {
+  busySinceWait_ = MachineTime::zero();
+  MachineTime until = std::min(deadline, nextEventTime());
+  if (until > now) {
+    if (events_.empty()) idleSinceLastEvent_ += until - now;
+  } else {
+    until = now;
   }
-  checkLimits();
-  if (events_.empty() && idleLimit != 0 && idleSinceLastEvent_ >= idleLimit)
-    throw HostStopped{HostStopped::Waiting};
+  lastPaced_ = until;
+  if (pastTimeLimit(until)) {
+    stopAtNextAsk_ = HostStopped::OutOfTime;
+  } else if (events_.empty() && idleLimit != MachineTime::zero() &&
+             idleSinceLastEvent_ >= idleLimit) {
+    stopAtNextAsk_ = HostStopped::Waiting;
+  }
+  return until;
 }
 
-void VirtualHost::pumpInput(Machine& machine) {
-  if (pumping_) return;  // an action that calls into the machine does not run the next one
-  if (housekeeping) housekeeping(machine);
-  struct Guard {
-    bool& flag;
-    ~Guard() { flag = false; }
-  } guard{pumping_ = true};
-  while (!events_.empty() && events_.begin()->first <= now_) {
-    Action action = std::move(events_.begin()->second);
+std::optional<InputEvent> VirtualHost::nextInput(MachineTime now) {
+  if (stopAtNextAsk_) throw HostStopped{*stopAtNextAsk_};
+  // An action that calls into the machine does not run the next one from inside itself.
+  if (acting_) return std::nullopt;
+  if (housekeeping) housekeeping();
+  while (!events_.empty() && events_.begin()->first <= now) {
+    Entry entry = std::move(events_.begin()->second);
     events_.erase(events_.begin());
-    idleSinceLastEvent_ = 0;
-    busySinceWait_ = 0;
-    action(machine);
+    idleSinceLastEvent_ = MachineTime::zero();
+    busySinceWait_ = MachineTime::zero();
+    if (entry.input) return entry.input;
+    struct Guard {
+      bool& flag;
+      ~Guard() { flag = false; }
+    } guard{acting_ = true};
+    entry.action();
   }
+  return std::nullopt;
 }
 
-void VirtualHost::playAudioBlock(uint32_t rate, std::span<const uint8_t> samples) {
-  audio.push_back(AudioBlock{now_, rate, std::vector<uint8_t>(samples.begin(), samples.end())});
+void VirtualHost::playAudioBlock(MachineTime now, uint32_t rate, std::span<const uint8_t> samples) {
+  audio.push_back(AudioBlock{now, rate, std::vector<uint8_t>(samples.begin(), samples.end())});
 }
 
-void VirtualHost::programExit(uint8_t code) {
+void VirtualHost::programExit(uint8_t code, std::span<const uint8_t>) {
   throw ProgramExit{code};
 }
 
-void VirtualHost::at(uint64_t time, Action action) {
-  events_.emplace(time, std::move(action));
+void VirtualHost::at(MachineTime time, const InputEvent& event) {
+  events_.emplace(time, Entry{event, {}});
 }
 
-uint64_t VirtualHost::nextEventTime() const {
-  return events_.empty() ? ~0ull : events_.begin()->first;
+void VirtualHost::at(MachineTime time, Action action) {
+  events_.emplace(time, Entry{std::nullopt, std::move(action)});
 }
 
-void VirtualHost::checkLimits() {
-  if (now_ > timeLimit) throw HostStopped{HostStopped::OutOfTime};
+MachineTime VirtualHost::nextEventTime() const {
+  return events_.empty() ? MachineTime::max() : events_.begin()->first;
 }

@@ -1,9 +1,10 @@
 #pragma once
-// A host in virtual time: every call of the program costs a little machine time, delays and
-// idle polls jump the clock forward, and input comes from a timetable of events.
+// A host in virtual time: nothing sleeps, waits and idle polls move the machine's clock straight
+// on, and input comes from a timetable of events.
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "machine/host_interface.h"
@@ -23,52 +24,62 @@ struct HostStopped {
 };
 
 struct AudioBlock {
-  uint64_t time = 0;  // ns
+  MachineTime time{0};
   uint32_t rate = 0;
   std::vector<uint8_t> samples;
 };
 
 class VirtualHost : public HostInterface {
  public:
-  using Action = std::function<void(Machine&)>;
+  // Something the runner does at a machine time, between two of the program's calls: a
+  // snapshot of the screen, a test's look at the machine.
+  using Action = std::function<void()>;
 
-  uint64_t now() override { return now_; }
-  void spend(uint64_t nanoseconds) override;
-  void waitUntil(uint64_t deadline) override;
-  void idle(uint64_t deadline) override;
-  void pumpInput(Machine& machine) override;
+  void keepPace(MachineTime now) override;
+  void waitUntil(MachineTime deadline) override;
+  MachineTime idle(MachineTime now, MachineTime deadline) override;
+  std::optional<InputEvent> nextInput(MachineTime now) override;
   bool wantsFrames() const override { return false; }
-  void presentFrame(const Frame&) override {}
-  void playAudioBlock(uint32_t rate, std::span<const uint8_t> samples) override;
-  [[noreturn]] void programExit(uint8_t code) override;
+  void presentFrame(MachineTime, const Frame&) override {}
+  void playAudioBlock(MachineTime now, uint32_t rate, std::span<const uint8_t> samples) override;
+  [[noreturn]] void programExit(uint8_t code, std::span<const uint8_t> textCells) override;
 
-  // Runs action once machine time has reached time (ns).
-  void at(uint64_t time, Action action);
+  // The event is handed over once machine time has reached time; events and actions of the same
+  // time come in the order they were put on the timetable.
+  void at(MachineTime time, const InputEvent& event);
+  void at(MachineTime time, Action action);
   bool timetableEmpty() const { return events_.empty(); }
-  uint64_t nextEventTime() const;
+  MachineTime nextEventTime() const;
 
   // After the last event, this much idling means the program only waits for input: the run
   // stops (HostStopped). Zero keeps it waiting for ever.
-  uint64_t idleLimit = 5'000'000'000ull;
+  MachineTime idleLimit = std::chrono::seconds(5);
   // After the last event, this much machine time spent in calls without a single idle poll, delay
   // or paced frame means the program spins on something that will never change (a port that
   // reads the same for ever): the run stops (HostStopped). Zero never stops it.
-  uint64_t busyLimit = 60'000'000'000ull;
+  MachineTime busyLimit = std::chrono::seconds(60);
   // Machine time after which any run stops, whatever the program does.
-  uint64_t timeLimit = 4 * 3600 * 1'000'000'000ull;
+  MachineTime timeLimit = std::chrono::hours(4);
 
   std::vector<AudioBlock> audio;
 
   // Runs at every turn of the program, before its input: a runner's chance to write out logs
   // as they grow. Not run from inside a timetable action.
-  std::function<void(Machine&)> housekeeping;
+  std::function<void()> housekeeping;
 
  private:
-  void checkLimits();
+  struct Entry {
+    std::optional<InputEvent> input;
+    Action action;
+  };
+  bool pastTimeLimit(MachineTime now) const { return now > timeLimit; }
 
-  uint64_t now_ = 0;
-  uint64_t idleSinceLastEvent_ = 0;
-  uint64_t busySinceWait_ = 0;
-  std::multimap<uint64_t, Action> events_;
-  bool pumping_ = false;
+  MachineTime lastPaced_{0};
+  MachineTime idleSinceLastEvent_{0};
+  MachineTime busySinceWait_{0};
+  // An idle that ran out the limits ends the run at the next asking for input, once the
+  // machine's clock has moved to the idle's end.
+  std::optional<HostStopped::Reason> stopAtNextAsk_;
+  std::multimap<MachineTime, Entry> events_;
+  bool acting_ = false;
 };

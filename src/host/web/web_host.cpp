@@ -1,129 +1,149 @@
 #include "host/web/web_host.h"
 
-#include <emscripten.h>
-
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "host/common/frame_rgba.h"
+#include "host/common/pc_keys.h"
 #include "host/common/text_screen_text.h"
 #include "host/web/page_calls.h"
 #include "machine/machine.h"
 
 namespace {
-constexpr uint64_t Millisecond = 1'000'000;
+using std::chrono::milliseconds;
 
 // How much machine time the program may spend between two looks at the wall clock: reading
 // the browser's clock costs far more than one of the program's calls into the PC.
-constexpr uint64_t ClockLookInterval = 1 * Millisecond;
+constexpr MachineTime ClockLookInterval = milliseconds(1);
 
 // A program busy without a wait (a dissolve, the computer thinking) still lets the page draw
 // and take input at about the rate the browser paints.
-constexpr uint64_t TurnInterval = 10 * Millisecond;
+constexpr MachineTime TurnInterval = milliseconds(10);
 
-// The program sees the buttons only when it reads the driver. A mouse of the day sent a few
-// dozen reports a second, so a button state lasted at least a report's time; a click made in
-// no time at all would otherwise pass unseen.
-constexpr uint64_t ButtonHold = 25 * Millisecond;
+MachineTime wholeMillisecondFrom(MachineTime time) {
+  return std::chrono::ceil<milliseconds>(time);
+}
 
-double toMillis(uint64_t nanoseconds) {
-  return static_cast<double>(nanoseconds) / Millisecond;
+double toMillis(MachineTime length) {
+  return std::chrono::duration<double, std::milli>(length).count();
 }
 }  // namespace
 
-WebHost::WebHost() : startMillis_(emscripten_get_now()) {}
-
-uint64_t WebHost::wallClock() const {
-  double elapsed = emscripten_get_now() - startMillis_;
-  return static_cast<uint64_t>(std::max(0.0, elapsed) * Millisecond);
+void WebHost::sleep(MachineTime length, bool untilInput) {
+  zarn_page_sleep(toMillis(length), untilInput ? 1 : 0);
+  lastTurn_ = pace_.wallTime();
 }
 
-uint64_t WebHost::now() {
-  return time_;
-}
-
-void WebHost::sleep(uint64_t nanoseconds, bool untilInput) {
-  zarn_page_sleep(toMillis(nanoseconds), untilInput ? 1 : 0);
-  lastTurn_ = wallClock();
-}
-
-void WebHost::catchUp() {
-  // Machine time never runs ahead of the wall clock: the page sleeps until it has caught up.
-  for (uint64_t wall = wallClock(); wall < time_; wall = wallClock())
-    sleep(time_ - wall, false);
-}
-
-void WebHost::spend(uint64_t nanoseconds) {
-  time_ += nanoseconds;
-  if (time_ < nextClockLook_) return;
-  nextClockLook_ = time_ + ClockLookInterval;
-  uint64_t wall = wallClock();
-  if (wall < time_) {
-    catchUp();
-  } else if (wall - lastTurn_ >= TurnInterval) {
-    sleep(0, false);
+void WebHost::keepPace(MachineTime now) {
+  lastSeen_ = now;
+  if (now < nextClockLook_) return;
+  nextClockLook_ = now + ClockLookInterval;
+  MachineTime ahead = pace_.sleepAfterCalls(now);
+  if (ahead > MachineTime::zero()) {
+    waitUntil(now);
+  } else if (pace_.wallTime() - lastTurn_ >= TurnInterval) {
+    sleep(MachineTime::zero(), false);
   }
 }
 
-void WebHost::waitUntil(uint64_t deadline) {
-  time_ = std::max(time_, deadline);
-  catchUp();
+void WebHost::waitUntil(MachineTime deadline) {
+  lastSeen_ = std::max(lastSeen_, deadline);
+  // Timers come late rather than early: the last part of a wait is made of the page's turns.
+  for (MachineTime left = pace_.sleepUntil(deadline); left > MachineTime::zero();
+       left = pace_.sleepUntil(deadline))
+    sleep(left > milliseconds(2) ? left - milliseconds(1) : MachineTime::zero(), false);
 }
 
-void WebHost::idle(uint64_t deadline) {
-  while (time_ < deadline) {
-    uint64_t until = deadline;
+MachineTime WebHost::nextReady() const {
+  return wholeMillisecondFrom(std::max(readyAt_, inputs_.heldUntil()));
+}
+
+MachineTime WebHost::idle(MachineTime now, MachineTime deadline) {
+  lastSeen_ = now;
+  while (now < deadline) {
+    MachineTime until = deadline;
     if (!inputs_.empty()) {
-      if (time_ >= heldUntil_) return;
-      until = std::min(until, heldUntil_);
+      MachineTime ready = nextReady();
+      if (now >= ready) return now;
+      until = std::min(until, ready);
     }
     // A machine that has fallen behind the wall clock (the page was busy) moves on at once.
-    uint64_t wall = wallClock();
-    if (wall >= until) {
-      time_ = until;
-      continue;
+    MachineTime wall = pace_.wallTime();
+    bool waitingForInput = inputs_.empty();
+    if (wall < until) {
+      // An idle program: the time need not be kept to the millisecond, the CPU is better off.
+      sleep(until - wall, waitingForInput);
     }
-    sleep(until - wall, inputs_.empty());
-    time_ = std::clamp(wallClock(), time_, until);
+    // Woken by its timer, the idle has run its course (a timer is never more than a grain
+    // early, and the next call catches up with that); woken by input, the loop goes on to the
+    // moment the input is due.
+    if (!waitingForInput || inputs_.empty()) now = until;
   }
+  return now;
 }
 
-void WebHost::add(const Input& input) {
-  inputs_.push_back(input);
+std::optional<InputEvent> WebHost::nextInput(MachineTime now) {
+  lastSeen_ = now;
+  if (inputs_.empty() || now < nextReady()) return std::nullopt;
+  // The moment a script gives it: the first call of the program from then on gets it.
+  MachineTime at = nextReady();
+  std::optional<InputEvent> event = inputs_.next(now);
+  if (!event) return std::nullopt;
+  switch (event->kind) {
+    case InputEvent::Key: {
+      std::optional<std::string> name = keyNameFor(BiosKey{event->ascii, event->scan});
+      record(at, name ? "key " + *name : "# a key a script has no word for");
+      break;
+    }
+    case InputEvent::Pointer:
+      record(at, "move " + std::to_string(event->x) + " " + std::to_string(event->y));
+      break;
+    case InputEvent::Buttons:
+      for (auto [bit, name] : {std::pair{1, "left"}, std::pair{2, "right"}}) {
+        if ((event->buttons & bit) != (buttons_ & bit))
+          record(at, std::string((event->buttons & bit) ? "press " : "release ") + name);
+      }
+      buttons_ = event->buttons;
+      break;
+  }
+  return event;
+}
+
+void WebHost::add(const InputEvent& event) {
+  // Due from the moment the page saw it: the machine time the program has reached, or the wall
+  // clock's, whichever is later.
+  if (inputs_.empty()) readyAt_ = wholeMillisecondFrom(std::max(lastSeen_, pace_.wallTime()));
+  inputs_.add(event);
 }
 
 void WebHost::keyPressed(uint8_t ascii, uint8_t scan) {
-  add({Input::Key, ascii, scan});
+  add(InputEvent::key(ascii, scan));
 }
 
 void WebHost::pointerAt(int x, int y) {
-  add({Input::Pointer, x, y});
+  add(InputEvent::pointer(x, y));
 }
 
 void WebHost::buttonsAre(uint16_t mask) {
-  add({Input::Buttons, mask, 0});
+  add(InputEvent::buttonMask(mask));
 }
 
-void WebHost::pumpInput(Machine& machine) {
-  while (!inputs_.empty() && now() >= heldUntil_) {
-    Input input = inputs_.front();
-    inputs_.pop_front();
-    switch (input.kind) {
-      case Input::Key:
-        machine.keyStroke(static_cast<uint8_t>(input.a), static_cast<uint8_t>(input.b));
-        break;
-      case Input::Pointer:
-        machine.pointerMoved(input.a, input.b);
-        break;
-      case Input::Buttons:
-        machine.buttonsChanged(static_cast<uint16_t>(input.a));
-        heldUntil_ = now() + ButtonHold;
-        break;
-    }
+void WebHost::record(MachineTime time, const std::string& line) {
+  if (time > scriptTime_) {
+    auto wait = std::chrono::duration_cast<milliseconds>(time - scriptTime_).count();
+    script_ += "wait " + std::to_string(wait) + "\n";
+    scriptTime_ = time;
   }
+  script_ += line + "\n";
 }
 
-void WebHost::presentFrame(const Frame& frame) {
+void WebHost::pictureSaved(const std::string& name) {
+  record(wholeMillisecondFrom(std::max(lastSeen_, pace_.wallTime())), "snapshot " + name);
+}
+
+void WebHost::presentFrame(MachineTime, const Frame& frame) {
   if (frame.width <= 0 || frame.height <= 0) return;
   shown_ = frameToRgba(frame);
   // F12 saves the picture as the card shows it, without the driver's pointer.
@@ -142,21 +162,16 @@ std::string WebHost::screenText() const {
   return textScreenUtf8(cells);
 }
 
-void WebHost::playAudioBlock(uint32_t rate, std::span<const uint8_t> samples) {
+void WebHost::playAudioBlock(MachineTime, uint32_t rate, std::span<const uint8_t> samples) {
   zarn_page_audio(rate, samples.data(), static_cast<int>(samples.size()));
 }
 
-void WebHost::programExit(uint8_t code) {
+void WebHost::programExit(uint8_t code, std::span<const uint8_t> textCells) {
   // The last screen as it stands, whether or not its frame was due yet.
+  if (machine_ != nullptr) presentFrame(machine_->now(), machine_->renderFrame());
   std::string report;
-  if (machine_ != nullptr) {
-    presentFrame(machine_->renderFrame());
-    if (machine_->vga.textMode()) {
-      uint8_t cells[TextScreenColumns * TextScreenRows * 2];
-      machine_->vga.copyTextCells(cells);
-      report = textScreenReport(cells);
-    }
-  }
+  if (textCells.size() == TextScreenColumns * TextScreenRows * 2)
+    report = textScreenReport(textCells.data());
   zarn_page_ended(code, report.c_str());
   // The program's stack is put aside for good: the page shows the end and nothing runs on.
   while (true)

@@ -43,6 +43,16 @@ EMSCRIPTEN_KEEPALIVE int zarn_picture_height() {
   return page != nullptr ? page->pictureHeight() : 0;
 }
 
+// The session so far as a zarn-sim script.
+EMSCRIPTEN_KEEPALIVE const char* zarn_session_script() {
+  return page != nullptr ? page->sessionScript().c_str() : "";
+}
+
+// The player saved the picture under this name (without ".png").
+EMSCRIPTEN_KEEPALIVE void zarn_picture_saved(const char* name) {
+  if (page != nullptr) page->pictureSaved(name);
+}
+
 // What the text screen says, as UTF-8 lines; empty while the display shows a picture.
 EMSCRIPTEN_KEEPALIVE const char* zarn_screen_text() {
   static std::string text;
@@ -62,5 +72,5 @@ int main(int argc, char** argv) {
   page = &host;
   startProgram(machine);
   // The program ends only through its exit; should it ever return, it ended well.
-  host.programExit(0);
+  host.programExit(0, {});
 }

@@ -36,4 +36,21 @@ TEST(PcKeys, NamesThePcHadNoKeyForGiveNothing) {
        {"", "f11", "f12", "!", "-", "windows", "kp", "escape ", "enterenterenter"})
     EXPECT_FALSE(biosKeyNamed(name)) << name;
 }
+// What a recording writes for a key reads back as the same key.
+TEST(PcKeys, TheNameForACodeGivesTheCodeBack) {
+  for (const char* name : {"a", "Z", "7", "tab", "backspace", "kpenter", "minus", "kp7", "home",
+                           "PageDown", "f10", "esc", "space", "enter", "up", "oem102"}) {
+    std::optional<BiosKey> key = biosKeyNamed(name);
+    ASSERT_TRUE(key) << name;
+    std::optional<std::string> written = keyNameFor(*key);
+    ASSERT_TRUE(written) << name;
+    EXPECT_EQ(biosKeyNamed(*written), key) << name << " written as " << *written;
+  }
+}
+
+TEST(PcKeys, CodesNoKeyGivesAloneHaveNoName) {
+  for (BiosKey key : {BiosKey{3, 0x2E}, BiosKey{'!', 0x02}, BiosKey{0, 0x2D}, BiosKey{0, 0x85},
+                      BiosKey{'a', 0x1F}})
+    EXPECT_FALSE(keyNameFor(key)) << int(key.ascii) << " " << int(key.scan);
+}
 }  // namespace

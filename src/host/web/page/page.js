@@ -186,6 +186,10 @@
     return (shown.rgba[at] << 16) | (shown.rgba[at + 1] << 8) | shown.rgba[at + 2];
   };
   state.fingerprint = () => lastFingerprint;
+  // The session so far as a zarn-sim script: its inputs at the machine times the program got
+  // them, and a snapshot wherever a picture was saved.
+  state.sessionScript = () =>
+    shownGame === null ? '' : shownGame.UTF8ToString(shownGame._zarn_session_script());
   // What the text screen says (UTF-8 lines); empty while a picture is shown.
   state.screenText = () => (shownGame === null ? '' : shownGame.UTF8ToString(shownGame._zarn_screen_text()));
 
@@ -200,17 +204,23 @@
     canvas.height = height;
     canvas.getContext('2d').putImageData(image, 0, 0);
     state.pictureSaves += 1;
-    const name = `zarn${String(state.pictureSaves).padStart(4, '0')}.png`;
+    const base = `zarn${String(state.pictureSaves).padStart(4, '0')}`;
+    const name = `${base}.png`;
+    // The session's script takes the same picture at this moment, for zarn-sim to replay.
+    if (current !== null) current.ccall('zarn_picture_saved', null, ['string'], [base]);
     canvas.toBlob((blob) => {
-      if (blob === null) return;
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(blob);
-      link.download = name;
-      document.body.appendChild(link);
-      link.click();
-      link.remove();
-      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+      if (blob !== null) download(blob, name);
     }, 'image/png');
+  }
+
+  function download(blob, name) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
 
   // --- the speakers -----------------------------------------------------------------------------
@@ -224,7 +234,14 @@
       this.meterNode = null;
       this.source = null;
       this.latest = null; // {rate, samples, startedAt}
-      this.stats = { state: 'none', blocks: 0, played: 0, heard: 0, latencySeconds: null };
+      this.stats = {
+        state: 'none',
+        blocks: 0,
+        played: 0,
+        heard: 0,
+        baseLatencySeconds: null,
+        outputLatencySeconds: null,
+      };
       this.meterBuffer = null;
     }
 
@@ -253,7 +270,8 @@
 
     stateChanged() {
       this.stats.state = this.context.state;
-      this.stats.latencySeconds = (this.context.baseLatency || 0) + (this.context.outputLatency || 0);
+      this.stats.baseLatencySeconds = this.context.baseLatency || 0;
+      this.stats.outputLatencySeconds = this.context.outputLatency || 0;
       if (this.context.state !== 'running' || this.latest === null || this.source !== null) return;
       const block = this.latest;
       const elapsed = (performance.now() - block.startedAt) / 1000;
@@ -413,7 +431,12 @@
         if (inputWaiter === wake) inputWaiter = null;
         wakeUp();
       };
-      if (wakeOnInput) inputWaiter = wake;
+      if (wakeOnInput) {
+        // An idle program: the time need not be kept to the millisecond, the CPU is better off.
+        inputWaiter = wake;
+        timer = setTimeout(wake, millis);
+        return;
+      }
       // Timers are late by a millisecond or more; the host sleeps again for what is left.
       if (millis >= 2) {
         timer = setTimeout(wake, millis - 1);
@@ -547,6 +570,12 @@
 
   document.getElementById('full').addEventListener('click', toggleFullScreen);
   document.getElementById('shot').addEventListener('click', savePicture);
+  // The session so far as a zarn-sim script: zarn-sim replays it to the same screens.
+  document.getElementById('session').addEventListener('click', () => {
+    const script = state.sessionScript();
+    if (script === '') return;
+    download(new Blob([script], { type: 'text/plain' }), 'zarn-session.zsim');
+  });
 
   // --- a run of the program ---------------------------------------------------------------------
   async function run() {

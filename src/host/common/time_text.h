@@ -1,6 +1,7 @@
 #pragma once
 // Machine time in the logs: milliseconds with six decimals, so every nanosecond shows.
-#include <cstdint>
 #include <string>
 
-std::string timeText(uint64_t nanoseconds);
+#include "machine/machine_time.h"
+
+std::string timeText(MachineTime time);

@@ -1,14 +1,14 @@
-#include "host/desktop/input_queue.h"
+#include "host/common/input_queue.h"
 
 #include <algorithm>
 
 namespace {
-bool isButtons(const InputQueue::Input& input) {
-  return input.kind == InputQueue::Input::Buttons;
+bool isButtons(const InputEvent& input) {
+  return input.kind == InputEvent::Buttons;
 }
 }  // namespace
 
-void InputQueue::add(const Input& input) {
+void InputQueue::add(const InputEvent& input) {
   if (isButtons(input) && buttonChangesWaiting_ >= MostButtonChangesWaiting) {
     // Clicks faster than the program reads them: the last change waiting gives way to the
     // newest, so the buttons still end as the mouse has them and nothing behind them waits
@@ -17,19 +17,19 @@ void InputQueue::add(const Input& input) {
     inputs_.erase(std::next(last).base());
     --buttonChangesWaiting_;
     auto before = std::find_if(inputs_.rbegin(), inputs_.rend(), isButtons);
-    if (before != inputs_.rend() && before->a == input.a) return;
+    if (before != inputs_.rend() && before->buttons == input.buttons) return;
   }
   inputs_.push_back(input);
   if (isButtons(input)) ++buttonChangesWaiting_;
 }
 
-std::optional<InputQueue::Input> InputQueue::next(uint64_t now) {
+std::optional<InputEvent> InputQueue::next(MachineTime now) {
   if (inputs_.empty() || now < heldUntil_) return std::nullopt;
-  Input input = inputs_.front();
+  InputEvent input = inputs_.front();
   inputs_.pop_front();
   if (isButtons(input)) {
     --buttonChangesWaiting_;
-    heldUntil_ = now + ButtonHoldNs;
+    heldUntil_ = now + ButtonHold;
   }
   return input;
 }

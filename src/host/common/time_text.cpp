@@ -1,8 +1,9 @@
-#include "host/headless/time_text.h"
+#include "host/common/time_text.h"
 
 #include <cstdio>
 
-std::string timeText(uint64_t nanoseconds) {
+std::string timeText(MachineTime time) {
+  auto nanoseconds = static_cast<unsigned long long>(time.count());
   char text[32];
   std::snprintf(text, sizeof text, "%llu.%06llu",
                 static_cast<unsigned long long>(nanoseconds / 1'000'000),

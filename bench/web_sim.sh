@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# zarn-sim built to WebAssembly and run under node against the native zarn-sim, on the whole
+# evening of tests/sessions/five_games.zsim: the best of ten runs of each, as whole processes
+# (node's own start and the wasm's compile included), and their ratio. Aim: no worse than 2x.
+#   bench/web_sim.sh BUILD_FOLDER
+set -euo pipefail
+build=$(cd "${1:-build}" && pwd)
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+source scripts/lib/install.sh
+source scripts/lib/web_build.sh
+zarn_web_env >/dev/null
+zarn_web_configure >/dev/null
+cmake --build build-web/wasm -j "${ZARN_JOBS:-$(nproc)}" --target zarn-sim-node >/dev/null
+script="$root/tests/sessions/five_games.zsim"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# best_of_ten COMMAND...: the shortest real time in nanoseconds; the session must end with 0.
+best_of_ten() {
+  local best="" run start end
+  for run in $(seq 10); do
+    rm -rf "$work/data" "$work/out"
+    mkdir -p "$work/data"
+    cp "$build"/data/zarn.pc? "$build"/data/zarn.vo? "$work/data/"
+    start=$(date +%s%N)
+    "$@" --data "$work/data" --out "$work/out" "$script" >/dev/null
+    end=$(date +%s%N)
+    if [ "$(sed -n 's/^exit=//p' "$work/out/report.txt")" != "0" ]; then
+      echo "web_sim: the session did not end normally under $1" >&2
+      exit 1
+    fi
+    if [ -z "$best" ] || [ $((end - start)) -lt "$best" ]; then best=$((end - start)); fi
+  done
+  echo "$best"
+}
+
+native=$(best_of_ten "$build/src/host/headless/zarn-sim")
+wasm=$(best_of_ten node --no-experimental-fetch "$root/build-web/wasm/src/host/web/zarn-sim.js")
+start=$(date +%s%N)
+node -e '' >/dev/null
+node_start=$(( $(date +%s%N) - start ))
+awk -v n="$native" -v w="$wasm" -v s="$node_start" 'BEGIN {
+  printf "web_sim: five games, native zarn-sim %.0f ms, WebAssembly under node %.0f ms: %.1fx; less node'"'"'s own start (%.0f ms): %.1fx\n", n / 1e6, w / 1e6, w / n, s / 1e6, (w - s) / n
+}'

@@ -1,0 +1,319 @@
+#ifdef ZARN_DESKTOP_PROGRAM
+// One clock in every host: the real program played in the desktop host (SDL's dummy drivers),
+// its input coming through the window's events in real time, and then the input the desktop
+// handed over, at the machine times it handed it over, played again in virtual time. Both runs
+// must show the same frames at the same machine times, play the same audio blocks and make the
+// same port accesses.
+#include <SDL.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/common/program_start.h"
+#include "host/common/script.h"
+#include "host/desktop/desktop_host.h"
+#include "host/desktop/picture_placement.h"
+#include "host/headless/virtual_host.h"
+#include "machine/machine.h"
+#include "platform/binding.h"
+#include "shell/program.h"
+#include "support/temp_folder.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+// The title, a click on the mode button and one on a point, a click quicker than the button
+// hold on the stone just played, Esc on the board, the closing message and a key for it.
+constexpr const char* Session =
+    "wait 2s\n"
+    "key space\n"
+    "wait 6s\n"
+    "click 30 190\n"
+    "wait 500\n"
+    "click 147 15\n"
+    "wait 1000\n"
+    "press left\n"
+    "release left\n"
+    "wait 500\n"
+    "key esc\n"
+    "wait 8s\n"
+    "key enter\n";
+
+uint64_t fnv(uint64_t hash, const void* data, size_t size) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < size; ++i)
+    hash = (hash ^ bytes[i]) * 0x100000001B3ull;
+  return hash;
+}
+constexpr uint64_t FnvStart = 0xCBF29CE484222325ull;
+
+// Stands between a host and the machine and writes down what passes: every input handed over,
+// every frame, every audio block, a digest of the port log; it always wants frames, so that a
+// headless host behind it runs as the desktop does.
+class RecordingHost : public HostInterface {
+ public:
+  explicit RecordingHost(HostInterface& inner) : inner_(inner) {}
+  Machine* machine = nullptr;
+  std::string record;
+
+  void keepPace(MachineTime now) override {
+    digestPorts();
+    inner_.keepPace(now);
+  }
+  void waitUntil(MachineTime deadline) override { inner_.waitUntil(deadline); }
+  MachineTime idle(MachineTime now, MachineTime deadline) override {
+    return inner_.idle(now, deadline);
+  }
+  std::optional<InputEvent> nextInput(MachineTime now) override {
+    std::optional<InputEvent> input = inner_.nextInput(now);
+    if (input) {
+      record += "in " + std::to_string(now.count()) + " " + std::to_string(input->kind) + " " +
+                std::to_string(input->ascii) + " " + std::to_string(input->scan) + " " +
+                std::to_string(input->x) + " " + std::to_string(input->y) + " " +
+                std::to_string(input->buttons) + "\n";
+    }
+    return input;
+  }
+  bool wantsFrames() const override { return true; }
+  void presentFrame(MachineTime now, const Frame& frame) override {
+    uint64_t hash = fnv(FnvStart, frame.pixels.data(), frame.pixels.size() * 4);
+    int pointer[3] = {frame.pointerVisible ? 1 : 0, frame.pointerX, frame.pointerY};
+    hash = fnv(hash, pointer, sizeof pointer);
+    record += "frame " + std::to_string(now.count()) + " " + std::to_string(hash) + "\n";
+    if (inner_.wantsFrames()) inner_.presentFrame(now, frame);
+  }
+  void playAudioBlock(MachineTime now, uint32_t rate, std::span<const uint8_t> samples) override {
+    record += "audio " + std::to_string(now.count()) + " " + std::to_string(rate) + " " +
+              std::to_string(samples.size()) + " " +
+              std::to_string(fnv(FnvStart, samples.data(), samples.size())) + "\n";
+    inner_.playAudioBlock(now, rate, samples);
+  }
+  [[noreturn]] void programExit(uint8_t code, std::span<const uint8_t> textCells) override {
+    digestPorts();
+    record += "ports " + std::to_string(portAccesses_) + " " + std::to_string(portDigest_) +
+              "\nexit " + std::to_string(code) + "\n";
+    if (onExit) onExit(record);
+    inner_.programExit(code, textCells);
+    std::abort();  // a host never returns from the end
+  }
+  std::function<void(const std::string&)> onExit;
+
+ private:
+  void digestPorts() {
+    if (machine == nullptr) return;
+    for (const PortLogEntry& e : machine->portLog.entries) {
+      uint64_t fields[4] = {static_cast<uint64_t>(e.time.count()), e.kind, e.port, e.value};
+      portDigest_ = fnv(portDigest_, fields, sizeof fields);
+      ++portAccesses_;
+    }
+    machine->portLog.clear();
+  }
+
+  HostInterface& inner_;
+  uint64_t portDigest_ = FnvStart;
+  uint64_t portAccesses_ = 0;
+};
+
+void copyGameData(const fs::path& folder) {
+  for (const auto& entry : fs::directory_iterator(ZARN_DATA_DIR)) {
+    if (entry.is_regular_file()) fs::copy(entry.path(), folder / entry.path().filename());
+  }
+  std::ofstream(folder / "zarn.inst", std::ios::binary) << "2\r\n";
+}
+
+// The window's events for the script's input, pushed as a person would make them: at the
+// script's times on the wall clock, the pointer in window coordinates of a 320 x 240 window.
+void playIntoTheWindow(const Script& script, std::chrono::steady_clock::time_point start) {
+  PictureArea area = placePicture(320, 240, false);
+  auto windowX = [&](int x) { return area.x + (2 * x + 1) * area.width / 640; };
+  auto windowY = [&](int y) { return area.y + (2 * y + 1) * area.height / 400; };
+  uint16_t buttons = 0;
+  int x = 0, y = 0;
+  auto key = [](SDL_Scancode scancode, SDL_Keycode sym) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = sym;
+    SDL_PushEvent(&event);
+  };
+  for (const ScriptEvent& e : script.events) {
+    std::this_thread::sleep_until(start + e.time);
+    SDL_Event event{};
+    if (e.kind == ScriptEvent::Move) {
+      x = windowX(e.x);
+      y = windowY(e.y);
+      event.type = SDL_MOUSEMOTION;
+      event.motion.x = x;
+      event.motion.y = y;
+      SDL_PushEvent(&event);
+    } else if (e.kind == ScriptEvent::Buttons) {
+      bool down = (e.buttons & 1) != 0;
+      if (down == ((buttons & 1) != 0)) continue;
+      buttons = e.buttons;
+      event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+      event.button.button = SDL_BUTTON_LEFT;
+      event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+      event.button.x = x;
+      event.button.y = y;
+      SDL_PushEvent(&event);
+    } else if (e.kind == ScriptEvent::Key) {
+      if (e.key.scan == 0x39) {
+        // A key that types text comes as its press and then its text.
+        key(SDL_SCANCODE_SPACE, SDLK_SPACE);
+        SDL_Event text{};
+        text.type = SDL_TEXTINPUT;
+        text.text.text[0] = ' ';
+        SDL_PushEvent(&text);
+      }
+      if (e.key.scan == 0x01) key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+      if (e.key.scan == 0x1C) key(SDL_SCANCODE_RETURN, SDLK_RETURN);
+    }
+  }
+  // Should the program still run, Enter now and then brings it to its end.
+  for (int i = 0; i < 30; ++i) {
+    std::this_thread::sleep_for(2s);
+    key(SDL_SCANCODE_RETURN, SDLK_RETURN);
+  }
+}
+
+// The program in the desktop host, in a child process (the host ends the process at the
+// program's end). Writes its record into folder/desktop.txt.
+void runOnTheDesktop(const fs::path& folder, const Script& script) {
+  if (chdir(folder.c_str()) != 0) _exit(126);
+  int errors = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  dup2(errors, 2);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  unsetenv("BLASTER");
+  DesktopSettings settings;
+  settings.scale = 1;
+  DesktopHost host(settings);
+  if (!host.ready()) _exit(125);
+  RecordingHost recording(host);
+  recording.onExit = [](const std::string& record) {
+    std::ofstream("desktop.txt", std::ios::binary) << record;
+  };
+  Machine machine(MachineConfig{}, recording);
+  recording.machine = &machine;
+  machine.portLog.enabled = true;
+  auto start = std::chrono::steady_clock::now();
+  std::thread hand([&script, start] { playIntoTheWindow(script, start); });
+  hand.detach();
+  host.run([&machine] { startProgram(machine); });
+}
+
+std::string readText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The input lines of a record as a timetable for the virtual host.
+void scheduleRecordedInput(VirtualHost& host, const std::string& record) {
+  std::istringstream lines(record);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string what;
+    words >> what;
+    if (what != "in") continue;
+    long long time = 0;
+    int kind = 0, ascii = 0, scan = 0, x = 0, y = 0, buttons = 0;
+    words >> time >> kind >> ascii >> scan >> x >> y >> buttons;
+    InputEvent event;
+    event.kind = static_cast<InputEvent::Kind>(kind);
+    event.ascii = static_cast<uint8_t>(ascii);
+    event.scan = static_cast<uint8_t>(scan);
+    event.x = x;
+    event.y = y;
+    event.buttons = static_cast<uint16_t>(buttons);
+    host.at(MachineTime(time), event);
+  }
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line))
+    lines.push_back(line);
+  return lines;
+}
+
+int count(const std::vector<std::string>& lines, const std::string& what) {
+  int n = 0;
+  for (const std::string& line : lines)
+    n += line.rfind(what + " ", 0) == 0;
+  return n;
+}
+
+TEST(DesktopReplay, TheDesktopsInputAtItsMachineTimesRunsTheSameInVirtualTime) {
+  Script script = parseScript(Session, "session.zsim");
+  ASSERT_TRUE(script.ok()) << script.error;
+  TempFolder desktopFolder, headlessFolder;
+  copyGameData(desktopFolder.path());
+  copyGameData(headlessFolder.path());
+
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) runOnTheDesktop(desktopFolder.path(), script);
+  int status = 0;
+  auto deadline = std::chrono::steady_clock::now() + 240s;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      FAIL() << "the desktop run did not end: " << readText(desktopFolder / "stderr.txt");
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << readText(desktopFolder / "stderr.txt");
+  ASSERT_EQ(WEXITSTATUS(status), 0) << readText(desktopFolder / "stderr.txt");
+  const std::string desktop = readText(desktopFolder / "desktop.txt");
+  const std::vector<std::string> desktopLines = linesOf(desktop);
+  ASSERT_GE(count(desktopLines, "in"), 6) << "the keys and clicks reached the program";
+  ASSERT_GE(count(desktopLines, "frame"), 100);
+  ASSERT_GE(count(desktopLines, "audio"), 3);
+
+  VirtualHost virtualHost;
+  scheduleRecordedInput(virtualHost, desktop);
+  RecordingHost recording(virtualHost);
+  std::string headless;
+  recording.onExit = [&headless](const std::string& record) { headless = record; };
+  fs::path previous = fs::current_path();
+  fs::current_path(headlessFolder.path());
+  {
+    Machine machine(MachineConfig{}, recording);
+    recording.machine = &machine;
+    machine.portLog.enabled = true;
+    try {
+      startProgram(machine);
+    } catch (const ProgramExit&) {
+    } catch (const HostStopped&) {
+    }
+    bindMachine(nullptr);
+  }
+  fs::current_path(previous);
+
+  const std::vector<std::string> headlessLines = linesOf(headless);
+  ASSERT_FALSE(headlessLines.empty()) << "the program did not end in virtual time";
+  for (size_t i = 0; i < std::min(desktopLines.size(), headlessLines.size()); ++i)
+    ASSERT_EQ(headlessLines[i], desktopLines[i]) << "line " << i + 1 << " of the records";
+  EXPECT_EQ(headlessLines.size(), desktopLines.size());
+}
+}  // namespace
+#endif
