@@ -23,6 +23,7 @@
 #include "host/common/script.h"
 #include "host/virtual_x_server.h"
 #include "support/png_file.h"
+#include "support/required_tool.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -254,7 +255,7 @@ bool samePictures(const std::map<std::string, PngPicture>& a,
 
 TEST(DesktopRecording, ASessionInTheWindowReplaysBitForBitInZarnSimAndInTheWindow) {
   Xvfb xvfb;
-  if (xvfb.display().empty()) GTEST_SKIP() << "Xvfb cannot start here";
+  if (xvfb.display().empty()) ZARN_MISSING_TOOL("Xvfb cannot start here");
   TempFolder temp;
   const fs::path recording = temp / "session.zsim";
   const size_t gameOverSamples = effectSamples(1), screenSamples = effectSamples(4),

@@ -28,7 +28,7 @@ class Xvfb {
     close(pipeFds[1]);
     pollfd ready{pipeFds[0], POLLIN, 0};
     std::string number;
-    while (poll(&ready, 1, 10000) > 0) {
+    while (poll(&ready, 1, 60000) > 0) {
       char c;
       if (read(pipeFds[0], &c, 1) != 1 || c == '\n') break;
       number += c;
