@@ -1,11 +1,14 @@
-// The zarn-sim script parser on any bytes: it gives either a valid timetable or one message
-// naming the file and line, never both, and never reads or writes out of bounds.
+// The zarn-sim script parser on any bytes: it gives either a valid timetable and a valid PC or
+// one message naming the file and line, never both, and never reads or writes out of bounds.
+// What it reads, written again as a recording, reads back as the same PC and the same inputs.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
-#include "host/headless/script.h"
+#include "host/common/recording_writer.h"
+#include "host/common/script.h"
+#include "machine/sound_card.h"
 
 namespace {
 // A broken promise of the parser is a finding like any crash.
@@ -37,6 +40,51 @@ void checkTimetable(const Script& script) {
   }
   require(script.endTime <= MaxScriptTime);
 }
+
+MachineConfig machineOf(const Script& script) {
+  MachineConfig config;
+  applyScriptSettings(script.settings, config);
+  require(config.clockSeconds < 86400 && config.clockHundredths < 100);
+  require(!config.soundBase || SoundCard::fitsAt(*config.soundBase));
+  require(config.freeMemory <= ConventionalMemoryBytes);
+  return config;
+}
+
+void checkRecordedAgain(const Script& script, const MachineConfig& config) {
+  RecordingWriter writer;
+  std::string text = writer.header(config);
+  for (const ScriptEvent& event : script.events) {
+    switch (event.kind) {
+      case ScriptEvent::Move:
+        text += writer.input(event.time, InputEvent::pointer(event.x, event.y));
+        break;
+      case ScriptEvent::Buttons:
+        text += writer.input(event.time, InputEvent::buttonMask(event.buttons));
+        break;
+      case ScriptEvent::Key:
+        text += writer.input(event.time, InputEvent::key(event.key.ascii, event.key.scan));
+        break;
+      case ScriptEvent::Snapshot:
+        text += writer.snapshot(event.time, event.name);
+        break;
+    }
+  }
+  const Script again = parseScript(text, "again.zsim");
+  require(again.ok());
+  const MachineConfig configAgain = machineOf(again);
+  require(configAgain.clockSeconds == config.clockSeconds &&
+          configAgain.clockHundredths == config.clockHundredths &&
+          configAgain.soundBase == config.soundBase &&
+          configAgain.freeMemory == config.freeMemory &&
+          configAgain.mousePresent == config.mousePresent &&
+          configAgain.parameters == config.parameters);
+  require(again.events.size() == script.events.size());
+  for (size_t i = 0; i < script.events.size(); ++i) {
+    const ScriptEvent &a = script.events[i], &b = again.events[i];
+    require(a.time == b.time && a.kind == b.kind && a.x == b.x && a.y == b.y &&
+            a.buttons == b.buttons && a.key == b.key && a.name == b.name);
+  }
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -44,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Script script = parseScript(text, "fuzz.zsim");
   if (script.ok()) {
     checkTimetable(script);
+    checkRecordedAgain(script, machineOf(script));
   } else {
     require(script.events.empty());
     require(script.error.starts_with("fuzz.zsim:"));

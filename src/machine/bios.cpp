@@ -31,7 +31,11 @@ void Bios::attach() {
   using namespace memory_map;
   uint8_t* ram = machine_.ram();
   // DOS set the counter from the real-time clock at boot: the day's ticks so far.
-  startTicks_ = uint64_t{machine_.config().clockSeconds % 86400} * TicksPerDay / 86400;
+  constexpr uint64_t HundredthsPerDay = 86400 * 100;
+  const uint64_t hundredths =
+      (uint64_t{machine_.config().clockSeconds} * 100 + machine_.config().clockHundredths % 100) %
+      HundredthsPerDay;
+  startTicks_ = hundredths * TicksPerDay / HundredthsPerDay;
   writeWord(machine_, KeyboardHead, KeyboardBuffer - BiosDataArea);
   writeWord(machine_, KeyboardTail, KeyboardBuffer - BiosDataArea);
   ram[VideoMode] = 0x03;

@@ -13,8 +13,10 @@ struct MachineConfig {
   bool mousePresent = true;
   // Base port of the sound card (0x220 as cards were usually jumpered); none when empty.
   std::optional<uint16_t> soundBase = 0x220;
-  // Time of day at power-on, in seconds after midnight.
+  // Time of day at power-on, in seconds after midnight, and the hundredths of a second beyond
+  // them (0..99: DOS gives the time of day to the hundredth).
   uint32_t clockSeconds = 12 * 3600;
+  uint8_t clockHundredths = 0;
   // The program's command-line parameters.
   std::vector<std::string> parameters;
   // The text screen before the program starts: up to 25 lines of UTF-8 (code page 437

@@ -119,9 +119,14 @@ TEST(WavFile, HeaderDescribesEightBitMonoPcm) {
   EXPECT_EQ(static_cast<uint8_t>(wav[46]), 0x70);
 }
 
-TEST(AudioLog, OneLineABlockWithItsFirstSamples) {
-  EXPECT_EQ(
-      audioLogLine(block(MachineTime(1'234'500'000), 11111, ramp(20))),
-      "1234.500000 rate=11111 samples=20 first=00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F");
-  EXPECT_EQ(audioLogLine(block(0ms, 8000, {0xFF})), "0.000000 rate=8000 samples=1 first=FF");
+TEST(AudioLog, OneLineABlockWithADigestOfAllItsSamplesAndItsFirstSamples) {
+  EXPECT_EQ(audioLogLine(block(MachineTime(1'234'500'000), 11111, ramp(20))),
+            "1234.500000 rate=11111 samples=20 fnv=CC927F6EE23A0F61 first=00 01 02 03 04 05 06 07 "
+            "08 09 0A 0B 0C 0D 0E 0F");
+  EXPECT_EQ(audioLogLine(block(0ms, 8000, {0xFF})),
+            "0.000000 rate=8000 samples=1 fnv=AF64724C8602EB6E first=FF");
+  // A sample past the first 16 changes the digest.
+  std::vector<uint8_t> changed = ramp(20);
+  changed[19] = 0;
+  EXPECT_NE(audioLogLine(block(0ms, 8000, ramp(20))), audioLogLine(block(0ms, 8000, changed)));
 }

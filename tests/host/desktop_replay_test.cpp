@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "host/common/program_start.h"
+#include "host/common/script.h"
 #include "host/desktop/desktop_host.h"
 #include "host/desktop/picture_placement.h"
-#include "host/headless/script.h"
 #include "host/headless/virtual_host.h"
 #include "machine/machine.h"
 #include "platform/binding.h"

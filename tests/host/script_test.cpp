@@ -1,4 +1,4 @@
-#include "host/headless/script.h"
+#include "host/common/script.h"
 
 #include <gtest/gtest.h>
 
@@ -162,8 +162,55 @@ TEST(Script, MalformedLinesNameTheFileTheLineAndTheFault) {
       {"wait 1\nsnapshot final",
        "s.zsim:2: the snapshot name 'final' is taken by the screen at the run's end"},
       {"snapshot a b", "s.zsim:1: too many words: expected 'snapshot NAME'"},
-      {"\x01\xFF", "s.zsim:1: unknown word '\\x01\\xFF'"},
-      {std::string("move 1\0 2", 9), "s.zsim:1: X '1\\x00' is not a number"},
+      {"\xFF\xFE", "s.zsim:1: unknown word '\\xFF\\xFE'"},
+      // Not a text at all: a binary file, a picture given by mistake.
+      {"\x01\xFF", "s.zsim:1: a control byte '\\x01' in column 1: not a text file"},
+      {std::string("move 1\0 2", 9), "s.zsim:1: a control byte '\\x00' in column 7"},
+      {"\x7F"
+       "ELF\x02\x01\x01",
+       "s.zsim:1: a control byte '\\x02' in column 5: not a text file"},
+      {"wait 1\n# " + std::string(1 << 20, 'a') + "\nwait 1",
+       "s.zsim:2: the line is longer than 4096 bytes"},
+      // The machine's lines.
+      {"clock 24:00:00", "s.zsim:1: clock '24:00:00' is not a time of day"},
+      {"clock 12:00:00.100", "s.zsim:1: clock '12:00:00.100' is not a time of day"},
+      {"clock 12:00:00.", "s.zsim:1: clock '12:00:00.' is not a time of day"},
+      {"clock", "s.zsim:1: missing words: expected 'clock HH:MM:SS.cc'"},
+      {"clock 1:2:3\nclock 1:2:3", "s.zsim:2: the PC's clock is given twice"},
+      {"sound-port 221", "s.zsim:1: sound-port '221' is not a card's port"},
+      {"sound-port 220\nno-sound-card", "s.zsim:2: the PC's sound-port is given twice"},
+      {"no-sound-card 1", "s.zsim:1: too many words: expected 'no-sound-card'"},
+      {"free-memory 655361", "s.zsim:1: free-memory '655361' is not a number of bytes"},
+      {"free-memory -1", "s.zsim:1: free-memory '-1' is not a number of bytes"},
+      {"no-mouse\nno-mouse", "s.zsim:2: the PC's no-mouse is given twice"},
+      {"arg", "s.zsim:1: missing words: expected 'arg WORD'"},
+      {"arg a\\x4", "s.zsim:1: arg 'a\\x5Cx4': a '\\' starts \\xNN"},
+      {"arg \\q41", "s.zsim:1: arg '\\x5Cq41': a '\\' starts \\xNN"},
+      {"key a\nclock 1:2:3", "s.zsim:2: 'clock' names the PC: it comes before the first event"},
+      {"wait 1\narg x", "s.zsim:2: 'arg' names the PC: it comes before the first event or wait"},
+      // A recording's lines.
+      {"at", "s.zsim:1: missing words: expected 'at MS'"},
+      {"at x", "s.zsim:1: at 'x' is not a machine time"},
+      {"at -1", "s.zsim:1: at '-1' is not a machine time"},
+      {"at 1.", "s.zsim:1: at '1.' is not a machine time"},
+      {"at .5", "s.zsim:1: at '.5' is not a machine time"},
+      {"at 1.1234567", "s.zsim:1: at '1.1234567' is not a machine time"},
+      {"at 1.-5", "s.zsim:1: at '1.-5' is not a machine time"},
+      {"at 14400001", "s.zsim:1: at '14400001' is not a machine time"},
+      {"at 14400000.000001", "s.zsim:1: the script runs longer than 4 hours"},
+      {"at 10\nkey a\nat 9.999999",
+       "s.zsim:3: at '9.999999' goes back in time: the script is "
+       "at 10.000000 already"},
+      {"wait 20\nat 19", "s.zsim:2: at '19' goes back in time"},
+      {"buttons", "s.zsim:1: missing words: expected 'buttons none|left|right|left+right'"},
+      {"buttons middle", "s.zsim:1: unknown buttons 'middle'"},
+      {"buttons right+left", "s.zsim:1: unknown buttons 'right+left'"},
+      {"keycode 1E6", "s.zsim:1: keycode '1E6' is not a BIOS key"},
+      {"keycode 1E61a", "s.zsim:1: keycode '1E61a' is not a BIOS key"},
+      {"keycode 1G61", "s.zsim:1: keycode '1G61' is not a BIOS key"},
+      // A recording cut off in the middle of a line.
+      {std::string(RecordingFirstLine) + "\nat 10\nmove 12 3",
+       "s.zsim:3: the last line has no line end: the recording was cut off"},
   };
   for (const Case& c : cases) {
     Script script = parsed(c.text);
@@ -184,14 +231,15 @@ TEST(Script, LinesAreCountedPastTwoToTheThirtyFirst) {
   EXPECT_EQ(good.events[1].line, first + 3);
   Script bad = parseScript("key a\nbogus", "s.zsim", (uint64_t{1} << 32) - 1);
   EXPECT_EQ(bad.error,
-            "s.zsim:4294967296: unknown word 'bogus' "
-            "(wait, move, press, release, click, rightclick, key, snapshot)");
+            "s.zsim:4294967296: unknown word 'bogus' (wait, at, move, press, release, buttons, "
+            "click, rightclick, key, keycode, snapshot; before them clock, sound-port, "
+            "no-sound-card, free-memory, no-mouse, arg)");
 }
 
 TEST(Script, LongWordsAreCutShortInMessages) {
-  Script script = parsed(std::string(10000, 'x'));
+  Script script = parsed(std::string(4000, 'x'));
   ASSERT_FALSE(script.ok());
-  EXPECT_LT(script.error.size(), 200u);
+  EXPECT_LT(script.error.size(), 260u);
 }
 
 TEST(Script, AnyBytesGiveAScriptOrAMessageWithItsFileAndLine) {

@@ -240,7 +240,8 @@ TEST_F(SimRunner, WhatTheCardPlayedGoesToTheWavAndTheAudioLog) {
   EXPECT_EQ(static_cast<uint8_t>(track[44 + 10]), 0xC0);
   EXPECT_EQ(static_cast<uint8_t>(track[44 + samples - 2]), TrackSilence);
   std::string lines = readFile(log);
-  EXPECT_NE(lines.find(" rate=11025 samples=1102 first=C0 C0"), std::string::npos) << lines;
+  EXPECT_NE(lines.find(" rate=11025 samples=1102 fnv="), std::string::npos) << lines;
+  EXPECT_NE(lines.find(" first=C0 C0"), std::string::npos) << lines;
 }
 
 TEST_F(SimRunner, TheLongestScriptRunsToItsEnd) {

@@ -126,7 +126,9 @@ TEST_F(DmaPlayback, AddressAndPageFromSegmentAndOffset) {
     uint8_t low, high, page;
   };
   for (Case c : {Case{{0x5FFF, 0x0018}, 0x08, 0x00, 6}, Case{{0x1234, 0x0010}, 0x50, 0x23, 1},
-                 Case{{0x0000, 0xFFFF}, 0xFF, 0xFF, 0}, Case{{0xF000, 0x0000}, 0x00, 0x00, 15}}) {
+                 Case{{0x0000, 0xFFFF}, 0xFF, 0xFF, 0}, Case{{0xF000, 0x0000}, 0x00, 0x00, 15},
+                 // The offset's paragraphs carry the segment into the next page.
+                 Case{{0x1FFF, 0x0010}, 0x00, 0x00, 2}}) {
     logPorts();
     startDmaPlayback(c.buffer, 10, 11111);
     Writes w = writes();
@@ -155,7 +157,9 @@ TEST_F(DmaPlayback, TimeConstantFromTheRateByTruncatingDivision) {
     uint8_t tc;
   };
   for (Case c : {Case{11111, 166}, Case{11628, 171}, Case{8000, 131}, Case{7812, 128},
-                 Case{7813, 129}, Case{62500, 240}, Case{3906, 0}}) {
+                 Case{7813, 129}, Case{62500, 240}, Case{3906, 0},
+                 // 1,000,000 = 100 x 9901 + 9900: one short of the next whole quotient.
+                 Case{9901, 156}}) {
     logPorts();
     startDmaPlayback(sound.soundBuffer, 10, c.rate);
     std::vector<uint8_t> bytes = dspBytes();

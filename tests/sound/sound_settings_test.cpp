@@ -30,8 +30,11 @@ TEST(SoundSettings, ReadsTheFirstWordAsAPortIndex) {
       {"262\r\n", true, 6},                             // only the low eight bits are kept
       {"-250\r\n", true, 6},                            // -250 is FF06h
       {"2560000000000000000000000000000003", true, 3},  // never overflows
+      {"259\r\n", true, 3},
+      {"9\r\n", false, 0},
       {"word\r\n", false, 0},
       {"3x\r\n", false, 0},
+      {"2!\r\n", false, 0},  // a mark after the digit makes no number
       {"-\r\n", false, 0},
       {"+\r\n", false, 0},
       {"--3\r\n", false, 0},

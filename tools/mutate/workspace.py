@@ -79,7 +79,7 @@ _FAILED_TEST = re.compile(r"^\s*\d+ - (\S+) \((Failed|Timeout|SEGFAULT|Subproces
 
 
 class Workspace:
-    def __init__(self, root, folder, build_jobs, test_jobs, exclude_tests):
+    def __init__(self, root, folder, build_jobs, test_jobs, exclude_tests, sanitize=False):
         self.root = root
         self.folder = folder
         self.tree = os.path.join(folder, "tree")
@@ -87,6 +87,7 @@ class Workspace:
         self.build_jobs = build_jobs
         self.test_jobs = test_jobs
         self.exclude_tests = exclude_tests
+        self.sanitize = sanitize
         self.test_seconds = {}
         self.recent_killers = []
         self.suite_seconds = 0.0
@@ -126,10 +127,17 @@ class Workspace:
             return 0, ""
         # Warnings stay on but are not errors: a removed call that leaves a variable unused is
         # still a fault to run the tests against.
-        return run(
-            ["cmake", "-S", self.tree, "-B", self.build, "-G", "Ninja",
-             "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DZARN_WERROR=OFF", "-DZARN_BENCH=OFF"],
-            self.tree, 600)
+        command = ["cmake", "-S", self.tree, "-B", self.build, "-G", "Ninja", "-DZARN_WERROR=OFF",
+                   "-DZARN_BENCH=OFF"]
+        if self.sanitize:
+            # As the sanitizer preset builds: a fault that only reads or writes out of bounds
+            # shows there and nowhere else.
+            flags = "-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+            command += ["-DCMAKE_BUILD_TYPE=Debug", f"-DCMAKE_CXX_FLAGS={flags}",
+                        "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"]
+        else:
+            command += ["-DCMAKE_BUILD_TYPE=RelWithDebInfo"]
+        return run(command, self.tree, 600)
 
     def compile(self, timeout_seconds):
         return run(["cmake", "--build", self.build, "-j", str(self.build_jobs)], self.tree, timeout_seconds)

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "host/headless/time_text.h"
+#include "host/common/audio_block_line.h"
 
 namespace {
 constexpr uint64_t Second = 1'000'000'000ull;
@@ -87,14 +87,5 @@ std::string writeWav(const std::filesystem::path& file, const std::vector<uint8_
 }
 
 std::string audioLogLine(const AudioBlock& block) {
-  std::string line = timeText(block.time) + " rate=" + std::to_string(block.rate) +
-                     " samples=" + std::to_string(block.samples.size()) + " first=";
-  size_t shown = std::min<size_t>(block.samples.size(), 16);
-  for (size_t i = 0; i < shown; ++i) {
-    char hex[4];
-    std::snprintf(hex, sizeof hex, "%02X", block.samples[i]);
-    if (i > 0) line += ' ';
-    line += hex;
-  }
-  return line;
+  return audioBlockLine(block.time, block.rate, block.samples);
 }

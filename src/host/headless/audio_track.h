@@ -23,5 +23,5 @@ std::vector<uint8_t> audioTrack(const std::vector<AudioBlock>& blocks, MachineTi
 std::string writeWav(const std::filesystem::path& file, const std::vector<uint8_t>& samples,
                      uint32_t rate = TrackRate);
 
-// One line a block: start time in ms, rate, sample count and the first 16 samples in hex.
+// One line a block, as audioBlockLine gives it (host/common/audio_block_line.h).
 std::string audioLogLine(const AudioBlock& block);

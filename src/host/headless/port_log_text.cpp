@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host/headless/time_text.h"
+#include "host/common/time_text.h"
 
 std::string portLogLine(const PortLogEntry& entry) {
   char text[96];

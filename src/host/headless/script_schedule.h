@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "host/headless/script.h"
+#include "host/common/script.h"
 #include "host/headless/virtual_host.h"
 
 using SnapshotAction = std::function<void(const std::string& name)>;

@@ -1,9 +1,7 @@
 #include "host/headless/sim_options.h"
 
-#include <optional>
-
+#include "host/common/machine_setting_words.h"
 #include "machine/cp437.h"
-#include "machine/sound_card.h"
 
 const char* const SimUsage =
     "usage: zarn-sim [options] SCRIPT\n"
@@ -13,62 +11,14 @@ const char* const SimUsage =
     "  --no-mouse           no mouse driver\n"
     "  --sound-port HEX     base port of the sound card, 210..280 (default 220)\n"
     "  --no-sound-card      no sound card\n"
-    "  --clock HH:MM:SS     time of day at start (default 12:00:00)\n"
+    "  --clock HH:MM:SS[.cc] time of day at start (default 12:00:00)\n"
     "  --arg WORD           a command-line parameter for the program (repeatable)\n"
     "  --wav FILE           what the sound card played\n"
     "  --audio-log FILE     one line for each sound block played\n"
     "  --ports FILE         the port log\n"
-    "  --screen FILE        the text screen shown before the program starts\n";
-
-namespace {
-constexpr uint32_t ConventionalMemory = 640 * 1024;
-
-std::optional<uint32_t> decimal(const std::string& text, uint32_t high) {
-  if (text.empty() || text.size() > 10) return std::nullopt;
-  uint64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<uint64_t>(c - '0');
-  }
-  if (value > high) return std::nullopt;
-  return static_cast<uint32_t>(value);
-}
-
-std::optional<uint16_t> hexPort(std::string text) {
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-    text = text.substr(2);
-  if (!text.empty() && (text.back() == 'h' || text.back() == 'H')) text.pop_back();
-  if (text.empty() || text.size() > 4) return std::nullopt;
-  uint32_t value = 0;
-  for (char c : text) {
-    int digit = c >= '0' && c <= '9'   ? c - '0'
-                : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                       : -1;
-    if (digit < 0) return std::nullopt;
-    value = value * 16 + static_cast<uint32_t>(digit);
-  }
-  if (!SoundCard::fitsAt(static_cast<uint16_t>(value))) return std::nullopt;
-  return static_cast<uint16_t>(value);
-}
-
-std::optional<uint32_t> clockTime(const std::string& text) {
-  uint32_t parts[3] = {0, 0, 0};
-  const uint32_t limits[3] = {23, 59, 59};
-  size_t start = 0;
-  for (int i = 0; i < 3; ++i) {
-    size_t end = i < 2 ? text.find(':', start) : text.size();
-    if (end == std::string::npos) return std::nullopt;
-    std::string part = text.substr(start, end - start);
-    if (part.size() < 1 || part.size() > 2) return std::nullopt;
-    auto value = decimal(part, limits[i]);
-    if (!value) return std::nullopt;
-    parts[i] = *value;
-    start = end + 1;
-  }
-  return parts[0] * 3600 + parts[1] * 60 + parts[2];
-}
-}  // namespace
+    "  --screen FILE        the text screen shown before the program starts\n"
+    "The machine options win over the script's lines of the same names (clock, sound-port,\n"
+    "no-sound-card, free-memory, no-mouse, arg); any --arg replaces all of its arg lines.\n";
 
 SimOptionsParse parseSimOptions(const std::vector<std::string>& args) {
   SimOptionsParse result;
@@ -131,16 +81,18 @@ SimOptionsParse parseSimOptions(const std::vector<std::string>& args) {
       path(o.screenFile);
     } else if (name == "--free-memory") {
       if (!needValue()) break;
-      auto bytes = decimal(value, ConventionalMemory);
+      auto bytes = freeMemoryNamed(value);
       if (!bytes)
         result.error = "--free-memory wants a number of bytes 0..655360, not '" + value + "'";
       else
         o.machine.freeMemory = *bytes;
+      o.given.freeMemory = true;
     } else if (name == "--no-mouse") {
       if (flag()) o.machine.mousePresent = false;
+      o.given.mouse = true;
     } else if (name == "--sound-port") {
       if (!needValue()) break;
-      auto port = hexPort(value);
+      auto port = soundPortNamed(value);
       if (!port)
         result.error =
             "--sound-port wants a card's port, 210 to 280 in steps of 10 (hexadecimal), not '" +
@@ -148,22 +100,29 @@ SimOptionsParse parseSimOptions(const std::vector<std::string>& args) {
       else
         o.machine.soundBase = *port;
       sawPort = true;
+      o.given.soundCard = true;
     } else if (name == "--no-sound-card") {
       if (flag()) o.machine.soundBase.reset();
       sawNoCard = true;
+      o.given.soundCard = true;
     } else if (name == "--clock") {
       if (!needValue()) break;
-      auto seconds = clockTime(value);
-      if (!seconds)
-        result.error = "--clock wants HH:MM:SS (00:00:00..23:59:59), not '" + value + "'";
-      else
-        o.machine.clockSeconds = *seconds;
+      auto clock = clockNamed(value);
+      if (!clock) {
+        result.error =
+            "--clock wants HH:MM:SS or HH:MM:SS.cc (00:00:00..23:59:59.99), not '" + value + "'";
+      } else {
+        o.machine.clockSeconds = clock->seconds;
+        o.machine.clockHundredths = clock->hundredths;
+      }
+      o.given.clock = true;
     } else if (name == "--arg") {
       if (!needValue()) break;
       if (value.empty() || value.find_first_of(" \t\r\n") != std::string::npos)
         result.error = "--arg wants one word without spaces";
       else
         o.machine.parameters.push_back(value);
+      o.given.parameters = true;
     } else {
       result.error = "unknown option " + name;
     }
@@ -172,6 +131,18 @@ SimOptionsParse parseSimOptions(const std::vector<std::string>& args) {
     result.error = "--sound-port and --no-sound-card exclude each other";
   if (result.ok() && !sawScript && !o.help) result.error = "no script given";
   return result;
+}
+
+MachineConfig simMachine(const SimOptions& options, const ScriptSettings& lines) {
+  MachineConfig config = options.machine;
+  ScriptSettings wanted = lines;
+  if (options.given.clock) wanted.clock.reset();
+  if (options.given.soundCard) wanted.soundCard.reset();
+  if (options.given.freeMemory) wanted.freeMemory.reset();
+  if (options.given.mouse) wanted.noMouse = false;
+  if (options.given.parameters) wanted.parameters.reset();
+  applyScriptSettings(wanted, config);
+  return config;
 }
 
 std::string readStartScreen(const std::string& text, std::vector<std::string>& lines) {

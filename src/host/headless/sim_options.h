@@ -7,7 +7,7 @@
 //   --no-mouse          no mouse driver loaded
 //   --sound-port HEX    base port of the sound card: 210 to 280 in steps of 10 (default 220)
 //   --no-sound-card     no sound card fitted
-//   --clock HH:MM:SS    time of day at power-on (default 12:00:00)
+//   --clock HH:MM:SS[.cc]  time of day at power-on (default 12:00:00)
 //   --arg WORD          a command-line parameter for the program; repeatable
 //   --wav FILE          what the sound card played, as a WAV file
 //   --audio-log FILE    one line for each block the card played
@@ -16,10 +16,14 @@
 //   --help              this list
 // "--option=VALUE" is the same as "--option VALUE". Files and folders are named relative to
 // where zarn-sim is started, --data or not.
+// A script may name the machine too, in lines of the same names (a recording always does). An
+// option given wins over its line, so that a recording can be replayed on another machine
+// (--no-sound-card, --free-memory 1000); any --arg replaces all of the script's arg lines.
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "host/common/script.h"
 #include "machine/machine_config.h"
 
 struct SimOptions {
@@ -29,6 +33,10 @@ struct SimOptions {
   std::filesystem::path outDir = ".";
   std::filesystem::path wavFile, audioLogFile, portsFile, screenFile;
   bool help = false;
+  // Which of the machine's settings the command line gave.
+  struct Given {
+    bool clock = false, soundCard = false, freeMemory = false, mouse = false, parameters = false;
+  } given;
 };
 
 struct SimOptionsParse {
@@ -38,6 +46,10 @@ struct SimOptionsParse {
 };
 
 SimOptionsParse parseSimOptions(const std::vector<std::string>& args);
+
+// The machine a run starts: the options' machine, with the script's lines for what the
+// options did not give.
+MachineConfig simMachine(const SimOptions& options, const ScriptSettings& lines);
 
 extern const char* const SimUsage;
 

@@ -5,11 +5,11 @@
 #include <sstream>
 #include <system_error>
 
+#include "host/common/script.h"
 #include "host/headless/audio_track.h"
 #include "host/headless/headless_pc.h"
 #include "host/headless/port_log_text.h"
 #include "host/headless/run_report.h"
-#include "host/headless/script.h"
 #include "host/headless/script_schedule.h"
 #include "host/headless/sim_options.h"
 #include "host/headless/snapshot.h"
@@ -241,7 +241,7 @@ int runZarnSim(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
 
   OutputErrors errors(err);
-  HeadlessPc pc(inputs->options.machine);
+  HeadlessPc pc(simMachine(inputs->options, inputs->script.settings));
   std::optional<int> exitCode = runSession(pc, inputs->script, outputs, errors, program);
   writeOutputs(pc, exitCode, outputs, errors);
   return errors.failed() ? SimFailed : SimRan;

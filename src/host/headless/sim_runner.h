@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/script.h"
+#include "host/common/script.h"
 
 // Exit codes of zarn-sim itself, whatever the program's own exit code was.
 constexpr int SimRan = 0;  // the script ran (report.txt tells how the program ended)

@@ -1,4 +1,4 @@
-#include "host/headless/time_text.h"
+#include "host/common/time_text.h"
 
 #include <cstdio>
 

@@ -1,6 +1,8 @@
-#include "host/headless/script.h"
+#include "host/common/script.h"
 
 #include <optional>
+
+#include "host/common/time_text.h"
 
 namespace {
 
@@ -38,6 +40,13 @@ std::string shown(std::string_view word) {
   return out + "'";
 }
 
+int hexDigit(char c) {
+  return c >= '0' && c <= '9'   ? c - '0'
+         : c >= 'a' && c <= 'f' ? c - 'a' + 10
+         : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                : -1;
+}
+
 enum class Number { Ok, NotANumber, OutOfRange };
 
 // An optional minus sign and decimal digits, checked against an inclusive range.
@@ -66,14 +75,21 @@ class Parser {
   Script run(std::string_view text, uint64_t firstLine) {
     size_t start = 0;
     uint64_t lineNumber = firstLine - 1;
+    const bool recording = text.starts_with(RecordingFirstLine);
     while (start <= text.size() && script_.ok()) {
       size_t end = text.find('\n', start);
-      if (end == std::string_view::npos) end = text.size();
+      const bool lineEnded = end != std::string_view::npos;
+      if (!lineEnded) end = text.size();
       ++lineNumber;
       std::string_view line = text.substr(start, end - start);
+      line_ = lineNumber;
+      if (!lineEnded && recording && !line.empty()) {
+        fail("the last line has no line end: the recording was cut off in the middle of it");
+        break;
+      }
+      if (!plainText(line)) break;
       size_t comment = line.find('#');
       if (comment != std::string_view::npos) line = line.substr(0, comment);
-      line_ = lineNumber;
       parseLine(wordsOf(line));
       start = end + 1;
     }
@@ -110,6 +126,25 @@ class Parser {
         return std::nullopt;
     }
     return std::nullopt;
+  }
+
+  // A script is short lines of text; anything else is not a script at all (a binary file, a
+  // picture given by mistake).
+  bool plainText(std::string_view line) {
+    if (line.size() > MaxScriptLineBytes) {
+      fail("the line is longer than " + std::to_string(MaxScriptLineBytes) + " bytes");
+      return false;
+    }
+    for (size_t i = 0; i < line.size(); ++i) {
+      auto c = static_cast<unsigned char>(line[i]);
+      bool allowed = c >= 0x20 || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+      if (!allowed) {
+        fail("a control byte " + shown(line.substr(i, 1)) + " in column " + std::to_string(i + 1) +
+             ": not a text file");
+        return false;
+      }
+    }
+    return true;
   }
 
   std::optional<uint16_t> button(std::string_view word) {
@@ -183,10 +218,175 @@ class Parser {
     addButtons();
   }
 
+  // The machine's lines come before the script's first event or wait, each once.
+  bool settingAllowed(std::string_view verb, bool given) {
+    if (sawEventOrTime_) {
+      fail("'" + std::string(verb) + "' names the PC: it comes before the first event or wait");
+      return false;
+    }
+    if (given) {
+      fail("the PC's " + std::string(verb == "no-sound-card" ? "sound-port" : verb) +
+           " is given twice");
+      return false;
+    }
+    return true;
+  }
+
+  bool parseSetting(const std::vector<std::string_view>& words) {
+    std::string_view verb = words[0];
+    ScriptSettings& settings = script_.settings;
+    if (verb == "clock") {
+      if (!settingAllowed(verb, settings.clock.has_value())) return true;
+      if (!wordCount(words, 2, "clock HH:MM:SS.cc")) return true;
+      auto clock = clockNamed(words[1]);
+      if (!clock)
+        fail("clock " + shown(words[1]) + " is not a time of day HH:MM:SS or HH:MM:SS.cc");
+      else
+        settings.clock = *clock;
+    } else if (verb == "sound-port" || verb == "no-sound-card") {
+      if (!settingAllowed(verb, settings.soundCard.has_value())) return true;
+      if (verb == "no-sound-card") {
+        if (wordCount(words, 1, "no-sound-card")) settings.soundCard = ScriptSettings::SoundCard{};
+        return true;
+      }
+      if (!wordCount(words, 2, "sound-port HEX")) return true;
+      auto port = soundPortNamed(words[1]);
+      if (!port)
+        fail("sound-port " + shown(words[1]) +
+             " is not a card's port (210 to 280 in steps of 10, hexadecimal)");
+      else
+        settings.soundCard = ScriptSettings::SoundCard{*port};
+    } else if (verb == "free-memory") {
+      if (!settingAllowed(verb, settings.freeMemory.has_value())) return true;
+      if (!wordCount(words, 2, "free-memory BYTES")) return true;
+      auto bytes = freeMemoryNamed(words[1]);
+      if (!bytes)
+        fail("free-memory " + shown(words[1]) + " is not a number of bytes 0..655360");
+      else
+        settings.freeMemory = *bytes;
+    } else if (verb == "no-mouse") {
+      if (!settingAllowed(verb, settings.noMouse)) return true;
+      if (wordCount(words, 1, "no-mouse")) settings.noMouse = true;
+    } else if (verb == "arg") {
+      if (!settingAllowed(verb, false)) return true;
+      if (!wordCount(words, 2, "arg WORD")) return true;
+      // An empty parameter has no word of its own.
+      auto parameter = words[1] == "\"\"" ? std::optional<std::string>("") : unescaped(words[1]);
+      if (!parameter) return true;
+      if (!settings.parameters) settings.parameters.emplace();
+      settings.parameters->push_back(*parameter);
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  // \xNN for a byte; any other character as itself.
+  std::optional<std::string> unescaped(std::string_view word) {
+    std::string out;
+    for (size_t i = 0; i < word.size(); ++i) {
+      if (word[i] != '\\') {
+        out += word[i];
+        continue;
+      }
+      int value = 0;
+      bool good = i + 3 < word.size() && word[i + 1] == 'x';
+      for (size_t k = i + 2; good && k < i + 4; ++k) {
+        char c = word[k];
+        int digit = hexDigit(c);
+        good = digit >= 0;
+        value = value * 16 + digit;
+      }
+      if (!good) {
+        fail("arg " + shown(word) + ": a '\\' starts \\xNN, a byte in two hexadecimal digits");
+        return std::nullopt;
+      }
+      out += static_cast<char>(value);
+      i += 3;
+    }
+    return out;
+  }
+
+  void parseAt(std::string_view word) {
+    // Milliseconds, and up to six decimals: the nanoseconds of the logs' times.
+    std::string_view whole = word, fraction;
+    if (size_t dot = word.find('.'); dot != std::string_view::npos) {
+      whole = word.substr(0, dot);
+      fraction = word.substr(dot + 1);
+    }
+    const int64_t mostMillis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(MaxScriptTime).count();
+    int64_t millis = 0, part = 0;
+    bool good = !whole.empty() && whole[0] != '-' && fraction.size() <= 6 &&
+                (word.find('.') == std::string_view::npos || !fraction.empty()) &&
+                readNumber(whole, 0, mostMillis, millis) == Number::Ok &&
+                (fraction.empty() ||
+                 (fraction[0] != '-' && readNumber(fraction, 0, 999'999, part) == Number::Ok));
+    if (!good) {
+      fail("at " + shown(word) +
+           " is not a machine time (milliseconds since power-on, up to six decimals, at most 4 "
+           "hours)");
+      return;
+    }
+    for (size_t i = fraction.size(); i < 6; ++i)
+      part *= 10;
+    MachineTime time = std::chrono::milliseconds(millis) + MachineTime(part);
+    if (time > MaxScriptTime) {
+      fail("the script runs longer than 4 hours");
+      return;
+    }
+    if (time < now_) {
+      fail("at " + shown(word) + " goes back in time: the script is at " + timeText(now_) +
+           " already");
+      return;
+    }
+    now_ = time;
+  }
+
   void parseLine(const std::vector<std::string_view>& words) {
     if (words.empty()) return;
+    if (parseSetting(words)) return;
+    sawEventOrTime_ = true;
     std::string_view verb = words[0];
-    if (verb == "wait") {
+    if (verb == "at") {
+      if (wordCount(words, 2, "at MS")) parseAt(words[1]);
+    } else if (verb == "buttons") {
+      if (!wordCount(words, 2, "buttons none|left|right|left+right")) return;
+      const std::string_view w = words[1];
+      if (w == "none")
+        buttons_ = 0;
+      else if (w == "left")
+        buttons_ = 1;
+      else if (w == "right")
+        buttons_ = 2;
+      else if (w == "left+right")
+        buttons_ = 3;
+      else {
+        fail("unknown buttons " + shown(w) + " (none, left, right or left+right)");
+        return;
+      }
+      addButtons();
+    } else if (verb == "keycode") {
+      if (!wordCount(words, 2, "keycode HHHH")) return;
+      const std::string_view w = words[1];
+      uint32_t code = 0;
+      bool good = w.size() == 4;
+      for (size_t i = 0; good && i < 4; ++i) {
+        char c = w[i];
+        int digit = hexDigit(c);
+        good = digit >= 0;
+        code = code * 16 + static_cast<uint32_t>(digit);
+      }
+      if (!good) {
+        fail("keycode " + shown(w) +
+             " is not a BIOS key: four hexadecimal digits, the scan code then the ASCII code");
+        return;
+      }
+      ScriptEvent event;
+      event.kind = ScriptEvent::Key;
+      event.key = BiosKey{static_cast<uint8_t>(code & 0xFF), static_cast<uint8_t>(code >> 8)};
+      add(event);
+    } else if (verb == "wait") {
       if (wordCount(words, 2, "wait N")) parseWait(words[1]);
     } else if (verb == "move") {
       if (!wordCount(words, 3, "move X Y")) return;
@@ -239,7 +439,8 @@ class Parser {
       add(event);
     } else {
       fail("unknown word " + shown(verb) +
-           " (wait, move, press, release, click, rightclick, key, snapshot)");
+           " (wait, at, move, press, release, buttons, click, rightclick, key, keycode, snapshot;"
+           " before them clock, sound-port, no-sound-card, free-memory, no-mouse, arg)");
     }
   }
 
@@ -248,6 +449,7 @@ class Parser {
   MachineTime now_{0};
   uint16_t buttons_ = 0;
   uint64_t line_ = 0;
+  bool sawEventOrTime_ = false;
 };
 }  // namespace
 
@@ -260,6 +462,17 @@ bool isSnapshotName(std::string_view name) {
     if (!allowed) return false;
   }
   return true;
+}
+
+void applyScriptSettings(const ScriptSettings& settings, MachineConfig& config) {
+  if (settings.clock) {
+    config.clockSeconds = settings.clock->seconds;
+    config.clockHundredths = settings.clock->hundredths;
+  }
+  if (settings.soundCard) config.soundBase = settings.soundCard->base;
+  if (settings.freeMemory) config.freeMemory = *settings.freeMemory;
+  if (settings.noMouse) config.mousePresent = false;
+  if (settings.parameters) config.parameters = *settings.parameters;
 }
 
 Script parseScript(std::string_view text, std::string_view fileName, uint64_t firstLine) {
