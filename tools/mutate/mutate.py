@@ -201,12 +201,14 @@ def main(argv):
         for thread in threads:
             thread.join(timeout=30)
     finally:
-        # Whatever happened, every copy ends equal to the real tree.
+        # Whatever happened, every copy ends equal to the real tree (as it is now: a merge may
+        # have added or removed files while the run went on).
+        text = results.close()
+        files = workspace.source_files(root)
         for space in spaces:
             if os.path.isdir(space.tree):
                 space.sync(files)
 
-    text = results.close()
     print()
     print(text, end="")
     print(f"report: {out}/summary.txt, survivors.txt, did_not_build.txt, results.jsonl")

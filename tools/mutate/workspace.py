@@ -101,6 +101,9 @@ class Workspace:
         for name in files:
             source = os.path.join(self.root, name)
             target = os.path.join(self.tree, name)
+            if not os.path.isfile(source):
+                wanted.discard(name)  # gone from the real tree since the list was made
+                continue
             data = read(source)
             fingerprint.update(name.encode() + b"\0" + hashlib.sha256(data).digest())
             if not os.path.exists(target) or read(target) != data:
