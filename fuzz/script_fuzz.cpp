@@ -65,7 +65,8 @@ void checkRecordedAgain(const Script& script, const MachineConfig& config) {
         text += writer.input(event.time, InputEvent::key(event.key.ascii, event.key.scan));
         break;
       case ScriptEvent::Snapshot:
-        text += writer.snapshot(event.time, event.name);
+        text += event.pointerDrawn ? writer.snapshot(event.time, event.name)
+                                   : writer.screenshot(event.time, event.name);
         break;
     }
   }
@@ -82,7 +83,8 @@ void checkRecordedAgain(const Script& script, const MachineConfig& config) {
   for (size_t i = 0; i < script.events.size(); ++i) {
     const ScriptEvent &a = script.events[i], &b = again.events[i];
     require(a.time == b.time && a.kind == b.kind && a.x == b.x && a.y == b.y &&
-            a.buttons == b.buttons && a.key == b.key && a.name == b.name);
+            a.buttons == b.buttons && a.key == b.key && a.name == b.name &&
+            a.pointerDrawn == b.pointerDrawn);
   }
 }
 }  // namespace

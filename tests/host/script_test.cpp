@@ -232,7 +232,7 @@ TEST(Script, LinesAreCountedPastTwoToTheThirtyFirst) {
   Script bad = parseScript("key a\nbogus", "s.zsim", (uint64_t{1} << 32) - 1);
   EXPECT_EQ(bad.error,
             "s.zsim:4294967296: unknown word 'bogus' (wait, at, move, press, release, buttons, "
-            "click, rightclick, key, keycode, snapshot; before them clock, sound-port, "
+            "click, rightclick, key, keycode, snapshot, screenshot; before them clock, sound-port, "
             "no-sound-card, free-memory, no-mouse, arg)");
 }
 

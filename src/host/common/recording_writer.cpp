@@ -72,3 +72,7 @@ std::string RecordingWriter::input(MachineTime time, const InputEvent& event) {
 std::string RecordingWriter::snapshot(MachineTime time, std::string_view name) {
   return at(time) + "snapshot " + std::string(name) + "\n";
 }
+
+std::string RecordingWriter::screenshot(MachineTime time, std::string_view name) {
+  return at(time) + "screenshot " + std::string(name) + "\n";
+}

@@ -417,8 +417,8 @@ class Parser {
       event.kind = ScriptEvent::Key;
       event.key = *code;
       add(event);
-    } else if (verb == "snapshot") {
-      if (!wordCount(words, 2, "snapshot NAME")) return;
+    } else if (verb == "snapshot" || verb == "screenshot") {
+      if (!wordCount(words, 2, verb == "snapshot" ? "snapshot NAME" : "screenshot NAME")) return;
       // The run's own files: its report and the screen at its end.
       if (words[1] == "report") {
         fail("the snapshot name 'report' is taken by report.txt");
@@ -436,10 +436,12 @@ class Parser {
       ScriptEvent event;
       event.kind = ScriptEvent::Snapshot;
       event.name = std::string(words[1]);
+      event.pointerDrawn = verb == "snapshot";
       add(event);
     } else {
       fail("unknown word " + shown(verb) +
-           " (wait, at, move, press, release, buttons, click, rightclick, key, keycode, snapshot;"
+           " (wait, at, move, press, release, buttons, click, rightclick, key, keycode, snapshot,"
+           " screenshot;"
            " before them clock, sound-port, no-sound-card, free-memory, no-mouse, arg)");
     }
   }

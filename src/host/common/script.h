@@ -18,6 +18,8 @@
 //   snapshot NAME           the screen into NAME.png and NAME.vga or NAME.txt + NAME.cells
 //                           (NAME: see isSnapshotName; not "report" nor "final", the names
 //                           of the report and of the screen at the run's end)
+//   screenshot NAME         the same, but NAME.png without the pointer: the card's picture, as
+//                           the window's F12 saves it (a recording's F12)
 //
 // The PC the script runs on, in lines before its first event or wait (each at most once; zarn-
 // sim's options of the same names win over them):
@@ -48,11 +50,12 @@ struct ScriptEvent {
   enum Kind : uint8_t { Move, Buttons, Key, Snapshot };
   MachineTime time{0};
   Kind kind = Move;
-  uint64_t line = 0;     // where it was written, counted from 1
-  int x = 0, y = 0;      // Move
-  uint16_t buttons = 0;  // Buttons: the whole mask after the event (1 left, 2 right)
-  BiosKey key;           // Key
-  std::string name;      // Snapshot
+  uint64_t line = 0;         // where it was written, counted from 1
+  int x = 0, y = 0;          // Move
+  uint16_t buttons = 0;      // Buttons: the whole mask after the event (1 left, 2 right)
+  BiosKey key;               // Key
+  std::string name;          // Snapshot
+  bool pointerDrawn = true;  // Snapshot: false for a screenshot
 };
 
 // What a script's lines ask of the PC; what they leave unset stays as the machine has it.

@@ -176,9 +176,12 @@ std::optional<int> runSession(HeadlessPc& pc, const Script& script, SimOutputs& 
       if (machine.portLog.entries.size() >= PortLogBatch) flushPorts(machine, outputs);
     };
   }
-  scheduleScript(pc.host(), script, [&](const std::string& name) {
-    errors.note(writeSnapshot(machine, outputs.outDir, name));
-  });
+  scheduleScript(
+      pc.host(), script,
+      [&](const std::string& name) { errors.note(writeSnapshot(machine, outputs.outDir, name)); },
+      [&](const std::string& name) {
+        errors.note(writeSnapshot(machine, outputs.outDir, name, false));
+      });
 
   pc.host().timeLimit = SimTimeLimit;
   std::optional<int> exitCode;
