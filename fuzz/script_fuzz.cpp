@@ -53,6 +53,7 @@ MachineConfig machineOf(const Script& script) {
 void checkRecordedAgain(const Script& script, const MachineConfig& config) {
   RecordingWriter writer;
   std::string text = writer.header(config);
+  if (script.settings.settingsFile) text += settingsFileLine(script.settings.settingsFile->content);
   for (const ScriptEvent& event : script.events) {
     switch (event.kind) {
       case ScriptEvent::Move:
@@ -70,6 +71,10 @@ void checkRecordedAgain(const Script& script, const MachineConfig& config) {
         break;
     }
   }
+  // A word written back with every byte escaped may be four times as long: a line past the
+  // limit is one no host writes (the desktop keeps settings and parameters short enough).
+  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    if (end - start > MaxScriptLineBytes) return;
   const Script again = parseScript(text, "again.zsim");
   require(again.ok());
   const MachineConfig configAgain = machineOf(again);
@@ -79,6 +84,9 @@ void checkRecordedAgain(const Script& script, const MachineConfig& config) {
           configAgain.freeMemory == config.freeMemory &&
           configAgain.mousePresent == config.mousePresent &&
           configAgain.parameters == config.parameters);
+  require(again.settings.settingsFile.has_value() == script.settings.settingsFile.has_value());
+  if (script.settings.settingsFile)
+    require(again.settings.settingsFile->content == script.settings.settingsFile->content);
   require(again.events.size() == script.events.size());
   for (size_t i = 0; i < script.events.size(); ++i) {
     const ScriptEvent &a = script.events[i], &b = again.events[i];

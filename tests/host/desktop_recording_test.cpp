@@ -212,12 +212,14 @@ class Window {
 
 struct SimRun {
   int code = -1;
-  std::string report, finalScreen, audio;
+  std::string report, finalScreen, audio, folderSetting;
   std::map<std::string, PngPicture> screenshots;
 };
 
 SimRun zarnSim(const fs::path& folder, const fs::path& recording) {
   copyGame(folder);
+  // A setting of the folder's own: the recording's (none) is the one the run must start with.
+  writeFile(folder / "zarn.inst", "0\r\n");
   SimRun run;
   std::string command = "cd '" + folder.string() + "' && '" + ZARN_SIM +
                         "' --out out --audio-log audio.log '" + recording.string() +
@@ -227,6 +229,7 @@ SimRun zarnSim(const fs::path& folder, const fs::path& recording) {
   run.finalScreen = readFile(folder / "out" / "final.txt");
   run.audio = readFile(folder / "audio.log");
   run.screenshots = screenshotsIn(folder / "out");
+  run.folderSetting = readFile(folder / "zarn.inst");
   return run;
 }
 
@@ -356,6 +359,8 @@ TEST(DesktopRecording, ASessionInTheWindowReplaysBitForBitInZarnSimAndInTheWindo
   // zarn-sim, from the recording alone.
   SimRun sim = zarnSim(temp / "sim", recording);
   EXPECT_EQ(sim.code, 0) << readFile(temp / "sim" / "sim.txt");
+  EXPECT_NE(recorded.find("\nno-settings-file\n"), std::string::npos);
+  EXPECT_EQ(sim.folderSetting, "0\r\n") << "the replay wrote the folder's own setting";
   EXPECT_NE(sim.report.find("exit=" + std::to_string(*playedCode) + "\n"), std::string::npos)
       << sim.report;
   EXPECT_EQ(sim.finalScreen, playedScreen);

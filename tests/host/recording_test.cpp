@@ -138,6 +138,19 @@ TEST(Recording, EveryCutAtALineEndReadsAsTheInputsBeforeIt) {
   }
 }
 
+TEST(Recording, TheSoundSettingFileReadsBackAsItWas) {
+  for (const std::optional<std::string>& content :
+       {std::optional<std::string>(), std::optional<std::string>(""),
+        std::optional<std::string>("2\r\n"), std::optional<std::string>("# \\ \"x\"\x01\xFF")}) {
+    RecordingWriter writer;
+    std::string text = writer.header(MachineConfig{}) + settingsFileLine(content) + "key a\n";
+    Script script = parseScript(text, "r");
+    ASSERT_TRUE(script.ok()) << script.error << "\n" << text;
+    ASSERT_TRUE(script.settings.settingsFile) << text;
+    EXPECT_EQ(script.settings.settingsFile->content, content) << text;
+  }
+}
+
 TEST(Recording, ZarnSimOptionsWinOverTheLines) {
   Script script = parseScript(
       "clock 08:06:59.5\nsound-port 240\nfree-memory 200000\nno-mouse\narg a\narg b\n", "r");

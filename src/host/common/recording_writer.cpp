@@ -34,6 +34,11 @@ std::string parameterWord(std::string_view parameter) {
   return word;
 }
 
+std::string settingsFileLine(const std::optional<std::string>& content) {
+  return content ? "settings-file " + parameterWord(*content) + "\n"
+                 : std::string("no-settings-file\n");
+}
+
 std::string RecordingWriter::header(const MachineConfig& config, std::string_view note) {
   std::string text = std::string(RecordingFirstLine) + "\n";
   if (!note.empty()) text += "# " + std::string(note) + "\n";

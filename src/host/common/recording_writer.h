@@ -47,5 +47,8 @@ class RecordingWriter {
 // A key as a recording writes it: by its name when the name gives exactly this key, else as
 // keycode with the BIOS's scan and ASCII codes.
 std::string keyLine(uint8_t ascii, uint8_t scan);
+// The line for the game's sound setting file as the game's folder held it at power-on
+// (settings-file WORD), or no-settings-file when there was none.
+std::string settingsFileLine(const std::optional<std::string>& content);
 // A parameter as an arg word: bytes that cannot stand in a word as \xNN.
 std::string parameterWord(std::string_view parameter);

@@ -27,6 +27,11 @@
 //   sound-port HEX          the sound card's base port, 210 to 280 | no-sound-card
 //   free-memory BYTES       conventional memory DOS has free, 0..655360
 //   no-mouse                no mouse driver
+//   settings-file WORD      the game's folder holds its sound setting (zarn.inst) with these
+//                           bytes (\xNN and "" as for arg) | no-settings-file: it holds none.
+//                           zarn-sim then runs the game in a folder of its own, OUT/game, with
+//                           the pictures and sounds copied in, so that the run starts as the
+//                           recorded one did and the data folder's own setting is left alone
 //   arg WORD                a parameter on the program's command line, repeatable, in order;
 //                           \xNN stands for a byte that cannot stand in a word (a blank, '#',
 //                           '\', '"'), and "" alone for an empty parameter
@@ -68,6 +73,10 @@ struct ScriptSettings {
   std::optional<uint32_t> freeMemory;
   bool noMouse = false;
   std::optional<std::vector<std::string>> parameters;  // from the first arg line on
+  struct SettingsFile {
+    std::optional<std::string> content;  // none: there is no such file
+  };
+  std::optional<SettingsFile> settingsFile;
 };
 
 // Sets in config what the lines ask for.

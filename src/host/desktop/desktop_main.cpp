@@ -2,10 +2,14 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/common/game_files.h"
 #include "host/common/program_start.h"
+#include "host/common/recording_writer.h"
+#include "host/common/script.h"
 #include "host/desktop/build_info.h"
 #include "host/desktop/command_line.h"
 #include "host/desktop/desktop_host.h"
@@ -18,23 +22,16 @@
 #include "machine/machine.h"
 
 namespace {
-// The game's sound setting decides its first screen: a replay wants the same file beside it.
-std::string soundSettingNote() {
-  std::ifstream file("zarn.inst", std::ios::binary);
-  if (!file) return "no zarn.inst in the game's folder";
-  char held[41] = {};
-  file.read(held, 40);
-  std::string shown;
-  for (std::streamsize i = 0; i < file.gcount(); ++i) {
-    auto c = static_cast<unsigned char>(held[i]);
-    if (c == '\r')
-      shown += "\\r";
-    else if (c == '\n')
-      shown += "\\n";
-    else
-      shown += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
-  }
-  return "the game's zarn.inst held \"" + shown + "\"";
+// The game's sound setting decides its first screen: a recording keeps what it held. A file far
+// larger than a setting is no setting the game wrote; only its start is kept, short enough for
+// a line of the recording with every byte written as \xNN.
+std::optional<std::string> soundSetting() {
+  std::ifstream file(SoundSettingFileName, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::string held(MaxScriptLineBytes / 4 - 32, '\0');
+  file.read(held.data(), static_cast<std::streamsize>(held.size()));
+  held.resize(static_cast<size_t>(file.gcount()));
+  return held;
 }
 }  // namespace
 
@@ -69,14 +66,24 @@ int main(int argc, char** argv) {
     if (!parameters.empty() && replay->settings().parameters)
       std::fprintf(stderr, "zarn: the game's parameters come from the recording %s\n", file);
     replay->setUp(config);
+    const auto& recorded = replay->settings().settingsFile;
+    if (recorded && recorded->content != soundSetting())
+      std::fprintf(stderr,
+                   "zarn: the recording began with another zarn.inst than this folder's: the "
+                   "replay may go another way (zarn-sim replays it as recorded)\n");
   }
   std::unique_ptr<SessionRecording> recording;
   if (const char* file = environmentSetting("ZARN_RECORD")) {
+    for (const std::string& parameter : config.parameters) {
+      if (parameterWord(parameter).size() + 4 > MaxScriptLineBytes) {
+        std::fprintf(stderr, "zarn: a parameter is too long for a recording's line\n");
+        return 2;
+      }
+    }
     recording = std::make_unique<SessionRecording>();
     std::string problem;
-    std::string note = std::string("made by zarn ") + ZarnVersion + " (build " + ZarnBuild + "); " +
-                       soundSettingNote();
-    if (!recording->start(file, config, note, problem)) {
+    std::string note = std::string("made by zarn ") + ZarnVersion + " (build " + ZarnBuild + ")";
+    if (!recording->start(file, config, note, soundSetting(), problem)) {
       std::fprintf(stderr, "zarn: %s\n", problem.c_str());
       return 2;
     }

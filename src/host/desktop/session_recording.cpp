@@ -8,14 +8,15 @@ SessionRecording::~SessionRecording() {
 }
 
 bool SessionRecording::start(const std::filesystem::path& file, const MachineConfig& config,
-                             std::string_view note, std::string& problem) {
+                             std::string_view note, const std::optional<std::string>& soundSetting,
+                             std::string& problem) {
   name_ = file.string();
   file_ = std::fopen(name_.c_str(), "wb");
   if (file_ == nullptr) {
     problem = "cannot write the recording " + name_ + ": " + std::strerror(errno);
     return false;
   }
-  write(writer_.header(config, note));
+  write(writer_.header(config, note) + settingsFileLine(soundSetting));
   if (failed_) {
     problem = "cannot write the recording " + name_;
     return false;

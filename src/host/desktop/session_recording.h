@@ -4,6 +4,7 @@
 // so a session that crashes or is killed leaves a file that replays up to its last input.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,8 +18,9 @@ class SessionRecording {
   SessionRecording& operator=(const SessionRecording&) = delete;
 
   // Creates file and writes what the run depends on. False, with the reason, when it cannot.
+  // soundSetting: what the game's zarn.inst held at power-on, none when there was none.
   bool start(const std::filesystem::path& file, const MachineConfig& config, std::string_view note,
-             std::string& problem);
+             const std::optional<std::string>& soundSetting, std::string& problem);
   // An input handed over at machine time now.
   void input(MachineTime now, const InputEvent& event);
   // A picture taken at now: F12's, without the pointer, or a replayed snapshot's, with it.
