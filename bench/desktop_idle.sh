@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Idle CPU of the desktop program under a virtual X server: the share of one core the game
-# uses while it waits for a click (the first screen, then the screen after one click), read
-# from /proc over 10 seconds each. The program polls without pause; the host must turn that
-# into sleep. Target: under 3%.
+# uses while it waits for a click (the title, then the board, which one click and the intro
+# lead to), read from /proc over 10 seconds each. The program polls without pause; the host must turn that
+# into sleep. Target: under 1%.
 #   bench/desktop_idle.sh BUILD_FOLDER
 set -euo pipefail
 build=${1:?build folder}
@@ -24,8 +24,8 @@ measure() {
     'BEGIN { printf "desktop idle: %-32s %5.2f%% of one core over %d s\n", what, 100 * t / hz / s, s }'
 }
 
-sleep 4  # the first screen has come up and settled
-measure "first screen, waiting"
+sleep 4  # the title has come up and settled
+measure "the title, waiting"
 xdotool mousemove --window "$window" 480 360 click 1 || true
-sleep 6  # whatever the click led to has settled
-measure "after one click, waiting"
+sleep 10  # the intro, the passage and the board's dissolve are over
+measure "the board, waiting"

@@ -69,6 +69,9 @@ class Machine {
   // Whether a device answers at the port.
   bool portMapped(uint16_t port) const { return portMap_[port] >= 0; }
   void setInterruptHandler(uint8_t number, InterruptHandler handler);
+  // What a vector leads to, for one that chains its own handler in front of it, as a resident
+  // program did: it keeps the old one and calls it on.
+  const InterruptHandler& interruptHandler(uint8_t number) const { return interrupts_[number]; }
 
   // --- time ------------------------------------------------------------------------------------
   MachineTime now() const { return now_; }

@@ -20,9 +20,12 @@ struct MachineConfig {
   // The program's command-line parameters.
   std::vector<std::string> parameters;
   // The text screen before the program starts: up to 25 lines of UTF-8 (code page 437
-  // characters), light grey on black. The cursor stands one column after the last character
-  // of the last non-blank line. Empty: a DOS prompt.
+  // characters). The cursor stands one column after the last character of the last non-blank
+  // line. Empty: a DOS prompt.
   std::vector<std::string> startScreen;
+  // Its colours, as a text attribute (background x 16 + foreground): light grey on black, as
+  // DOS leaves it, unless the user's prompt set others.
+  uint8_t startAttribute = 0x07;
   // Machine time that every call of the program into the PC costs (an ISA access took about 1 us).
   MachineTime callCost = std::chrono::microseconds(1);
 };

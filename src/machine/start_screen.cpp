@@ -29,7 +29,7 @@ void showStartScreen(Machine& machine) {
       if (code != ' ') last = column;
       uint32_t cell = 0xB8000 + static_cast<uint32_t>(row * 80 + column) * 2;
       machine.write(cell, static_cast<uint8_t>(code));
-      machine.write(cell + 1, 0x07);
+      machine.write(cell + 1, machine.config().startAttribute);
     }
     if (last >= 0) {
       cursorRow = row;

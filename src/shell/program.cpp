@@ -20,6 +20,7 @@
 
 namespace {
 constexpr uint16_t ExitPauseMs = 500;
+}  // namespace
 
 void startUp() {
   seedRandomFromClock();
@@ -38,6 +39,7 @@ void startUp() {
   if (sound.soundEnabled) speakerOn();
 }
 
+namespace {
 void showOpeningScreens() {
   loadPicture(graphics.backBuffer, graphics.workPalette, TitlePicture);
   playEffect(TitleEffect);

@@ -7,6 +7,9 @@ constexpr uint32_t MinFreeMemory = 129535;    // backBuffer and soundBuffer toge
 
 // The program: start-up, the screens, the main loop, the exit. Ends through exitProgram.
 void zarnProgram();
+// Its start-up, up to the title: the memory test, both buffers, the user's screen saved, mode
+// 13h, the mouse, the sound setup (which may end the program) and the card at its port.
+void startUp();
 // Until a button is down or a key (both codes of an extended key) has been read.
 void waitForClickOrKey();
 // The main loop: games one after the other until Esc, both buttons or the quit area.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <set>
 
 #include "game/board.h"
@@ -30,15 +31,21 @@ uint16_t otherSide(uint16_t side) {
 }
 }  // namespace
 
-TEST(SpokeTable, MatchesThePositionsOfThePoints) {
-  // Each spoke runs from the centre in its compass direction, inner, middle, outer outward.
+TEST(Board, PutsThePointsOnTheSpokesOfTheStar) {
+  // The game's board as a new game lays it out, over a board that held something else: each
+  // spoke runs from the centre in its compass direction, inner, middle, outer outward.
+  resetProgramState();
+  for (uint8_t p = 1; p <= PointCount; ++p)
+    game.board[p] = {uint16_t(p * 3), uint16_t(p * 5), FirstSide};
+  initBoard();
+  auto at = [](uint8_t p) { return PointPosition{game.board[p].x, game.board[p].y}; };
   std::set<uint8_t> all{star::Centre};
-  const PointPosition c = PointPositions[star::Centre];
+  const PointPosition c = at(star::Centre);
   for (const star::Spoke& s : star::Spokes) {
     double last = 0;
     for (uint8_t p : {s.inner, s.middle, s.outer}) {
       all.insert(p);
-      double dx = PointPositions[p].x - c.x, dy = PointPositions[p].y - c.y;
+      double dx = at(p).x - c.x, dy = at(p).y - c.y;
       // Along the direction to within a few pixels across it.
       double across = std::abs(dx * s.dy - dy * s.dx) / std::hypot(s.dx, s.dy);
       double along = (dx * s.dx + dy * s.dy) / std::hypot(s.dx, s.dy);
@@ -48,6 +55,11 @@ TEST(SpokeTable, MatchesThePositionsOfThePoints) {
     }
   }
   EXPECT_EQ(all.size(), 25u);
+  // Points 1 to 21 in reading order: row by row from the top, left to right in a row.
+  for (uint8_t p = 2; p <= 21; ++p) {
+    const PointPosition a = at(static_cast<uint8_t>(p - 1)), b = at(p);
+    EXPECT_TRUE(a.y < b.y || (a.y == b.y && a.x < b.x)) << int{p - 1} << " before " << int{p};
+  }
 }
 
 TEST(FlankingPairs, AreExactlyThoseOfTheSpokesAndRings) {
@@ -62,26 +74,43 @@ TEST(FlankingPairs, AreExactlyThoseOfTheSpokesAndRings) {
   EXPECT_EQ(flankingPairs[0].count, 0);
 }
 
-TEST(FlankingPairs, SpokeAndStarSidePairsAreStraightAndRingPairsAreNot) {
-  auto derived = star::derivedPairs();
+TEST(FlankingPairs, OfEachPlaceAreItsStraightLinesAndItsRing) {
+  // The game's own table, pair by pair, on the board's own positions: a pair is straight (the
+  // point between its two, on the line that joins them to within two pixels) or a ring pair
+  // (the point well off that line). An outer point has its ring pair alone, a middle point two
+  // straight pairs (its spoke, its side of the star) and its ring, an inner point its spoke and
+  // its ring, the centre its four lines.
+  std::map<uint8_t, std::pair<int, int>> straightAndRing;  // by point
+  for (const star::Spoke& s : star::Spokes) {
+    straightAndRing[s.outer] = {0, 1};
+    straightAndRing[s.middle] = {2, 1};
+    straightAndRing[s.inner] = {1, 1};
+  }
+  straightAndRing[star::Centre] = {4, 0};
   for (uint8_t p = 1; p <= PointCount; ++p) {
-    for (const star::KindedPair& k : derived[p]) {
-      PointPosition a = PointPositions[k.pair.first], b = PointPositions[k.pair.second];
-      PointPosition m = PointPositions[p];
+    int straight = 0, ring = 0;
+    const FlankingList& list = flankingPairs[p];
+    for (uint8_t k = 0; k < list.count; ++k) {
+      const PointPosition a = PointPositions[list.pairs[k][0]],
+                          b = PointPositions[list.pairs[k][1]];
+      const PointPosition m = PointPositions[p];
       double abx = b.x - a.x, aby = b.y - a.y;
       double length = std::hypot(abx, aby);
       double off = std::abs(abx * (m.y - a.y) - aby * (m.x - a.x)) / length;
       double t = (abx * (m.x - a.x) + aby * (m.y - a.y)) / (length * length);
-      if (k.kind == star::Kind::Ring) {
-        EXPECT_GT(off, 8.0) << int{p};
-      } else {
-        EXPECT_LE(off, 2.0) << int{p} << " between " << int{k.pair.first} << ", "
-                            << int{k.pair.second};
-        EXPECT_GT(t, 0.0);
-        EXPECT_LT(t, 1.0);
-      }
+      if (off <= 2.0 && t > 0.0 && t < 1.0)
+        ++straight;
+      else if (off > 8.0)
+        ++ring;
+      else
+        ADD_FAILURE() << int{p} << ": the pair " << int{list.pairs[k][0]} << ", "
+                      << int{list.pairs[k][1]} << " is neither a line through it nor its ring";
     }
+    EXPECT_EQ(std::make_pair(straight, ring), straightAndRing[p]) << "point " << int{p};
   }
+  // Point 1 lies 24 pixels above the line from 2 to 4, its ring pair.
+  EXPECT_EQ(PointPositions[2].y - PointPositions[1].y, 24);
+  EXPECT_EQ(PointPositions[4].y, PointPositions[2].y);
 }
 
 TEST(IsFlanked, HoldsForExactlyTheFlankingPairsOfEachPoint) {

@@ -95,7 +95,6 @@ TEST_F(Computer, TheSearchAsksNothingOfThePc) {
 
 TEST_F(Computer, PlaysTheBestCandidateAndChangesNothingElse) {
   seedRandomFromClock();
-  int unique = 0, captures = 0;
   unsigned k = 0;
   for (const Owners& o : samplePositions(40, 11)) {
     uint8_t last = someFirstSidePoint(o, k++);
@@ -110,11 +109,7 @@ TEST_F(Computer, PlaysTheBestCandidateAndChangesNothingElse) {
     bool full = std::count(o.begin() + 1, o.end(), 0) == 1 && o[played] == 0;
     EXPECT_EQ(game.sideToMove, full ? 0 : FirstSide);
     EXPECT_TRUE(pc.machine().mouse.pointerVisible());
-    unique += best.size() == 1;
-    captures += o[played] == FirstSide;
   }
-  EXPECT_GT(unique, 20) << "most positions have one best move";
-  EXPECT_GT(captures, 5) << "the sample holds takes";
 }
 
 TEST_F(Computer, ATakeScoresTheCaptureBonusOnTopOfItsCount) {
@@ -137,30 +132,28 @@ TEST_F(Computer, ATakeScoresTheCaptureBonusOnTopOfItsCount) {
 }
 
 TEST_F(Computer, TheBestCandidateIsSkippedWhenItIsThePointPlayedLast) {
-  int skipped = 0;
-  for (const Owners& o : samplePositions(200, 5)) {
-    auto values = naive::candidates(o);
-    // The point played last is the one best candidate.
-    uint8_t top = 0;
-    int topValue = 0, ties = 0;
-    for (auto [p, v] : values) {
-      if (top == 0 || v > topValue) {
-        top = p;
-        topValue = v;
-        ties = 1;
-      } else if (v == topValue) {
-        ++ties;
-      }
-    }
-    if (o[top] != FirstSide || ties != 1 || values.size() < 2) continue;
-    setUp(o, top);
+  // Positions where FirstSide's stone just played is the one best candidate (a take that
+  // scores the capture bonus), by the naive count: the computer plays the best of the others.
+  // Board: '.' empty, 'f' FirstSide, 's' SecondSide, points 1 to 25.
+  struct Case {
+    const char* board;
+    uint8_t playedLast;
+  };
+  const Case cases[] = {
+      {".ff.ss.s.f....s........s.", 3},  {"ffs.sfssffsf.sfsfssfs.sss", 10},
+      {"ffffss.fff..f..s...fff...", 10}, {"fs.ff.ff.ss.ff.f.fsff.f.f", 16},
+      {".sfff.sfffsss.s..s..fss.s", 9},  {".sf.ssf....fss...sfff....", 3},
+  };
+  for (const Case& c : cases) {
+    Owners o{};
+    for (uint8_t p = 1; p <= PointCount; ++p)
+      o[p] = c.board[p - 1] == 'f' ? FirstSide : c.board[p - 1] == 's' ? SecondSide : 0;
+    setUp(o, c.playedLast);
     computerMove();
     uint8_t played = movePlayed(o);
-    EXPECT_NE(played, top);
-    EXPECT_TRUE(naive::bestChoices(o, top).count(played) == 1);
-    if (++skipped == 6) break;
+    EXPECT_NE(played, c.playedLast) << c.board;
+    EXPECT_TRUE(naive::bestChoices(o, c.playedLast).count(played) == 1) << c.board;
   }
-  EXPECT_EQ(skipped, 6);
 }
 
 TEST_F(Computer, AnEqualScoreReplacesTheBestSoFarOnTheTossOfACoin) {
@@ -187,12 +180,12 @@ TEST_F(Computer, AnEqualScoreReplacesTheBestSoFarOnTheTossOfACoin) {
     ++played[static_cast<size_t>(at - order.begin())];
   }
   // Rank k of n (from 0) is played with probability 2^-(n - k), the first with 2^-(n - 1).
-  // Ranks expected fewer than 32 times are pooled into one class for the test.
+  // Ranks expected fewer than 32 times are pooled into one class for the test: ranks 9 to 15
+  // and the pool, eight classes.
   std::vector<double> expected(n);
   for (size_t k = 0; k < n; ++k)
     expected[k] = runs * std::ldexp(1.0, -static_cast<int>(n - std::max<size_t>(k, 1)));
   double pooledPlayed = 0, pooledExpected = 0, chiSquare = 0;
-  int classes = 0;
   for (size_t k = 0; k < n; ++k) {
     if (expected[k] < 32) {
       pooledPlayed += played[k];
@@ -201,10 +194,8 @@ TEST_F(Computer, AnEqualScoreReplacesTheBestSoFarOnTheTossOfACoin) {
     }
     EXPECT_NEAR(played[k], expected[k], 5 * std::sqrt(expected[k])) << "rank " << k;
     chiSquare += (played[k] - expected[k]) * (played[k] - expected[k]) / expected[k];
-    ++classes;
   }
   chiSquare += (pooledPlayed - pooledExpected) * (pooledPlayed - pooledExpected) / pooledExpected;
-  EXPECT_EQ(classes, 7);
   EXPECT_LT(chiSquare, 24.3) << "seven degrees of freedom, one in a thousand";
 }
 

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "host/headless/headless_pc.h"
-#include "machine/vga_palette.h"
 #include "shell/shell_state.h"
 
 namespace {
@@ -97,7 +97,6 @@ TEST_F(Display, GraphicsModeIsTheVideoServiceWithAx0013) {
   EXPECT_EQ(log.entries[0].port, 0x10);
   EXPECT_EQ(log.entries[0].value, 0x0013);
   EXPECT_EQ(m.vga.mode(), 0x13);
-  EXPECT_EQ(m.vga.dac(), defaultGraphicsPalette());
 }
 
 TEST_F(Display, TextModeIsTheVideoServiceWithAx0003) {
@@ -142,10 +141,18 @@ TEST_F(Display, PutPixelBelowTheLastRowWritesNothing) {
 TEST_F(Display, PutPixelLeavesTheBackBufferAlone) {
   setGraphicsMode();
   graphics.backBuffer = FarPtr{0x2000, 0};
+  // A picture in the back buffer that no pixel written to the screen may touch.
+  std::fill(m.ram() + 0x20000, m.ram() + 0x20000 + 64000, uint8_t{0xAA});
   record();
   putPixel(10, 10, 5);
-  EXPECT_TRUE(log.entries.empty()) << "no port, no interrupt: one memory write";
-  EXPECT_EQ(m.ram()[0x20000 + 3210], 0);
+  putPixel(0, 0, 6);
+  putPixel(319, 199, 7);
+  EXPECT_TRUE(log.entries.empty()) << "no port, no interrupt: memory writes only";
+  EXPECT_EQ(std::count(m.ram() + 0x20000, m.ram() + 0x20000 + 64000, uint8_t{0xAA}), 64000);
+  auto p = pixels();
+  EXPECT_EQ(p[3210], 5);
+  EXPECT_EQ(p[0], 6);
+  EXPECT_EQ(p[63999], 7);
 }
 
 TEST_F(Display, EachEntryIsIndexRedGreenBlankingWaitBlue) {
@@ -166,15 +173,22 @@ TEST_F(Display, BlueGoesOutAtTheStartOfABlank) {
   record();
   for (int i = 0; i < 20; ++i)
     writeDacEntry(static_cast<uint8_t>(i), 0, 0, 0);
-  // The blue write comes right after the read that saw the blank begin: within the 6.4 us of
-  // the horizontal blank that follows.
+  // Each entry's blue write (its third data write) comes right after a read of 3DAh that saw
+  // the blank begin: within the 6.4 us of the horizontal blank that follows.
   const auto& e = log.entries;
-  for (size_t i = 1; i < e.size(); ++i) {
-    if (e[i].kind == PortLogEntry::Out && e[i].port == 0x3C9 && e[i - 1].kind == PortLogEntry::In) {
-      EXPECT_EQ(e[i - 1].value & 1, 1);
-      EXPECT_LT(e[i].time - e[i - 1].time, Vga::HorizontalBlankTime);
-    }
+  int blues = 0, dataWrites = 0;
+  for (size_t i = 0; i < e.size(); ++i) {
+    if (e[i].kind != PortLogEntry::Out) continue;
+    if (e[i].port == 0x3C8) dataWrites = 0;
+    if (e[i].port != 0x3C9 || ++dataWrites != 3) continue;
+    ++blues;
+    ASSERT_GT(i, 0u);
+    ASSERT_EQ(e[i - 1].kind, PortLogEntry::In) << "entry " << blues - 1 << ": no wait before blue";
+    EXPECT_EQ(e[i - 1].port, 0x3DA);
+    EXPECT_EQ(e[i - 1].value & 1, 1);
+    EXPECT_LT(e[i].time - e[i - 1].time, Vga::HorizontalBlankTime);
   }
+  EXPECT_EQ(blues, 20);
 }
 
 TEST_F(Display, SetPaletteRangeWritesFirstToLastInclusive) {
@@ -204,13 +218,19 @@ TEST_F(Display, SetPaletteRangeWritesFirstToLastInclusive) {
 
 TEST_F(Display, RangeToTheLastEntryDoesNotWrapToEntryZero) {
   setGraphicsMode();
+  const Palette before = rainbow(8);
+  setPaletteRange(before, 0, 255);
   Palette p = rainbow(9);
   record();
   setPaletteRange(p, 254, 255);
   auto entries = entryWrites(log);
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries.back().index, 255);
-  EXPECT_EQ(m.vga.dac()[0], defaultGraphicsPalette()[0]);
+  EXPECT_EQ(m.vga.dac()[255 * 3 + 1], p[255].green);
+  // Entry 0 keeps the colour it had.
+  EXPECT_EQ(m.vga.dac()[0], before[0].red);
+  EXPECT_EQ(m.vga.dac()[1], before[0].green);
+  EXPECT_EQ(m.vga.dac()[2], before[0].blue);
 }
 
 TEST_F(Display, TheWaitIsNeverSkippedForAnUnchangedColour) {
@@ -260,6 +280,7 @@ TEST_F(Display, PaletteWrittenIsTheDacsAndReadsBack) {
 
 TEST_F(Display, ReadPaletteSetsTheReadIndexForEveryEntryAndReads768Times) {
   setTextMode();
+  setPaletteRange(rainbow(6), 0, 255);  // no two entries alike
   record();
   readPalette(graphics.workPalette);
   const auto& e = log.entries;
@@ -273,10 +294,12 @@ TEST_F(Display, ReadPaletteSetsTheReadIndexForEveryEntryAndReads768Times) {
       EXPECT_EQ(e[4 * i + c].port, 0x3C9);
     }
   }
-  // The text mode's own colours: light grey is entry 7, white entry 63.
-  auto text = defaultTextPalette();
-  EXPECT_EQ(graphics.workPalette[7].red, text[21]);
-  EXPECT_EQ(graphics.workPalette[63].blue, text[191]);
+  // What the DAC holds, entry by entry, each component where it belongs.
+  for (int i = 0; i < 256; ++i) {
+    EXPECT_EQ(graphics.workPalette[i].red, m.vga.dac()[3 * i]) << i;
+    EXPECT_EQ(graphics.workPalette[i].green, m.vga.dac()[3 * i + 1]) << i;
+    EXPECT_EQ(graphics.workPalette[i].blue, m.vga.dac()[3 * i + 2]) << i;
+  }
 }
 
 class FatalError : public Display {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -23,6 +24,7 @@
 #include "platform/dos.h"
 #include "platform/memory.h"
 #include "shell/shell_state.h"
+#include "support/required_tool.h"
 
 namespace {
 using namespace picture_files;
@@ -328,25 +330,73 @@ TEST_P(PcxDamagedTest, FileWithoutRoomForHeaderAndPaletteEndsTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PcxDamagedTest, ::testing::Values(0, 1, 128, 768, 895));
 
-TEST_F(PcxLoaderTest, FileThatReadsShortOfItsSizeDecodesZeros) {
-  // Kernel status files claim 4,096 bytes and hold a few: every read past them comes back empty.
-  const char* candidates[] = {"/sys/kernel/profiling", "/sys/power/state",
-                              "/sys/kernel/mm/transparent_hugepage/enabled"};
-  std::string found;
-  for (const char* c : candidates) {
-    std::error_code e;
-    if (std::filesystem::file_size(c, e) == 4096 && !e) {
-      found = c;
-      break;
-    }
+// A file cut short while the loader reads it, as another program truncating it would: after a
+// little of the process's own processor time (so that no load on the machine moves the moment),
+// a timer's signal cuts the file to its first bytes. The loader took the file's size when it
+// opened it; every read after the cut comes back empty, the palette's too.
+class ShrinkingFile {
+ public:
+  ShrinkingFile(const std::string& name, off_t keptBytes, suseconds_t cpuMicroseconds) {
+    descriptor_ = open(name.c_str(), O_WRONLY);
+    keptBytes_ = keptBytes;
+    struct sigaction action {};
+    action.sa_handler = cut;
+    action.sa_flags = SA_RESTART;  // the loader's read goes on as if nothing had happened
+    sigaction(SIGPROF, &action, &previous_);
+    itimerval timer{};
+    timer.it_value.tv_usec = cpuMicroseconds;
+    setitimer(ITIMER_PROF, &timer, nullptr);
   }
-  if (found.empty()) GTEST_SKIP() << "no kernel status file of 4,096 bytes here";
-  std::filesystem::create_symlink(found, "status.pcx");
+  ~ShrinkingFile() {
+    itimerval off{};
+    setitimer(ITIMER_PROF, &off, nullptr);
+    sigaction(SIGPROF, &previous_, nullptr);
+    if (descriptor_ >= 0) close(descriptor_);
+  }
+  ShrinkingFile(const ShrinkingFile&) = delete;
+  ShrinkingFile& operator=(const ShrinkingFile&) = delete;
+  static bool wasCut() { return cutDone_ != 0; }
+
+ private:
+  static void cut(int) {
+    if (ftruncate(descriptor_, keptBytes_) == 0) cutDone_ = 1;
+  }
+  static inline int descriptor_ = -1;
+  static inline off_t keptBytes_ = 0;
+  static inline volatile sig_atomic_t cutDone_ = 0;
+  struct sigaction previous_ {};
+};
+
+TEST_F(PcxLoaderTest, FileCutShortWhileItIsReadDecodesNoMoreAndGivesABlackPalette) {
+  // A thousand pixels of colour 5, then 64 MiB of run codes that count no pixel (192: the next
+  // byte is a code again), then the palette: the decoder goes through all of them, a twentieth
+  // of a second of processor time or more, and the cut comes after two thousandths.
+  constexpr size_t Pixels = 1000;
+  constexpr size_t Filler = size_t{64} << 20;
+  {
+    std::ofstream file("cut.pcx", std::ios::binary);
+    const Bytes head = join({repeated(0, PcxHeaderSize), repeated(5, Pixels)});
+    file.write(reinterpret_cast<const char*>(head.data()),
+               static_cast<std::streamsize>(head.size()));
+    const Bytes codes(size_t{1} << 20, 0xC0);
+    for (size_t written = 0; written < Filler; written += codes.size())
+      file.write(reinterpret_cast<const char*>(codes.data()),
+                 static_cast<std::streamsize>(codes.size()));
+    const Bytes palette(PcxPaletteSize, 0xFC);
+    file.write(reinterpret_cast<const char*>(palette.data()), PcxPaletteSize);
+  }
+  ASSERT_EQ(std::filesystem::file_size("cut.pcx"),
+            PcxHeaderSize + Pixels + Filler + PcxPaletteSize);
   for (auto& entry : graphics.workPalette)
     entry = {7, 7, 7};
-  ASSERT_FALSE(load("status.pcx").has_value());
-  const size_t decoded = 4096 - 896;
-  EXPECT_EQ(picture(), join({repeated(0, decoded), repeated(Untouched, ScreenBytes - decoded)}));
+  {
+    ShrinkingFile shrinking("cut.pcx", 4096, 2000);
+    ASSERT_FALSE(load("cut.pcx").has_value());
+    ASSERT_TRUE(ShrinkingFile::wasCut()) << "the file was read before the timer cut it";
+  }
+  ASSERT_EQ(std::filesystem::file_size("cut.pcx"), 4096u);
+  // The pixels read before the cut, and nothing made up of the reads that came back empty.
+  EXPECT_EQ(picture(), join({repeated(5, Pixels), repeated(Untouched, ScreenBytes - Pixels)}));
   for (const auto& entry : graphics.workPalette) {
     EXPECT_EQ(entry.red, 0);
     EXPECT_EQ(entry.green, 0);
@@ -355,7 +405,8 @@ TEST_F(PcxLoaderTest, FileThatReadsShortOfItsSizeDecodesZeros) {
 }
 
 TEST_F(PcxLoaderTest, PictureWrittenByImageMagickShowsItsColours) {
-  if (!std::filesystem::exists("/usr/bin/convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  if (!std::filesystem::exists("/usr/bin/convert"))
+    ZARN_MISSING_TOOL("ImageMagick is not installed");
   // 200 colours in bands and a diagonal, 8 bits a component.
   std::string ppm = "P6\n320 200\n255\n";
   Bytes rgb(ScreenBytes * 3);
@@ -390,7 +441,8 @@ namespace {
 class GamePictureTest : public PcxLoaderTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(GamePictureTest, LoadsToThePixelsImageMagickSees) {
-  if (!std::filesystem::exists("/usr/bin/convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  if (!std::filesystem::exists("/usr/bin/convert"))
+    ZARN_MISSING_TOOL("ImageMagick is not installed");
   const std::string name = "zarn.pc" + std::to_string(GetParam());
   std::filesystem::copy_file(std::filesystem::path(ZARN_DATA_DIR) / name, name);
   ASSERT_EQ(std::system(("/usr/bin/convert " + name + " -depth 8 RGB:seen.rgb").c_str()), 0);

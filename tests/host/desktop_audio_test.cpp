@@ -41,6 +41,10 @@ class DesktopAudioTest : public ::testing::Test {
   // 0xC0 comes out at about half of full scale).
   std::vector<int> played() {
     audio_->close();
+    return levels();
+  }
+  // What the device has taken so far: the driver writes each buffer as it plays it.
+  std::vector<int> levels() const {
     std::ifstream file(path_, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(file)), {});
     size_t frameBytes = 2 * static_cast<size_t>(audio_->output().channels);
@@ -55,6 +59,17 @@ class DesktopAudioTest : public ::testing::Test {
 
   int framesPerSecond() const { return audio_->output().freq; }
 
+  // Waits until what has been played passes the test. The device keeps its own pace, which a
+  // loaded machine slows: the test waits for what it needs to have been played, not for a time.
+  template <typename Enough>
+  void waitUntilPlayed(Enough enough) {
+    const auto end = std::chrono::steady_clock::now() + 90s;
+    while (!enough(levels())) {
+      ASSERT_LT(std::chrono::steady_clock::now(), end) << "the device stopped playing";
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+
   std::filesystem::path path_;
   std::unique_ptr<DesktopAudio> audio_;
 };
@@ -67,7 +82,10 @@ TEST_F(DesktopAudioTest, ABlockPlaysForItsOwnLengthAtItsOwnRate) {
   // A quarter of a second at the card's 11,111 Hz.
   std::vector<uint8_t> block(2778, 0xC0);
   audio_->play(11111, block);
-  std::this_thread::sleep_for(500ms);
+  // Half a second played: the block and as much silence after it.
+  waitUntilPlayed([&](const std::vector<int>& l) {
+    return static_cast<int>(l.size()) >= framesPerSecond() / 2;
+  });
   std::vector<int> levels = played();
   int high = count(levels, 1);
   EXPECT_NEAR(high, framesPerSecond() / 4, framesPerSecond() / 50);
@@ -75,21 +93,36 @@ TEST_F(DesktopAudioTest, ABlockPlaysForItsOwnLengthAtItsOwnRate) {
 }
 
 TEST_F(DesktopAudioTest, ANewBlockCutsTheOldAndAnEmptyOneSilences) {
-  std::vector<uint8_t> longHigh(22222, 0xC0);  // two seconds at 11,111 Hz
-  std::vector<uint8_t> longLow(44100, 0x40);   // one second at 44,100 Hz
+  // Blocks far longer than the test lets them play, so that each is cut off by the next.
+  std::vector<uint8_t> longHigh(60000, 0xC0);  // 5.4 seconds at 11,111 Hz
+  std::vector<uint8_t> longLow(176400, 0x40);  // four seconds at 44,100 Hz
+  const int fifth = framesPerSecond() / 5;
   audio_->play(11111, longHigh);
-  std::this_thread::sleep_for(200ms);
+  waitUntilPlayed([&](const std::vector<int>& l) { return count(l, 1) >= fifth; });
   audio_->play(44100, longLow);
-  std::this_thread::sleep_for(200ms);
+  waitUntilPlayed([&](const std::vector<int>& l) { return count(l, -1) >= fifth; });
   audio_->play(22050, {});
-  std::this_thread::sleep_for(200ms);
+  // Silence after the low block: the empty block stopped it.
+  waitUntilPlayed([&](const std::vector<int>& l) {
+    auto lastLow = std::find(l.rbegin(), l.rend(), -1);
+    return lastLow - l.rbegin() >= fifth;
+  });
   std::vector<int> levels = played();
   int high = count(levels, 1), low = count(levels, -1);
-  // About 0.2 s of each, give or take the device's buffer and the sleeps.
-  EXPECT_NEAR(high, framesPerSecond() / 5, framesPerSecond() / 20);
-  EXPECT_NEAR(low, framesPerSecond() / 5, framesPerSecond() / 20);
+  // Each block played at least as long as the test waited for it, and was cut off well before
+  // its own end.
+  auto framesOf = [&](size_t samples, int64_t rate) {
+    return static_cast<int64_t>(samples) * framesPerSecond() / rate;
+  };
+  EXPECT_GE(high, fifth);
+  EXPECT_LT(high, framesOf(longHigh.size(), 11111) - fifth);
+  EXPECT_GE(low, fifth);
+  EXPECT_LT(low, framesOf(longLow.size(), 44100) - fifth);
   auto firstLow = std::find(levels.begin(), levels.end(), -1);
   EXPECT_EQ(std::find(firstLow, levels.end(), 1), levels.end()) << "the first block went on";
+  auto lastLow = std::find(levels.rbegin(), levels.rend(), -1).base();
+  EXPECT_EQ(std::count(lastLow, levels.end(), 0), levels.end() - lastLow)
+      << "the empty block left something playing";
 }
 
 }  // namespace

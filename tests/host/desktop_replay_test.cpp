@@ -1,9 +1,10 @@
 #ifdef ZARN_DESKTOP_PROGRAM
-// One clock in every host: the real program played in the desktop host (SDL's dummy drivers),
-// its input coming through the window's events in real time, and then the input the desktop
-// handed over, at the machine times it handed it over, played again in virtual time. Both runs
-// must show the same frames at the same machine times, play the same audio blocks and make the
-// same port accesses.
+// One clock in every host: the real program in the desktop host (SDL's dummy drivers) and in
+// virtual time, with the same inputs at the same machine times, must show the same frames at
+// the same machine times, play the same audio blocks and make the same port accesses. Once with
+// a script's events handed to both at their script times, and once with input coming through
+// the desktop window's events in real time, the input the desktop handed over then played
+// again in virtual time at the machine times it was handed over.
 #include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include "host/common/script.h"
 #include "host/desktop/desktop_host.h"
 #include "host/desktop/picture_placement.h"
+#include "host/headless/script_schedule.h"
 #include "host/headless/virtual_host.h"
 #include "machine/machine.h"
 #include "platform/binding.h"
@@ -126,6 +128,38 @@ class RecordingHost : public HostInterface {
   uint64_t portAccesses_ = 0;
 };
 
+// The desktop's pacing in real time, with input from a timetable instead of the window: the
+// script's events at their machine times, as zarn-sim hands them over.
+class DesktopOnATimetable : public HostInterface {
+ public:
+  DesktopOnATimetable(DesktopHost& desktop, const Script& script) : desktop_(desktop) {
+    scheduleScript(timetable_, script, [](const std::string&) {});
+  }
+  void keepPace(MachineTime now) override { desktop_.keepPace(now); }
+  void waitUntil(MachineTime deadline) override { desktop_.waitUntil(deadline); }
+  MachineTime idle(MachineTime now, MachineTime deadline) override {
+    return desktop_.idle(now, std::min(deadline, std::max(now, timetable_.nextEventTime())));
+  }
+  std::optional<InputEvent> nextInput(MachineTime now) override {
+    return timetable_.nextInput(now);
+  }
+  bool wantsFrames() const override { return true; }
+  void presentFrame(MachineTime now, const Frame& frame) override {
+    desktop_.presentFrame(now, frame);
+  }
+  void playAudioBlock(MachineTime now, uint32_t rate, std::span<const uint8_t> samples) override {
+    desktop_.playAudioBlock(now, rate, samples);
+  }
+  [[noreturn]] void programExit(uint8_t code, std::span<const uint8_t> textCells) override {
+    desktop_.programExit(code, textCells);
+    std::abort();  // a host never returns from the end
+  }
+
+ private:
+  DesktopHost& desktop_;
+  VirtualHost timetable_;
+};
+
 void copyGameData(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(ZARN_DATA_DIR)) {
     if (entry.is_regular_file()) fs::copy(entry.path(), folder / entry.path().filename());
@@ -189,9 +223,18 @@ void playIntoTheWindow(const Script& script, std::chrono::steady_clock::time_poi
   }
 }
 
+std::string readText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+enum class Input { ThroughTheWindow, AtScriptTimes };
+
 // The program in the desktop host, in a child process (the host ends the process at the
 // program's end). Writes its record into folder/desktop.txt.
-void runOnTheDesktop(const fs::path& folder, const Script& script) {
+void runOnTheDesktop(const fs::path& folder, const Script& script, Input input) {
   if (chdir(folder.c_str()) != 0) _exit(126);
   int errors = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   dup2(errors, 2);
@@ -202,24 +245,69 @@ void runOnTheDesktop(const fs::path& folder, const Script& script) {
   settings.scale = 1;
   DesktopHost host(settings);
   if (!host.ready()) _exit(125);
-  RecordingHost recording(host);
+  DesktopOnATimetable timetabled(host, script);
+  RecordingHost recording(input == Input::AtScriptTimes ? static_cast<HostInterface&>(timetabled)
+                                                        : host);
   recording.onExit = [](const std::string& record) {
     std::ofstream("desktop.txt", std::ios::binary) << record;
   };
   Machine machine(MachineConfig{}, recording);
   recording.machine = &machine;
   machine.portLog.enabled = true;
-  auto start = std::chrono::steady_clock::now();
-  std::thread hand([&script, start] { playIntoTheWindow(script, start); });
-  hand.detach();
+  if (input == Input::ThroughTheWindow) {
+    auto start = std::chrono::steady_clock::now();
+    std::thread hand([&script, start] { playIntoTheWindow(script, start); });
+    hand.detach();
+  }
   host.run([&machine] { startProgram(machine); });
 }
 
-std::string readText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+// The desktop run in a child process: its record, or empty with the failure noted.
+std::string desktopRecord(const fs::path& folder, const Script& script, Input input) {
+  pid_t child = fork();
+  if (child < 0) {
+    ADD_FAILURE() << "cannot fork";
+    return {};
+  }
+  if (child == 0) runOnTheDesktop(folder, script, input);
+  int status = 0;
+  auto deadline = std::chrono::steady_clock::now() + 240s;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      ADD_FAILURE() << "the desktop run did not end: " << readText(folder / "stderr.txt");
+      return {};
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    ADD_FAILURE() << "the desktop run failed: " << readText(folder / "stderr.txt");
+    return {};
+  }
+  return readText(folder / "desktop.txt");
+}
+
+// The same program in virtual time, with host's timetable for its input.
+std::string virtualRecord(const fs::path& folder, VirtualHost& host) {
+  RecordingHost recording(host);
+  std::string record;
+  recording.onExit = [&record](const std::string& text) { record = text; };
+  fs::path previous = fs::current_path();
+  fs::current_path(folder);
+  {
+    Machine machine(MachineConfig{}, recording);
+    recording.machine = &machine;
+    machine.portLog.enabled = true;
+    try {
+      startProgram(machine);
+    } catch (const ProgramExit&) {
+    } catch (const HostStopped&) {
+    }
+    bindMachine(nullptr);
+  }
+  fs::current_path(previous);
+  return record;
 }
 
 // The input lines of a record as a timetable for the virtual host.
@@ -261,59 +349,42 @@ int count(const std::vector<std::string>& lines, const std::string& what) {
   return n;
 }
 
+void expectTheSameRecords(const std::string& desktop, const std::string& headless) {
+  const std::vector<std::string> desktopLines = linesOf(desktop), headlessLines = linesOf(headless);
+  ASSERT_GE(count(desktopLines, "in"), 6) << "the keys and clicks reached the program";
+  ASSERT_GE(count(desktopLines, "frame"), 100);
+  ASSERT_GE(count(desktopLines, "audio"), 3);
+  ASSERT_FALSE(headlessLines.empty()) << "the program did not end in virtual time";
+  for (size_t i = 0; i < std::min(desktopLines.size(), headlessLines.size()); ++i)
+    ASSERT_EQ(headlessLines[i], desktopLines[i]) << "line " << i + 1 << " of the records";
+  EXPECT_EQ(headlessLines.size(), desktopLines.size());
+}
+
+TEST(DesktopReplay, AScriptAtItsTimesRunsTheSameOnTheDesktopAsInVirtualTime) {
+  Script script = parseScript(Session, "session.zsim");
+  ASSERT_TRUE(script.ok()) << script.error;
+  TempFolder desktopFolder, headlessFolder;
+  copyGameData(desktopFolder.path());
+  copyGameData(headlessFolder.path());
+  VirtualHost virtualHost;
+  scheduleScript(virtualHost, script, [](const std::string&) {});
+  const std::string headless = virtualRecord(headlessFolder.path(), virtualHost);
+  const std::string desktop = desktopRecord(desktopFolder.path(), script, Input::AtScriptTimes);
+  if (HasFailure()) return;
+  expectTheSameRecords(desktop, headless);
+}
+
 TEST(DesktopReplay, TheDesktopsInputAtItsMachineTimesRunsTheSameInVirtualTime) {
   Script script = parseScript(Session, "session.zsim");
   ASSERT_TRUE(script.ok()) << script.error;
   TempFolder desktopFolder, headlessFolder;
   copyGameData(desktopFolder.path());
   copyGameData(headlessFolder.path());
-
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) runOnTheDesktop(desktopFolder.path(), script);
-  int status = 0;
-  auto deadline = std::chrono::steady_clock::now() + 240s;
-  while (waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      FAIL() << "the desktop run did not end: " << readText(desktopFolder / "stderr.txt");
-    }
-    std::this_thread::sleep_for(100ms);
-  }
-  ASSERT_TRUE(WIFEXITED(status)) << readText(desktopFolder / "stderr.txt");
-  ASSERT_EQ(WEXITSTATUS(status), 0) << readText(desktopFolder / "stderr.txt");
-  const std::string desktop = readText(desktopFolder / "desktop.txt");
-  const std::vector<std::string> desktopLines = linesOf(desktop);
-  ASSERT_GE(count(desktopLines, "in"), 6) << "the keys and clicks reached the program";
-  ASSERT_GE(count(desktopLines, "frame"), 100);
-  ASSERT_GE(count(desktopLines, "audio"), 3);
-
+  const std::string desktop = desktopRecord(desktopFolder.path(), script, Input::ThroughTheWindow);
+  if (HasFailure()) return;
   VirtualHost virtualHost;
   scheduleRecordedInput(virtualHost, desktop);
-  RecordingHost recording(virtualHost);
-  std::string headless;
-  recording.onExit = [&headless](const std::string& record) { headless = record; };
-  fs::path previous = fs::current_path();
-  fs::current_path(headlessFolder.path());
-  {
-    Machine machine(MachineConfig{}, recording);
-    recording.machine = &machine;
-    machine.portLog.enabled = true;
-    try {
-      startProgram(machine);
-    } catch (const ProgramExit&) {
-    } catch (const HostStopped&) {
-    }
-    bindMachine(nullptr);
-  }
-  fs::current_path(previous);
-
-  const std::vector<std::string> headlessLines = linesOf(headless);
-  ASSERT_FALSE(headlessLines.empty()) << "the program did not end in virtual time";
-  for (size_t i = 0; i < std::min(desktopLines.size(), headlessLines.size()); ++i)
-    ASSERT_EQ(headlessLines[i], desktopLines[i]) << "line " << i + 1 << " of the records";
-  EXPECT_EQ(headlessLines.size(), desktopLines.size());
+  expectTheSameRecords(desktop, virtualRecord(headlessFolder.path(), virtualHost));
 }
 }  // namespace
 #endif

@@ -21,8 +21,12 @@
 #include <thread>
 #include <vector>
 
+#include "host/desktop/picture_placement.h"
 #include "host/desktop_window_close.h"
+#include "host/virtual_x_server.h"
 #include "host/window_hints.h"
+#include "sessions/session_fixture.h"
+#include "support/required_tool.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -32,6 +36,33 @@ namespace {
 // ZARN_SCALE=2: the window is 640 x 480, the 320 x 200 picture fills it, 2 x 2.4 pixels a dot.
 constexpr int WindowWidth = 640;
 constexpr int WindowHeight = 480;
+// How long a test waits for the state it needs: a loaded machine, a sanitizer build and a slow
+// X server together take their time, and a program that works gets there long before this.
+constexpr std::chrono::seconds Deadline{90};
+
+// The card's picture, 0x00RRGGBB row by row, as the machine renders it.
+using Picture = std::vector<uint32_t>;
+
+enum class Stage { Title, Board };
+
+// The picture the card shows at a stage of a run, worked out on the headless PC from the same
+// data files and the same sound setting: what the window must show at that stage.
+Picture headlessPicture(Stage stage) {
+  using namespace session;
+  DataFolder folder;
+  folder.write("zarn.inst", "2\r\n");
+  HeadlessPc pc;
+  Hand hand(pc);
+  Picture picture;
+  auto take = [&](Machine& m) { picture = m.renderFrame().pixels; };
+  if (stage == Stage::Title)
+    hand.when(pointerHidden, take);
+  else
+    hand.when(pointerHidden, hand.key(SpaceAscii, SpaceScan)).when(boardReady, take);
+  pc.run(zarnProgram);
+  EXPECT_EQ(picture.size(), 320u * 200u) << "the headless run did not reach the stage";
+  return picture;
+}
 
 std::string run(const std::string& command) {
   std::string output;
@@ -53,13 +84,19 @@ struct Shot {
   bool operator==(const Shot& other) const {
     return width == other.width && height == other.height && rgb == other.rgb;
   }
-  bool black() const {
-    for (uint8_t value : rgb) {
-      if (value > 8) return false;
-    }
-    return true;
-  }
 };
+
+// A shot of the card's 320 x 200 picture is that picture, dot for dot.
+bool sameAs(const Shot& shot, const Picture& picture) {
+  if (shot.width != 320 || shot.height != 200 || picture.size() != 320u * 200u) return false;
+  for (size_t i = 0; i < picture.size(); ++i) {
+    const uint8_t* p = &shot.rgb[i * 3];
+    if (p[0] != (picture[i] >> 16 & 0xFF) || p[1] != (picture[i] >> 8 & 0xFF) ||
+        p[2] != (picture[i] & 0xFF))
+      return false;
+  }
+  return true;
+}
 
 std::optional<Shot> readPng(const std::string& path) {
   png_image image{};
@@ -77,52 +114,20 @@ std::optional<Shot> readPng(const std::string& path) {
   return shot;
 }
 
-// A virtual X server of our own, on the first free display number.
-class Xvfb {
- public:
-  Xvfb() {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(pipeFds[0]);
-      int devNull = open("/dev/null", O_WRONLY);
-      dup2(devNull, 1);
-      dup2(devNull, 2);
-      std::string fd = std::to_string(pipeFds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(pipeFds[1]);
-    pollfd ready{pipeFds[0], POLLIN, 0};
-    std::string number;
-    while (poll(&ready, 1, 10000) > 0) {
-      char c;
-      if (read(pipeFds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    close(pipeFds[0]);
-    if (!number.empty()) display_ = ":" + number;
-  }
-  ~Xvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
+// Where the picture lies in the window, in window pixels.
+struct Area {
+  int x, y, width, height;
+};
+// A dot of the 320 x 200 picture.
+struct Dot {
+  int x = -100, y = -100;
 };
 
 class DesktopWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     xvfb_ = std::make_unique<Xvfb>();
-    if (xvfb_->display().empty()) GTEST_SKIP() << "Xvfb cannot start here";
+    if (xvfb_->display().empty()) ZARN_MISSING_TOOL("Xvfb cannot start here");
     folder_ = fs::temp_directory_path() /
               ("zarn-desktop-" + std::to_string(getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -182,7 +187,8 @@ class DesktopWindowTest : public ::testing::Test {
     }
     ASSERT_GT(pid_, 0);
     if (!withWindow) return;
-    window_ = run(x("timeout 10 xdotool search --sync --name '^Zarn$'"));
+    window_ = run(x("timeout " + std::to_string(Deadline.count()) +
+                    " xdotool search --sync --name '^Zarn$'"));
     ASSERT_FALSE(window_.empty()) << "no window titled Zarn";
     window_ = window_.substr(0, window_.find('\n'));
   }
@@ -205,17 +211,15 @@ class DesktopWindowTest : public ::testing::Test {
     return taken;
   }
 
-  // The window once it has stopped changing for a while (a dissolve or a fade has ended)
-  // and passes the test; nothing if that does not happen within the time given.
+  // The first shot of the window that passes the test, taken again and again until the
+  // deadline; nothing if none does.
   template <typename Accept>
-  std::optional<Shot> settledShot(std::chrono::seconds within, Accept accept) {
-    auto end = std::chrono::steady_clock::now() + within;
-    std::optional<Shot> previous;
+  std::optional<Shot> windowShowing(Accept accept) {
+    const auto end = std::chrono::steady_clock::now() + Deadline;
     while (std::chrono::steady_clock::now() < end) {
-      std::this_thread::sleep_for(400ms);
       auto current = shot();
-      if (current && previous && *current == *previous && accept(*current)) return current;
-      previous = current;
+      if (current && accept(*current)) return current;
+      std::this_thread::sleep_for(100ms);
     }
     return std::nullopt;
   }
@@ -246,9 +250,6 @@ class DesktopWindowTest : public ::testing::Test {
   static bool arrowAt(const Shot& shot, int x, int y) {
     return arrowAt(shot, {0, 0, shot.width, shot.height}, x, y);
   }
-  struct Area {
-    int x, y, width, height;
-  };
   static bool arrowAt(const Shot& shot, Area area, int x, int y) {
     // White body dots and black edge dots of the arrow, as (column, row) from its tip.
     const int body[][2] = {{1, 4}, {2, 6}, {3, 8}, {1, 9}, {5, 9}, {2, 8}};
@@ -269,20 +270,73 @@ class DesktopWindowTest : public ::testing::Test {
     return true;
   }
 
-  // F12's copy of the card's picture: 320 x 200 in mode 13h, 720 x 400 on the text screen.
-  std::optional<Shot> savedFrame() {
+  // The name F12 saves its next copy under: one more than the copies saved so far.
+  std::string nextShotName() const {
     int saved = 0;
     for (const auto& entry : fs::directory_iterator(folder_)) {
       if (entry.path().extension() == ".png") ++saved;
     }
     char name[32];
     std::snprintf(name, sizeof name, "zarn%04d.png", saved + 1);
-    key("F12");
-    for (int i = 0; i < 40; ++i) {
-      std::this_thread::sleep_for(50ms);
-      if (auto frame = readPng((folder_ / name).string())) return frame;
+    return name;
+  }
+
+  // F12's copy of the picture the window shows, without the pointer: 320 x 200 in mode 13h,
+  // 720 x 400 on the text screen. The file is whole once it reads as a PNG. A key pressed while
+  // the window is still being set up can be lost: F12 again if no copy comes.
+  std::optional<Shot> pictureShown() {
+    const auto end = std::chrono::steady_clock::now() + Deadline;
+    while (std::chrono::steady_clock::now() < end) {
+      const fs::path path = folder_ / nextShotName();
+      key("F12");
+      const auto again = std::chrono::steady_clock::now() + 3s;
+      while (std::chrono::steady_clock::now() < again) {
+        if (auto frame = readPng(path.string())) return frame;
+        std::this_thread::sleep_for(50ms);
+      }
     }
     return std::nullopt;
+  }
+
+  // Waits until the window shows the card's picture, whole: a dissolve under way, a stalled
+  // one or the start-up's text screen is not it.
+  bool waitForPicture(const Picture& picture) {
+    const auto end = std::chrono::steady_clock::now() + Deadline;
+    while (std::chrono::steady_clock::now() < end) {
+      auto shown = pictureShown();
+      if (shown && sameAs(*shown, picture)) return true;
+      std::this_thread::sleep_for(200ms);
+    }
+    return false;
+  }
+
+  // Whether the window shows the picture in the area given, judged at the middle of dots whose
+  // neighbours have the same colour, so that the scaling cannot blur them, and away from the
+  // pointer when its tip is given.
+  static bool showsPicture(const Shot& shot, Area area, const Picture& picture, Dot pointer = {}) {
+    int compared = 0;
+    for (int y = 1; y < 199; y += 7) {
+      for (int x = 1; x < 319; x += 7) {
+        const uint32_t colour = picture[static_cast<size_t>(y * 320 + x)];
+        bool even = true;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx)
+            even = even && picture[static_cast<size_t>((y + dy) * 320 + x + dx)] == colour;
+        if (!even) continue;
+        if (x >= pointer.x - 2 && x <= pointer.x + 14 && y >= pointer.y - 2 && y <= pointer.y + 20)
+          continue;
+        const int sx = area.x + static_cast<int>((x + 0.5) * area.width / 320);
+        const int sy = area.y + static_cast<int>((y + 0.5) * area.height / 200);
+        if (sx >= shot.width || sy >= shot.height) return false;
+        const uint8_t* p = shot.at(sx, sy);
+        const int want[3] = {static_cast<int>(colour >> 16 & 0xFF),
+                             static_cast<int>(colour >> 8 & 0xFF), static_cast<int>(colour & 0xFF)};
+        for (int c = 0; c < 3; ++c)
+          if (std::abs(p[c] - want[c]) > 8) return false;
+        ++compared;
+      }
+    }
+    return compared > 100;
   }
 
   std::unique_ptr<Xvfb> xvfb_;
@@ -293,81 +347,72 @@ class DesktopWindowTest : public ::testing::Test {
 };
 
 TEST_F(DesktopWindowTest, PlaysFromTheFirstScreenToTheEndWithAClickAndKeys) {
+  const Picture title = headlessPicture(Stage::Title);
+  const Picture board = headlessPicture(Stage::Board);
   copyGameData();
   start();
   if (HasFatalFailure()) return;
-  auto first = settledShot(20s, [](const Shot&) { return true; });
-  ASSERT_TRUE(first) << "the window never showed a steady picture";
-  EXPECT_EQ(first->width, WindowWidth);
-  EXPECT_EQ(first->height, WindowHeight);
+  ASSERT_TRUE(waitForPicture(title)) << "the title never came";
+  auto window = shot();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->width, WindowWidth);
+  EXPECT_EQ(window->height, WindowHeight);
 
-  // The pointer over picture pixel (100, 100), the middle of the window's left half.
+  // The pointer over picture pixel (100, 100), the middle of the window's left half; the title
+  // hides it, the board shows it.
   moveTo(200, 240);
-  auto pointed = settledShot(5s, [](const Shot&) { return true; });
-  ASSERT_TRUE(pointed);
-
-  if (arrowAt(*pointed, 100, 100)) {
-    // A screen that shows the pointer from the start: it follows the mouse, and Esc ends
-    // the program well.
-    moveTo(480, 120);
-    auto moved = settledShot(5s, [](const Shot& s) { return arrowAt(s, 240, 50); });
-    ASSERT_TRUE(moved) << "the pointer did not follow the mouse to (240, 50)";
-    EXPECT_FALSE(arrowAt(*moved, 100, 100));
-    click();
-    key("a");
-    EXPECT_FALSE(exitCode(1s)) << "a click and a letter ended the program";
-    key("Escape");
-  } else {
-    // The title waits for a click with the pointer hidden; the board shows it.
-    EXPECT_FALSE(first->black()) << "the title is all black";
-    click();
-    auto board = settledShot(30s, [](const Shot& s) { return arrowAt(s, 100, 100) && !s.black(); });
-    ASSERT_TRUE(board) << "the board with the pointer never came";
-    key("Escape");
-    // The closing message is the only text screen after the board.
-    std::optional<Shot> frame;
-    auto end = std::chrono::steady_clock::now() + 40s;
-    while (std::chrono::steady_clock::now() < end && !(frame && frame->width == 720)) {
-      std::this_thread::sleep_for(500ms);
-      frame = savedFrame();
-    }
-    ASSERT_TRUE(frame && frame->width == 720) << "no text screen after Esc";
-    EXPECT_EQ(frame->height, 400);
-    EXPECT_FALSE(exitCode(1s)) << "F12 reached the closing message as a key";
-    key("space");
-  }
-  auto code = exitCode(20s);
+  click();
+  ASSERT_TRUE(waitForPicture(board)) << "the board never came";
+  EXPECT_TRUE(windowShowing([](const Shot& s) { return arrowAt(s, 100, 100); }))
+      << "the board does not show the pointer where the mouse is";
+  key("Escape");
+  // The closing message is the only text screen after the board.
+  std::optional<Shot> frame;
+  const auto end = std::chrono::steady_clock::now() + Deadline;
+  while (std::chrono::steady_clock::now() < end && !(frame && frame->width == 720))
+    frame = pictureShown();
+  ASSERT_TRUE(frame && frame->width == 720) << "no text screen after Esc";
+  EXPECT_EQ(frame->height, 400);
+  EXPECT_FALSE(exitCode(1s)) << "F12 reached the closing message as a key";
+  key("space");
+  auto code = exitCode(Deadline);
   ASSERT_TRUE(code) << "the program did not end";
   EXPECT_EQ(*code, 0) << fileText("stderr.txt");
 }
 
 TEST_F(DesktopWindowTest, F12SavesThePictureWithoutThePointer) {
+  const Picture board = headlessPicture(Stage::Board);
   copyGameData();
   start();
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(settledShot(20s, [](const Shot&) { return true; }));
+  ASSERT_TRUE(waitForPicture(headlessPicture(Stage::Title))) << "the title never came";
   moveTo(320, 240);
-  key("F12");
-  auto saved = std::optional<Shot>{};
-  for (int i = 0; i < 50 && !saved; ++i) {
-    std::this_thread::sleep_for(100ms);
-    saved = readPng((folder_ / "zarn0001.png").string());
-  }
-  ASSERT_TRUE(saved) << "no zarn0001.png in the current folder";
+  click();
+  // The board in the window with the pointer over it at picture pixel (160, 100), judged from
+  // the window itself: F12 must copy the picture under the pointer.
+  const Area window{0, 0, WindowWidth, WindowHeight};
+  ASSERT_TRUE(windowShowing([&](const Shot& s) {
+    return arrowAt(s, 160, 100) && showsPicture(s, window, board, {160, 100});
+  })) << "the board with the pointer never came";
+  const std::string name = nextShotName();
+  auto saved = pictureShown();
+  ASSERT_TRUE(saved) << "no " << name << " in the current folder";
   EXPECT_EQ(saved->width, 320);
   EXPECT_EQ(saved->height, 200);
+  EXPECT_TRUE(sameAs(*saved, board)) << "the saved picture is not the board on the screen";
   EXPECT_FALSE(arrowAt(*saved, 160, 100));
-  EXPECT_NE(fileText("stdout.txt").find("zarn0001.png"), std::string::npos);
+  EXPECT_NE(fileText("stdout.txt").find(name), std::string::npos);
   EXPECT_FALSE(exitCode(1s));
 }
 
 TEST_F(DesktopWindowTest, ClosingTheWindowEndsTheProgramAtOnceWell) {
+  const Picture title = headlessPicture(Stage::Title);
   copyGameData();
   start();
   if (HasFatalFailure()) return;
-  std::this_thread::sleep_for(1500ms);
+  ASSERT_TRUE(waitForPicture(title)) << "the title never came";
   ASSERT_TRUE(askWindowToClose(xvfb_->display(), std::stoul(window_)));
-  auto code = exitCode(2s);
+  auto code = exitCode(Deadline);
   ASSERT_TRUE(code) << "the program went on after its window was closed";
   EXPECT_EQ(*code, 0);
 }
@@ -379,39 +424,42 @@ TEST_F(DesktopWindowTest, CtrlCAndKillEndTheProgramWellWithTheCodesShellsExpect)
     start();
     if (HasFatalFailure()) return;
     // The window has drawn a frame: the game is under way.
-    auto end = std::chrono::steady_clock::now() + 20s;
+    auto end = std::chrono::steady_clock::now() + Deadline;
     while (fileText("frames.log").empty() && std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(20ms);
     ASSERT_FALSE(fileText("frames.log").empty()) << "the window drew nothing";
     kill(pid_, signal);
-    auto code = exitCode(20s);
+    auto code = exitCode(Deadline);
     ASSERT_TRUE(code) << "the program went on after signal " << signal;
     EXPECT_EQ(*code, expected) << "signal " << signal << ": " << fileText("stderr.txt");
   }
 }
 
 TEST_F(DesktopWindowTest, AResizedWindowKeepsThePictureAt43AndThePointerOnIt) {
+  const Picture title = headlessPicture(Stage::Title);
   copyGameData();
   start("1");
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(settledShot(20s, [](const Shot&) { return true; }));
+  ASSERT_TRUE(waitForPicture(title)) << "the title never came";
   // At the screen's corner first: the grab takes only what is on the screen.
   run(x("xdotool windowmove " + window_ + " 0 0 windowsize " + window_ + " 1000 700"));
-  // Whole multiples only: twice 320 x 240, centred, black all round.
+  // Whole multiples only: twice 320 x 240, centred, black all round. The program has taken the
+  // new size once the title is drawn there.
   const Area area{180, 110, 640, 480};
-  auto resized = settledShot(5s, [](const Shot& s) { return s.width == 1000; });
-  ASSERT_TRUE(resized) << "the window did not take the new size";
-  EXPECT_EQ(resized->height, 700);
-  // The pointer over picture pixel (40, 150), with a click to leave a first screen that hides
-  // it; then in the bar to the left of the picture.
+  auto resized = windowShowing([&](const Shot& s) {
+    return s.width == 1000 && s.height == 700 && showsPicture(s, area, title);
+  });
+  ASSERT_TRUE(resized) << "the window did not show the title at its new size";
+  const uint8_t* corner = resized->at(5, 5);
+  EXPECT_LT(corner[0] + corner[1] + corner[2], 30) << "the border is not black";
+  // The pointer over picture pixel (40, 150), with a click to leave the title, which hides it;
+  // then in the bar to the left of the picture.
   moveTo(area.x + 40 * 2, area.y + 150 * 480 / 200);
   click();
-  auto pointed = settledShot(30s, [&](const Shot& s) { return arrowAt(s, area, 40, 150); });
+  auto pointed = windowShowing([&](const Shot& s) { return arrowAt(s, area, 40, 150); });
   ASSERT_TRUE(pointed) << "the pointer is not where the mouse is";
-  const uint8_t* corner = pointed->at(5, 5);
-  EXPECT_LT(corner[0] + corner[1] + corner[2], 30) << "the border is not black";
   moveTo(20, area.y + 60 * 480 / 200);
-  auto clamped = settledShot(5s, [&](const Shot& s) { return arrowAt(s, area, 0, 60); });
+  auto clamped = windowShowing([&](const Shot& s) { return arrowAt(s, area, 0, 60); });
   EXPECT_TRUE(clamped) << "a pointer in the bar does not stay at the picture's left edge";
 }
 
@@ -420,7 +468,7 @@ TEST_F(DesktopWindowTest, AProgramThatStopsWithAnErrorLeavesItsMessageOnStandard
   std::ofstream(folder_ / "zarn.inst", std::ios::binary) << "0\r\n";
   start(nullptr, false);
   if (HasFatalFailure()) return;
-  auto code = exitCode(20s);
+  auto code = exitCode(Deadline);
   ASSERT_TRUE(code) << "the program did not stop";
   EXPECT_EQ(*code, 1);
   std::string errors = fileText("stderr.txt");
@@ -468,9 +516,12 @@ TEST(DesktopProgram, WithoutADisplaySaysWhatIsMissing) {
 }
 
 TEST_F(DesktopWindowTest, TheWindowKeepsItsMinimumSizeOnceTheRendererHasIt) {
+  const Picture title = headlessPicture(Stage::Title);
   copyGameData();
   start();
   if (HasFatalFailure()) return;
+  // The renderer is made once the title is drawn in the window.
+  ASSERT_TRUE(waitForPicture(title)) << "the title never came";
   auto smallest = minimumWindowSize(xvfb_->display(), std::stoul(window_));
   ASSERT_TRUE(smallest) << "the window tells no minimum size";
   EXPECT_EQ(smallest->first, 320);
@@ -478,11 +529,15 @@ TEST_F(DesktopWindowTest, TheWindowKeepsItsMinimumSizeOnceTheRendererHasIt) {
 }
 
 TEST_F(DesktopWindowTest, VolumeKeysShowTheVolumeInTheTitleForAMoment) {
+  const Picture title = headlessPicture(Stage::Title);
   copyGameData();
   start();
   if (HasFatalFailure()) return;
-  auto titled = [&](const std::string& title) {
-    return run(x("timeout 10 xdotool search --sync --name '^" + title + "$'")) == window_;
+  // Keys pressed before the window is all set up may be lost: first the title.
+  ASSERT_TRUE(waitForPicture(title)) << "the title never came";
+  auto titled = [&](const std::string& name) {
+    return run(x("timeout " + std::to_string(Deadline.count()) +
+                 " xdotool search --sync --name '^" + name + "$'")) == window_;
   };
   key("ctrl+minus");
   EXPECT_TRUE(titled("Zarn - volume 90%"));
@@ -497,30 +552,36 @@ TEST_F(DesktopWindowTest, VolumeKeysShowTheVolumeInTheTitleForAMoment) {
 }
 
 TEST_F(DesktopWindowTest, TheWindowOpensAsItWasLeftUnlessZarnScaleSaysOtherwise) {
+  const Picture title = headlessPicture(Stage::Title);
+  // The program has taken a size once it draws the title there, laid out for that size.
+  auto titleAt = [&](int width, int height) {
+    const PictureArea place = placePicture(width, height, false);
+    const Area area{place.x, place.y, place.width, place.height};
+    return windowShowing([&](const Shot& s) {
+      return s.width == width && s.height == height && showsPicture(s, area, title);
+    });
+  };
   copyGameData();
   environment_["ZARN_SCALE"] = "";
   start();
   if (HasFatalFailure()) return;
+  ASSERT_TRUE(waitForPicture(title)) << "the title never came";
   run(x("xdotool windowsize " + window_ + " 700 500"));
-  ASSERT_TRUE(settledShot(10s, [](const Shot& s) { return s.width == 700; }));
+  ASSERT_TRUE(titleAt(700, 500)) << "the window did not show the title at its new size";
   ASSERT_TRUE(askWindowToClose(xvfb_->display(), std::stoul(window_)));
-  ASSERT_TRUE(exitCode(10s));
+  ASSERT_TRUE(exitCode(Deadline));
   EXPECT_EQ(fileText(".config/zarn/window.ini"), "[window]\nfullscreen=0\nwidth=700\nheight=500\n");
 
   start();
   if (HasFatalFailure()) return;
-  auto reopened = settledShot(10s, [](const Shot& s) { return s.width == 700; });
-  ASSERT_TRUE(reopened) << "the window did not open at its kept size";
-  EXPECT_EQ(reopened->height, 500);
+  ASSERT_TRUE(titleAt(700, 500)) << "the window did not open at its kept size";
   ASSERT_TRUE(askWindowToClose(xvfb_->display(), std::stoul(window_)));
-  ASSERT_TRUE(exitCode(10s));
+  ASSERT_TRUE(exitCode(Deadline));
 
   environment_["ZARN_SCALE"] = "1";
   start();
   if (HasFatalFailure()) return;
-  auto scaled = settledShot(10s, [](const Shot& s) { return s.width == 320; });
-  ASSERT_TRUE(scaled) << "ZARN_SCALE did not win over window.ini";
-  EXPECT_EQ(scaled->height, 240);
+  ASSERT_TRUE(titleAt(320, 240)) << "ZARN_SCALE did not win over window.ini";
 }
 
 }  // namespace

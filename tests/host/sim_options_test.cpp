@@ -16,14 +16,15 @@ TEST(SimOptions, DefaultsAreTheStockMachineInTheStartingFolder) {
   EXPECT_EQ(o.machine.clockSeconds, 12u * 3600);
   EXPECT_TRUE(o.machine.parameters.empty());
   EXPECT_TRUE(o.machine.startScreen.empty());
+  EXPECT_EQ(o.machine.startAttribute, 0x07);
 }
 
 TEST(SimOptions, EveryOptionReachesItsSetting) {
   SimOptionsParse parsed = parseSimOptions(
-      {"--data",       "d",        "--out=o", "--free-memory", "100000", "--no-mouse",
-       "--sound-port", "0x240",    "--clock", "23:59:58",      "--arg",  "x",
-       "--arg=/s",     "--wav",    "a.wav",   "--audio-log",   "a.log",  "--ports",
-       "p.log",        "--screen", "s.txt",   "script.zsim"});
+      {"--data",       "d",        "--out=o", "--free-memory",   "100000", "--no-mouse",
+       "--sound-port", "0x240",    "--clock", "23:59:58",        "--arg",  "x",
+       "--arg=/s",     "--wav",    "a.wav",   "--audio-log",     "a.log",  "--ports",
+       "p.log",        "--screen", "s.txt",   "--screen-colour", "1e",     "script.zsim"});
   ASSERT_TRUE(parsed.ok()) << parsed.error;
   const SimOptions& o = parsed.options;
   EXPECT_EQ(o.dataDir, "d");
@@ -37,6 +38,7 @@ TEST(SimOptions, EveryOptionReachesItsSetting) {
   EXPECT_EQ(o.audioLogFile, "a.log");
   EXPECT_EQ(o.portsFile, "p.log");
   EXPECT_EQ(o.screenFile, "s.txt");
+  EXPECT_EQ(o.machine.startAttribute, 0x1E);
   EXPECT_EQ(o.script, "script.zsim");
 }
 
@@ -95,6 +97,9 @@ TEST(SimOptions, BadCommandLinesSayWhatIsWrong) {
       {{"--clock", "12:00", "s"}, "--clock wants"},
       {{"--clock", "12:00:00:00", "s"}, "--clock wants"},
       {{"--clock", "123:0:0", "s"}, "--clock wants"},
+      {{"--screen-colour", "107", "s"}, "--screen-colour wants"},
+      {{"--screen-colour", "G7", "s"}, "--screen-colour wants"},
+      {{"--screen-colour", "", "s"}, "--screen-colour wants"},
       {{"--arg", "", "s"}, "--arg wants one word"},
       {{"--arg", "two words", "s"}, "--arg wants one word"},
       {{"--no-mouse=yes", "s"}, "--no-mouse takes no value"},

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/headless/headless_pc.h"
+#include "platform/binding.h"
 #include "platform/memory.h"
 
 namespace {
@@ -76,8 +77,10 @@ TEST_F(Console, MovingOnFromRow25ScrollsUpOneRow) {
   consoleWriteLine("bottom");
   EXPECT_EQ(charAt(1, 1), 's') << "row 2 moved up to row 1";
   EXPECT_EQ(charAt(1, 24), 'b');
-  EXPECT_EQ(charAt(1, 25), ' ');
-  EXPECT_EQ(attributeAt(1, 25), 0x27) << "the new row is blank in the current colours";
+  for (int column = 1; column <= 80; ++column) {
+    EXPECT_EQ(charAt(column, 25), ' ') << column;
+    EXPECT_EQ(attributeAt(column, 25), 0x27) << "the new row is blank in the current colours";
+  }
   EXPECT_EQ(whereX(), 1);
   EXPECT_EQ(whereY(), 25);
 }
@@ -118,6 +121,17 @@ TEST_F(Console, TheHardwareCursorFollowsTheConsole) {
   gotoXY(3, 2);
   consoleWrite("ab");
   EXPECT_EQ(pc.machine().vga.cursorCell(), 1 * 80 + 4);
+}
+
+TEST(ConsoleStart, ReadsTheColourUnderTheCursorNotInTheCorner) {
+  HeadlessPc pc;
+  gotoXY(10, 5);
+  pokeByte(FarPtr{0xB800, 1}, 0x1E);                     // the top left cell
+  pokeByte(FarPtr{0xB800, (4 * 80 + 9) * 2 + 1}, 0x9C);  // under the cursor, blinking
+  bindMachine(&pc.machine());                            // the program starts here
+  EXPECT_EQ(textAttribute(), 0x1C);
+  EXPECT_EQ(whereX(), 10) << "the cursor stays where the user left it";
+  EXPECT_EQ(whereY(), 5);
 }
 
 TEST(ConsoleStart, TakesItsColourFromTheCellUnderTheCursorWithoutBlink) {

@@ -192,6 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, GameOverScreen,
 TEST(Session, EscOnTheSetupScreenPutsBackWhatTheNormalEndPutsBack) {
   MachineConfig config;
   config.startScreen = {"C:\\>type readme", "Zarn, a game for two.", "", "C:\\>zarn"};
+  config.startAttribute = 0x1E;  // the user's own colours, not those of a fresh text mode
   TextScreen endings[2];
   uint8_t attributes[2] = {};
   TextScreen before;
@@ -217,5 +218,6 @@ TEST(Session, EscOnTheSetupScreenPutsBackWhatTheNormalEndPutsBack) {
   }
   EXPECT_TRUE(endings[0] == before);
   EXPECT_TRUE(endings[1] == before);
-  EXPECT_EQ(attributes[0], attributes[1]);
+  EXPECT_EQ(attributes[0], 0x1E);
+  EXPECT_EQ(attributes[1], 0x1E);
 }

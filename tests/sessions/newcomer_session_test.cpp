@@ -10,10 +10,12 @@ TEST(NewcomerSession, SetsUpPlaysAgainstTheComputerAndLeavesTheScreenAsItWas) {
   DataFolder folder;  // no "zarn.inst" yet
   MachineConfig config;
   config.startScreen = {"", "C:\\>cd \\spel\\zarn", "", "C:\\SPEL\\ZARN>zarn"};
+  // Yellow on blue: colours of the user's own, which no mode switch and no default gives back.
+  config.startAttribute = 0x1E;
   HeadlessPc pc(config);
   loadUserFont(pc.machine());
   TextScreen before = TextScreen::of(pc.machine());
-  uint8_t attributeBefore = textAttribute();
+  ASSERT_EQ(textAttribute(), 0x1E);
 
   bool setupShown = false;
   Hand hand(pc);
@@ -51,7 +53,7 @@ TEST(NewcomerSession, SetsUpPlaysAgainstTheComputerAndLeavesTheScreenAsItWas) {
     EXPECT_TRUE(effects[i] == 2 || effects[i] == 5) << "effect " << i << ": " << effects[i];
 
   EXPECT_TRUE(TextScreen::of(pc.machine()) == before);
-  EXPECT_EQ(textAttribute(), attributeBefore);
+  EXPECT_EQ(textAttribute(), 0x1E);
   EXPECT_EQ(whereX(), 18);
   EXPECT_EQ(whereY(), 4);
 }

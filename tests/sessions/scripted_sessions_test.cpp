@@ -23,6 +23,9 @@ namespace fs = std::filesystem;
 namespace {
 const fs::path SessionFolder = fs::path(ZARN_SOURCE_DIR) / "tests/sessions";
 const fs::path UserScreen = SessionFolder / "user_screen.txt";
+// The user's screen in colours of its own (white on blue), so that colours put back can be told
+// from those a fresh text mode gives (light grey on black).
+constexpr uint8_t UserColours = 0x1F;
 
 struct ScriptClaims {
   std::vector<int> effectsStart, effectsEnd;
@@ -150,6 +153,7 @@ TEST_P(ScriptedSession, HearsPlaysSavesAndRestoresWhatItsCommentsSay) {
   TempFolder logs;
   SimSetup setup = expect.setup;
   setup.options.push_back("--screen=" + UserScreen.string());
+  setup.options.push_back("--screen-colour=1F");
   setup.options.push_back("--audio-log=" + (logs / "audio.txt").string());
   SimSession session = runSimScript(GetParam(), setup);
   ASSERT_EQ(session.exitCode, 0) << session.messages;
@@ -181,9 +185,9 @@ TEST_P(ScriptedSession, HearsPlaysSavesAndRestoresWhatItsCommentsSay) {
     std::string cells = session.outFile("final.cells");
     ASSERT_EQ(cells.size(), 4000u);
     for (size_t i = 1; i < cells.size(); i += 2)
-      ASSERT_EQ(static_cast<uint8_t>(cells[i]), 0x07) << "cell " << i / 2;
+      ASSERT_EQ(static_cast<uint8_t>(cells[i]), UserColours) << "cell " << i / 2;
     EXPECT_EQ(session.report["cursor"], cursorAfter(screen));
-    EXPECT_EQ(session.report["attribute"], "0x07");
+    EXPECT_EQ(session.report["attribute"], "0x1F");
   }
 }
 

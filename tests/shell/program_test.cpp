@@ -26,6 +26,7 @@ class ProgramRun : public testing::Test {
   void SetUp() override {
     folder.write("zarn.inst", "2\r\n");
     pc.machine().portLog.enabled = true;
+    watchPicture(0ms);
     hand.when(pointerHidden, hand.key(SpaceAscii, SpaceScan))
         .when(boardReady, hand.key(EscAscii, EscScan))
         .when(textShown, hand.key(EnterAscii, EnterScan), 200);
@@ -55,6 +56,23 @@ class ProgramRun : public testing::Test {
       if (!block.samples.empty()) times.push_back(block.time);
     return times;
   }
+
+  // The last moment the picture changed in mode 13h, looked at every millisecond of machine
+  // time until the text screen is back: a look comes at the program's next call into the PC,
+  // so the end of a drawing loop is seen at the call that follows it.
+  void watchPicture(MachineTime at) {
+    pc.at(at, [this](Machine& m) {
+      if (m.vga.textMode()) {
+        if (pictureChangedAt != MachineTime{}) return;
+      } else if (m.vga.version() != pictureVersion) {
+        pictureVersion = m.vga.version();
+        pictureChangedAt = m.now();
+      }
+      watchPicture(m.now() + 1ms);
+    });
+  }
+  uint64_t pictureVersion = ~0ull;
+  MachineTime pictureChangedAt{};
 
   DataFolder folder;
   HeadlessPc pc;
@@ -127,4 +145,22 @@ TEST_F(ProgramRun, LeavesThroughPassageIntroAndBlackThenPauses) {
   EXPECT_EQ(passesBetween(effects[6], log()[textMode].time), 0u);
   // The black screen's dissolve, then the half-second pause and the end of its effect.
   EXPECT_GE(log()[textMode].time - effects[6], 500ms);
+}
+
+TEST_F(ProgramRun, PausesHalfASecondOnTheBlackScreen) {
+  ASSERT_EQ(code, 0);
+  size_t textMode = first([](const PortLogEntry& e) { return isInterrupt(e, 0x10, 0x0003); });
+  ASSERT_LT(textMode, log().size());
+  // The effect of the black screen ends during its dissolve, so from the dissolve's last pixel
+  // to the text screen is the pause alone, with no wait for the effect in it.
+  const AudioBlock& black = pc.host().audio.back();
+  ASSERT_FALSE(black.samples.empty());
+  const MachineTime effectEnd =
+      black.time +
+      MachineTime(static_cast<int64_t>(black.samples.size() * 1'000'000'000ull / black.rate));
+  ASSERT_LT(effectEnd, pictureChangedAt);
+  const MachineTime pause = log()[textMode].time - pictureChangedAt;
+  EXPECT_GE(pause, 500ms);
+  // The dissolve's last frame is paced like every other: up to a frame's time after its pixels.
+  EXPECT_LE(pause, 500ms + Machine::FrameInterval + 1ms);
 }

@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "shell/program.h"
 #include "shell/text_screen.h"
 #include "sound/effects.h"
 #include "sound/sound_fixture.h"
@@ -64,9 +65,17 @@ std::array<uint8_t, 768> setupPalette() {
   return palette;
 }
 
+// The user's screen in colours of its own (yellow on blue), so that colours put back can be told
+// from those a fresh text mode gives.
+constexpr uint8_t UserColours = 0x1E;
+
 class SetupScreen : public SoundTest {
  protected:
-  explicit SetupScreen(const MachineConfig& config = {}) : SoundTest(config) {}
+  explicit SetupScreen(MachineConfig config = {}) : SoundTest(inUserColours(config)) {}
+  static MachineConfig inUserColours(MachineConfig config) {
+    config.startAttribute = UserColours;
+    return config;
+  }
 
   void SetUp() override {
     writeFile("zarn.pc6", pcxFile(setupPixels(), setupPalette()));
@@ -77,15 +86,11 @@ class SetupScreen : public SoundTest {
     userCursor = m.vga.cursorCell();
   }
 
-  // The start-up's road to the setup: buffers, the user's screen saved, mode 13h, the mouse.
+  // The program's start-up, with the setup on its road: buffers, the user's screen saved, mode
+  // 13h, the mouse, the setup, the card.
   std::optional<int> runSetup(std::function<void()> then = [] {}) {
     return pc.run([&] {
-      graphics.backBuffer = allocateBlock(64000);
-      sound.soundBuffer = allocateBlock(65535);
-      saveTextScreen();
-      setGraphicsMode();
-      mouseCall(MouseReset);
-      soundSetup(paramCount() > 0);
+      startUp();
       returned = true;
       returnedAt = m.now();
       then();
@@ -253,35 +258,6 @@ TEST_F(SetupScreen, RowsBeginAtHalvedX121) {
   EXPECT_EQ(litMarks(hit), (Lit{241, 244}));
 }
 
-TEST_F(SetupScreen, EscEndsTheProgramWithTheUsersScreenBack) {
-  writeFile("zarn.inst", {'3', 13, 10});
-  uint32_t freeBefore = freeMemory();
-  click(5s, 150, 80);  // a choice, never saved
-  key(6s, 0, 0x48);    // an arrow key does nothing
-  key(7s, 'x', 0x2D);  // nor does another key
-  key(8s, 27, 0x01);
-  auto code = pc.run([&] {
-    graphics.backBuffer = allocateBlock(64000);
-    sound.soundBuffer = allocateBlock(65535);
-    saveTextScreen();
-    setGraphicsMode();
-    mouseCall(MouseReset);
-    soundSetup(true);
-    returned = true;
-  });
-  EXPECT_FALSE(returned);
-  ASSERT_EQ(code, 1);
-  EXPECT_GT(m.now(), 8s);
-  EXPECT_EQ(readFile("zarn.inst"), (std::vector<uint8_t>{'3', 13, 10}));
-  EXPECT_TRUE(m.vga.textMode());
-  std::array<uint8_t, 4000> screen{};
-  m.vga.copyTextCells(screen.data());
-  EXPECT_EQ(screen, userScreen);
-  EXPECT_EQ(m.vga.cursorCell(), userCursor);
-  EXPECT_EQ(textAttribute(), 0x07);
-  EXPECT_EQ(freeMemory(), freeBefore);  // both buffers given back
-}
-
 TEST_F(SetupScreen, ConfirmationWaitsForAButtonOrAWholeKey) {
   click(5s, 190, 140);
   Pixels confirmation(64000), black(64000);
@@ -298,9 +274,31 @@ TEST_F(SetupScreen, ConfirmationWaitsForAButtonOrAWholeKey) {
 
 TEST_F(SetupScreen, ButtonStillHeldEndsTheConfirmationAtOnce) {
   click(5s, 190, 140, 1, 20s);
+  // The moments the confirmation stood whole on the screen and began to go, looked at every
+  // millisecond of machine time (a look comes at the program's next call into the PC).
+  MachineTime whole{}, going{};
+  uint64_t seen = ~0ull;
+  std::function<void(Machine&)> look = [&](Machine& machine) {
+    if (machine.vga.version() != seen) {
+      seen = machine.vga.version();
+      Pixels now(64000);
+      machine.vga.copyPixels(now.data());
+      const bool confirmation = now == Pixels(64000, 7);
+      if (confirmation && whole == MachineTime{}) whole = machine.now();
+      if (!confirmation && whole != MachineTime{} && going == MachineTime{}) going = machine.now();
+    }
+    if (going == MachineTime{}) at(machine.now() + 1ms, look);
+  };
+  at(0ms, look);
   runSetup();
   ASSERT_TRUE(returned);
-  EXPECT_LT(returnedAt, 15s);
+  ASSERT_GT(whole, 5s);
+  ASSERT_GT(going, whole);
+  // The held button ends the wait on its first pass: the black dissolve begins as soon as the
+  // confirmation's has run its course. The dissolve's last 1,536 steps fall beyond the picture,
+  // so up to two paced frames pass after its last pixel, and one more before the next
+  // dissolve's first shows.
+  EXPECT_LT(going - whole, 3 * Machine::FrameInterval);
 }
 
 class SetupWithParameter : public SetupScreen {
@@ -322,6 +320,27 @@ TEST_F(SetupWithParameter, AnyParameterForcesTheScreen) {
   EXPECT_EQ(litMarks(dac), (Lit{241, 244}));
 }
 
+TEST_F(SetupWithParameter, EscEndsTheProgramWithTheUsersScreenBack) {
+  writeFile("zarn.inst", {'3', 13, 10});
+  uint32_t freeBefore = freeMemory();
+  click(5s, 150, 80);  // a choice, never saved
+  key(6s, 0, 0x48);    // an arrow key does nothing
+  key(7s, 'x', 0x2D);  // nor does another key
+  key(8s, 27, 0x01);
+  auto code = runSetup();
+  EXPECT_FALSE(returned);
+  ASSERT_EQ(code, 1);
+  EXPECT_GT(m.now(), 8s);
+  EXPECT_EQ(readFile("zarn.inst"), (std::vector<uint8_t>{'3', 13, 10}));
+  EXPECT_TRUE(m.vga.textMode());
+  std::array<uint8_t, 4000> screen{};
+  m.vga.copyTextCells(screen.data());
+  EXPECT_EQ(screen, userScreen);
+  EXPECT_EQ(m.vga.cursorCell(), userCursor);
+  EXPECT_EQ(textAttribute(), UserColours);
+  EXPECT_EQ(freeMemory(), freeBefore);  // both buffers given back
+}
+
 class SetupWithCardAt230 : public SetupScreen {
  protected:
   SetupWithCardAt230() : SetupScreen(cardAt230()) {}
@@ -336,9 +355,9 @@ TEST_F(SetupWithCardAt230, SettingsFileWithoutParameterShowsNothingAndPlaysThere
   writeFile("zarn.inst", {'3', 13, 10});
   writeFile("zarn.vo2", vocFile(166, rampSamples(500)));
   logPorts();
-  runSetup([] {
-    sound.soundEnabled = dspReset(sound.soundPortIndex);
-    if (sound.soundEnabled) speakerOn();
+  size_t startedUp = 0;  // the port accesses of the start-up
+  runSetup([&] {
+    startedUp = m.portLog.entries.size();
     playEffect(PlaceEffect);
   });
   ASSERT_TRUE(returned);
@@ -349,6 +368,15 @@ TEST_F(SetupWithCardAt230, SettingsFileWithoutParameterShowsNothingAndPlaysThere
     EXPECT_FALSE(e.kind == PortLogEntry::Interrupt && e.port == 0x33 && e.value == MouseShowCursor);
     EXPECT_NE(e.port, 0x3C9);
   }
+  // The start-up itself reset the card there and switched its speaker on.
+  std::vector<std::pair<uint16_t, uint16_t>> startUpWrites;
+  for (size_t i = 0; i < startedUp; ++i) {
+    const PortLogEntry& e = m.portLog.entries[i];
+    if (e.kind == PortLogEntry::Out && (e.port == 0x236 || e.port == 0x23C))
+      startUpWrites.emplace_back(e.port, e.value);
+  }
+  EXPECT_EQ(startUpWrites,
+            (std::vector<std::pair<uint16_t, uint16_t>>{{0x236, 1}, {0x236, 0}, {0x23C, 0xD1}}));
   ASSERT_EQ(audio.size(), 1u);
   EXPECT_EQ(audio[0].samples, rampSamples(500));
 }

@@ -58,6 +58,13 @@ class MutantFinder(unittest.TestCase):
         self.assertEqual(len(calls), 1)
         self.assertEqual(calls[0].after, ("  ;", ""))
 
+    def test_the_second_line_of_a_statement_is_no_call_of_its_own(self):
+        source = "bool f() {\n  return ready(a) !=\n         ready(b);\n}\n"
+        self.assertEqual([m.kind for m in mutants.mutants_of_file("src/x.cpp", source) if m.kind == "call"], [])
+        source = "void f() {\n  if (a)\n    g();\n  else\n    h();\n}\n"
+        calls = [m.line for m in mutants.mutants_of_file("src/x.cpp", source) if m.kind == "call"]
+        self.assertEqual(calls, [3, 5])
+
     def test_neighbours_swapped_only_where_the_order_can_matter(self):
         ordered = "void f() {\n  lampsOn();\n  playEffect();\n}\n"
         swaps = [m for m in mutants.mutants_of_file("src/x.cpp", ordered) if m.kind == "swap"]

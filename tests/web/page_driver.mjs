@@ -55,7 +55,8 @@ export class GamePage {
         audio: { ...s.audio },
         fingerprint: s.fingerprint(),
         text: s.screenText(),
-        script: s.sessionScript(),
+        recording: s.recording(),
+        machineMillis: s.machineMillis(),
         now: performance.now(),
       };
     });
@@ -71,7 +72,7 @@ export class GamePage {
       if (check(last)) return last;
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
-    const { pictureAt, screenText, sessionScript, fingerprint, script, text, ...shown } =
+    const { pictureAt, screenText, fingerprint, recording, text, snapshots, ...shown } =
       last || {};
     throw new Error(
       `waited ${deadline / 1000} s for ${what}; the page: ${JSON.stringify(shown)}\n` +
@@ -79,9 +80,14 @@ export class GamePage {
     );
   }
 
-  // The picture has not changed for settleMs (the program waits for the player).
+  // The picture has not changed for settleMs of machine time (the program waits for the
+  // player). Machine time, not the page's clock: a page the browser starves of time has not
+  // settled, its machine has only stopped.
   static settled(state, settleMs = 400) {
-    return state.lastChangeAt !== null && state.now - state.lastChangeAt >= settleMs;
+    return (
+      state.lastChangeMachineMillis !== null &&
+      state.machineMillis - state.lastChangeMachineMillis >= settleMs
+    );
   }
 
   // The page point over the centre of picture pixel (x, y).

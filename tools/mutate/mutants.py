@@ -268,6 +268,21 @@ def _skipped(code):
     return False
 
 
+def _starts_statement(codes, index):
+    """Whether line index begins a statement: the code line before it ends one (or a block,
+    a label or a condition's bracket) rather than running on into this one."""
+    for previous in range(index - 1, -1, -1):
+        stripped = codes[previous].strip()
+        if not stripped:
+            continue
+        if stripped.startswith("#"):
+            return True
+        if re.search(r"\b(else|do)$", stripped):
+            return True
+        return stripped.endswith((";", "{", "}", ":", ")")) and not stripped.endswith("::")
+    return True
+
+
 def mutants_of_file(path, text):
     lines = text.split("\n")
     codes = code_only(lines)
@@ -277,6 +292,8 @@ def mutants_of_file(path, text):
             continue
         number = index + 1
         found += mutants_of_line(path, number, line, code)
+        if not _starts_statement(codes, index):
+            continue
         end = _call_statement_span(codes, index)
         if end is not None:
             indent = line[: len(line) - len(line.lstrip())]

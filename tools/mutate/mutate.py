@@ -9,6 +9,7 @@ Each mutant ends as killed (a test failed, or the suite ran past its time: a han
 whole suite passed with the fault in place: a test is missing) or did-not-build (not a kill).
 Results go to build-mutate/report/ (results.jsonl, survivors.txt, did_not_build.txt,
 summary.txt); the workers' private copies and builds live in build-mutate/w1, w2, ...
+(build-mutate-sanitize/ with --sanitize).
 """
 
 import argparse
@@ -44,8 +45,11 @@ def parse_arguments(argv):
     parser.add_argument("--only", metavar="FILE",
                         help="only the mutants whose ids begin the lines of FILE (a survivors.txt, say)")
     parser.add_argument("--exclude-tests", metavar="REGEX", help="ctest -E: tests not to run")
+    parser.add_argument("--include-tests", metavar="REGEX", help="ctest -R: only these tests")
     parser.add_argument("--timeout", type=float, metavar="SECONDS",
                         help="the suite's time for one mutant (default: 3 x the first run + 30 s)")
+    parser.add_argument("--sanitize", action="store_true",
+                        help="build the copies with AddressSanitizer and UndefinedBehaviorSanitizer")
     parser.add_argument("--out", metavar="DIR", help="the report folder (default build-mutate/report)")
     parser.add_argument("--work", metavar="DIR", help="the workers' folder (default build-mutate)")
     return parser.parse_args(argv)
@@ -122,11 +126,12 @@ def main(argv):
         print("no mutants")
         return 0
 
-    work = os.path.abspath(arguments.work or os.path.join(root, "build-mutate"))
+    default_work = "build-mutate-sanitize" if arguments.sanitize else "build-mutate"
+    work = os.path.abspath(arguments.work or os.path.join(root, default_work))
     out = os.path.abspath(arguments.out or os.path.join(work, "report"))
     spaces = [
         workspace.Workspace(root, os.path.join(work, f"w{i + 1}"), arguments.build_jobs, arguments.test_jobs,
-                            arguments.exclude_tests)
+                            arguments.exclude_tests, arguments.sanitize, arguments.include_tests)
         for i in range(max(1, arguments.workers))
     ]
 
@@ -197,12 +202,14 @@ def main(argv):
         for thread in threads:
             thread.join(timeout=30)
     finally:
-        # Whatever happened, every copy ends equal to the real tree.
+        # Whatever happened, every copy ends equal to the real tree (as it is now: a merge may
+        # have added or removed files while the run went on).
+        text = results.close()
+        files = workspace.source_files(root)
         for space in spaces:
             if os.path.isdir(space.tree):
                 space.sync(files)
 
-    text = results.close()
     print()
     print(text, end="")
     print(f"report: {out}/summary.txt, survivors.txt, did_not_build.txt, results.jsonl")

@@ -18,8 +18,9 @@ class WallClockPace {
   // How far machine time may fall behind the wall clock before the lag is let go.
   static constexpr MachineTime MaxLag = std::chrono::milliseconds(250);
 
-  // Machine time 0 is now.
+  // Machine time 0 is now, or the moment given.
   WallClockPace() : origin_(Clock::now()) {}
+  explicit WallClockPace(Clock::time_point origin) : origin_(origin) {}
 
   // The machine time the wall clock has reached.
   MachineTime wallTime() const {

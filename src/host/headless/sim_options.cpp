@@ -17,8 +17,28 @@ const char* const SimUsage =
     "  --audio-log FILE     one line for each sound block played\n"
     "  --ports FILE         the port log\n"
     "  --screen FILE        the text screen shown before the program starts\n"
+    "  --screen-colour HEX  its text attribute, background and foreground (default 07)\n"
     "The machine options win over the script's lines of the same names (clock, sound-port,\n"
     "no-sound-card, free-memory, no-mouse, arg); any --arg replaces all of its arg lines.\n";
+
+namespace {
+// A text attribute in two hexadecimal digits at most ("1E", "0x1e"): background x 16 + foreground.
+std::optional<uint8_t> textAttributeNamed(std::string_view word) {
+  if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X'))
+    word.remove_prefix(2);
+  if (word.empty() || word.size() > 2) return std::nullopt;
+  unsigned value = 0;
+  for (char c : word) {
+    int digit = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
+    if (digit < 0) return std::nullopt;
+    value = value * 16 + static_cast<unsigned>(digit);
+  }
+  return static_cast<uint8_t>(value);
+}
+}  // namespace
 
 SimOptionsParse parseSimOptions(const std::vector<std::string>& args) {
   SimOptionsParse result;
@@ -79,6 +99,14 @@ SimOptionsParse parseSimOptions(const std::vector<std::string>& args) {
       path(o.portsFile);
     } else if (name == "--screen") {
       path(o.screenFile);
+    } else if (name == "--screen-colour") {
+      if (!needValue()) break;
+      auto attribute = textAttributeNamed(value);
+      if (!attribute)
+        result.error =
+            "--screen-colour wants a text attribute in hexadecimal such as 1E, not '" + value + "'";
+      else
+        o.machine.startAttribute = *attribute;
     } else if (name == "--free-memory") {
       if (!needValue()) break;
       auto bytes = freeMemoryNamed(value);

@@ -1,0 +1,32 @@
+#include "host/common/wall_clock_pace.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+// The margins are wide: nothing here waits, and a loaded machine may pause the test a while
+// between two looks at the clock.
+TEST(WallClockPace, SleepsOnlyWhenMachineTimeIsAheadOfTheWallClock) {
+  WallClockPace pace;
+  EXPECT_EQ(pace.sleepAfterCalls(0ms), MachineTime::zero());
+  EXPECT_EQ(pace.sleepAfterCalls(WallClockPace::Slack / 2), MachineTime::zero())
+      << "within the slack the calls go on";
+  EXPECT_GT(pace.sleepAfterCalls(10s), 5s);
+  EXPECT_GT(pace.sleepUntil(10s), 5s);
+  EXPECT_LE(pace.sleepUntil(10s), 10s);
+}
+
+TEST(WallClockPace, ALongLagIsLetGoAndAShortOneKept) {
+  // The wall clock 30 s on from machine time 0: a machine stopped half a minute.
+  WallClockPace stopped(WallClockPace::Clock::now() - 30s);
+  EXPECT_EQ(stopped.sleepUntil(1s), MachineTime::zero());
+  // Let go: machine time 1 s is now about the wall clock's, so 10 s is well ahead of it.
+  EXPECT_GT(stopped.sleepUntil(10s), 5s);
+
+  // 100 ms behind is caught up by the next waits instead.
+  WallClockPace behind(WallClockPace::Clock::now() - 100ms);
+  EXPECT_EQ(behind.sleepAfterCalls(0ms), MachineTime::zero());
+  EXPECT_GE(behind.wallTime(), 100ms);
+}
+}  // namespace
