@@ -38,6 +38,9 @@ constexpr int WindowHeight = 480;
 // How long a test waits for the state it needs: a loaded machine, a sanitizer build and a slow
 // X server together take their time, and a program that works gets there long before this.
 constexpr std::chrono::seconds Deadline{90};
+// How long one run of an X tool may take before it is cut off: ImageMagick's import, asked for a
+// window that has gone, waits for a click to choose another, and would wait for ever.
+constexpr std::chrono::seconds ToolDeadline{30};
 
 // The card's picture, 0x00RRGGBB row by row, as the machine renders it.
 using Picture = std::vector<uint32_t>;
@@ -142,8 +145,13 @@ class Xvfb {
     if (!number.empty()) display_ = ":" + number;
   }
   ~Xvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    // A server that does not end on its own is ended.
+    for (int i = 0; i < 200 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i)
+      std::this_thread::sleep_for(50ms);
+    if (waitpid(pid_, nullptr, WNOHANG) == 0) {
+      kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
   }
@@ -194,6 +202,8 @@ class DesktopWindowTest : public ::testing::Test {
   }
 
   void start(const char* integerScale = nullptr, bool withWindow = true) {
+    // The frame log of a run before would say a picture is shown before this run has one.
+    fs::remove(folder_ / "frames.log");
     pid_ = fork();
     if (pid_ == 0) {
       if (chdir(folder_.c_str()) != 0) _exit(126);
@@ -227,14 +237,40 @@ class DesktopWindowTest : public ::testing::Test {
     }
     ASSERT_GT(pid_, 0);
     if (!withWindow) return;
-    window_ = run(x("timeout " + std::to_string(Deadline.count()) +
-                    " xdotool search --sync --name '^Zarn$'"));
-    ASSERT_FALSE(window_.empty()) << "no window titled Zarn";
-    window_ = window_.substr(0, window_.find('\n'));
+    window_ = shownWindow();
+    ASSERT_FALSE(window_.empty()) << "no window titled Zarn showed a picture: "
+                                  << fileText("stderr.txt");
   }
 
-  std::string x(const std::string& command) const {
-    return "DISPLAY=" + xvfb_->display() + " " + command;
+  // The program's window once it has drawn its first picture. The first window titled Zarn is
+  // not always the one: a renderer that needs OpenGL closes it and opens another, so only a
+  // window mapped after a frame was drawn stays. A window of the run before may still be on the
+  // server for a moment after its process has ended: only this process's own counts.
+  std::string shownWindow() {
+    const auto end = std::chrono::steady_clock::now() + Deadline;
+    while (std::chrono::steady_clock::now() < end && running()) {
+      if (!fileText("frames.log").empty()) {
+        std::string found = run(x("xdotool search --all --onlyvisible --pid " +
+                                  std::to_string(pid_) + " --name '^Zarn$'"));
+        if (!found.empty() && found.find('\n') == std::string::npos) return found;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    return {};
+  }
+
+  // Whether the program has not ended; it is left for exitCode to collect.
+  bool running() const {
+    siginfo_t info{};
+    return pid_ > 0 &&
+           waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
+  }
+
+  // The command with this test's display, cut off when it takes longer than it may.
+  std::string x(const std::string& command, std::chrono::seconds within = ToolDeadline) const {
+    return "DISPLAY=" + xvfb_->display() + " timeout -k 5 " + std::to_string(within.count()) + " " +
+           command;
   }
   void moveTo(int windowX, int windowY) {
     run(x("xdotool mousemove --window " + window_ + " " + std::to_string(windowX) + " " +
@@ -576,8 +612,7 @@ TEST_F(DesktopWindowTest, VolumeKeysShowTheVolumeInTheTitleForAMoment) {
   // Keys pressed before the window is all set up may be lost: first the title.
   ASSERT_TRUE(waitForPicture(title)) << "the title never came";
   auto titled = [&](const std::string& name) {
-    return run(x("timeout " + std::to_string(Deadline.count()) +
-                 " xdotool search --sync --name '^" + name + "$'")) == window_;
+    return run(x("xdotool search --sync --name '^" + name + "$'", Deadline)) == window_;
   };
   key("ctrl+minus");
   EXPECT_TRUE(titled("Zarn - volume 90%"));
