@@ -53,6 +53,7 @@ MachineConfig machineOf(const Script& script) {
 void checkRecordedAgain(const Script& script, const MachineConfig& config) {
   RecordingWriter writer;
   std::string text = writer.header(config);
+  if (script.settings.settingsFile) text += settingsFileLine(script.settings.settingsFile->content);
   for (const ScriptEvent& event : script.events) {
     switch (event.kind) {
       case ScriptEvent::Move:
@@ -65,10 +66,15 @@ void checkRecordedAgain(const Script& script, const MachineConfig& config) {
         text += writer.input(event.time, InputEvent::key(event.key.ascii, event.key.scan));
         break;
       case ScriptEvent::Snapshot:
-        text += writer.snapshot(event.time, event.name);
+        text += event.pointerDrawn ? writer.snapshot(event.time, event.name)
+                                   : writer.screenshot(event.time, event.name);
         break;
     }
   }
+  // A word written back with every byte escaped may be four times as long: a line past the
+  // limit is one no host writes (the desktop keeps settings and parameters short enough).
+  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    if (end - start > MaxScriptLineBytes) return;
   const Script again = parseScript(text, "again.zsim");
   require(again.ok());
   const MachineConfig configAgain = machineOf(again);
@@ -78,11 +84,15 @@ void checkRecordedAgain(const Script& script, const MachineConfig& config) {
           configAgain.freeMemory == config.freeMemory &&
           configAgain.mousePresent == config.mousePresent &&
           configAgain.parameters == config.parameters);
+  require(again.settings.settingsFile.has_value() == script.settings.settingsFile.has_value());
+  if (script.settings.settingsFile)
+    require(again.settings.settingsFile->content == script.settings.settingsFile->content);
   require(again.events.size() == script.events.size());
   for (size_t i = 0; i < script.events.size(); ++i) {
     const ScriptEvent &a = script.events[i], &b = again.events[i];
     require(a.time == b.time && a.kind == b.kind && a.x == b.x && a.y == b.y &&
-            a.buttons == b.buttons && a.key == b.key && a.name == b.name);
+            a.buttons == b.buttons && a.key == b.key && a.name == b.name &&
+            a.pointerDrawn == b.pointerDrawn);
   }
 }
 }  // namespace

@@ -33,7 +33,9 @@ start_desktop_game() {
 }
 
 stop_desktop_game() {
-  [ -n "$zarn_pid" ] && kill "$zarn_pid" 2>/dev/null && wait "$zarn_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  # Under set -e a failing last command of an && list ends the shell, here the trap, and the
+  # X server would be left running: a killed program's wait returns 143.
+  if [ -n "$zarn_pid" ]; then kill "$zarn_pid" 2>/dev/null || true; wait "$zarn_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$work" ${extra_cleanup:-}
 }

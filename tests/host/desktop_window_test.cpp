@@ -23,6 +23,8 @@
 
 #include "host/desktop/picture_placement.h"
 #include "host/desktop_window_close.h"
+#include "host/program_window.h"
+#include "host/virtual_x_server.h"
 #include "host/window_hints.h"
 #include "sessions/session_fixture.h"
 #include "support/required_tool.h"
@@ -38,9 +40,6 @@ constexpr int WindowHeight = 480;
 // How long a test waits for the state it needs: a loaded machine, a sanitizer build and a slow
 // X server together take their time, and a program that works gets there long before this.
 constexpr std::chrono::seconds Deadline{90};
-// How long one run of an X tool may take before it is cut off: ImageMagick's import, asked for a
-// window that has gone, waits for a click to choose another, and would wait for ever.
-constexpr std::chrono::seconds ToolDeadline{30};
 
 // The card's picture, 0x00RRGGBB row by row, as the machine renders it.
 using Picture = std::vector<uint32_t>;
@@ -115,52 +114,6 @@ std::optional<Shot> readPng(const std::string& path) {
   }
   return shot;
 }
-
-// A virtual X server of our own, on the first free display number.
-class Xvfb {
- public:
-  Xvfb() {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(pipeFds[0]);
-      int devNull = open("/dev/null", O_WRONLY);
-      dup2(devNull, 1);
-      dup2(devNull, 2);
-      std::string fd = std::to_string(pipeFds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(pipeFds[1]);
-    pollfd ready{pipeFds[0], POLLIN, 0};
-    std::string number;
-    while (poll(&ready, 1, 60000) > 0) {
-      char c;
-      if (read(pipeFds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    close(pipeFds[0]);
-    if (!number.empty()) display_ = ":" + number;
-  }
-  ~Xvfb() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    // A server that does not end on its own is ended.
-    for (int i = 0; i < 200 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i)
-      std::this_thread::sleep_for(50ms);
-    if (waitpid(pid_, nullptr, WNOHANG) == 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 // Where the picture lies in the window, in window pixels.
 struct Area {
@@ -237,40 +190,13 @@ class DesktopWindowTest : public ::testing::Test {
     }
     ASSERT_GT(pid_, 0);
     if (!withWindow) return;
-    window_ = shownWindow();
+    window_ = shownWindow(xvfb_->display(), pid_, folder_ / "frames.log", Deadline);
     ASSERT_FALSE(window_.empty()) << "no window titled Zarn showed a picture: "
                                   << fileText("stderr.txt");
   }
 
-  // The program's window once it has drawn its first picture. The first window titled Zarn is
-  // not always the one: a renderer that needs OpenGL closes it and opens another, so only a
-  // window mapped after a frame was drawn stays. A window of the run before may still be on the
-  // server for a moment after its process has ended: only this process's own counts.
-  std::string shownWindow() {
-    const auto end = std::chrono::steady_clock::now() + Deadline;
-    while (std::chrono::steady_clock::now() < end && running()) {
-      if (!fileText("frames.log").empty()) {
-        std::string found = run(x("xdotool search --all --onlyvisible --pid " +
-                                  std::to_string(pid_) + " --name '^Zarn$'"));
-        if (!found.empty() && found.find('\n') == std::string::npos) return found;
-      }
-      std::this_thread::sleep_for(50ms);
-    }
-    return {};
-  }
-
-  // Whether the program has not ended; it is left for exitCode to collect.
-  bool running() const {
-    siginfo_t info{};
-    return pid_ > 0 &&
-           waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-           info.si_pid == 0;
-  }
-
-  // The command with this test's display, cut off when it takes longer than it may.
   std::string x(const std::string& command, std::chrono::seconds within = ToolDeadline) const {
-    return "DISPLAY=" + xvfb_->display() + " timeout -k 5 " + std::to_string(within.count()) + " " +
-           command;
+    return onDisplay(xvfb_->display(), command, within);
   }
   void moveTo(int windowX, int windowY) {
     run(x("xdotool mousemove --window " + window_ + " " + std::to_string(windowX) + " " +

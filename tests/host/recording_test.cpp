@@ -46,6 +46,7 @@ std::string recorded(const MachineConfig& config) {
   for (const Taken& t : Session)
     text += writer.input(t.time, t.event);
   text += writer.snapshot(14400s, "zarn0001");
+  text += writer.screenshot(14400s, "zarn0002");
   return text;
 }
 
@@ -76,14 +77,20 @@ TEST(Recording, ReadsBackAsTheSameMachineAndInputsAtTheSameTimes) {
     EXPECT_EQ(replayed.mousePresent, config.mousePresent);
     EXPECT_EQ(replayed.parameters, config.parameters);
 
-    ASSERT_EQ(script.events.size(), std::size(Session) + 1) << text;
+    ASSERT_EQ(script.events.size(), std::size(Session) + 2) << text;
     for (size_t i = 0; i < std::size(Session); ++i) {
       EXPECT_EQ(script.events[i].time, Session[i].time) << i;
       EXPECT_EQ(eventOf(script.events[i]), Session[i].event) << i << "\n" << text;
     }
-    EXPECT_EQ(script.events.back().kind, ScriptEvent::Snapshot);
-    EXPECT_EQ(script.events.back().name, "zarn0001");
-    EXPECT_EQ(script.events.back().time, 14400s);
+    const ScriptEvent& snapshot = script.events[std::size(Session)];
+    EXPECT_EQ(snapshot.kind, ScriptEvent::Snapshot);
+    EXPECT_EQ(snapshot.name, "zarn0001");
+    EXPECT_TRUE(snapshot.pointerDrawn);
+    EXPECT_EQ(snapshot.time, 14400s);
+    const ScriptEvent& screenshot = script.events.back();
+    EXPECT_EQ(screenshot.kind, ScriptEvent::Snapshot);
+    EXPECT_EQ(screenshot.name, "zarn0002");
+    EXPECT_FALSE(screenshot.pointerDrawn);
   }
 }
 
@@ -128,6 +135,19 @@ TEST(Recording, EveryCutAtALineEndReadsAsTheInputsBeforeIt) {
     for (const ScriptEvent& e : whole.events)
       before += e.line <= lines ? 1 : 0;
     EXPECT_EQ(cut.events.size(), before);
+  }
+}
+
+TEST(Recording, TheSoundSettingFileReadsBackAsItWas) {
+  for (const std::optional<std::string>& content :
+       {std::optional<std::string>(), std::optional<std::string>(""),
+        std::optional<std::string>("2\r\n"), std::optional<std::string>("# \\ \"x\"\x01\xFF")}) {
+    RecordingWriter writer;
+    std::string text = writer.header(MachineConfig{}) + settingsFileLine(content) + "key a\n";
+    Script script = parseScript(text, "r");
+    ASSERT_TRUE(script.ok()) << script.error << "\n" << text;
+    ASSERT_TRUE(script.settings.settingsFile) << text;
+    EXPECT_EQ(script.settings.settingsFile->content, content) << text;
   }
 }
 

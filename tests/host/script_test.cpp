@@ -188,6 +188,10 @@ TEST(Script, MalformedLinesNameTheFileTheLineAndTheFault) {
       {"arg \\q41", "s.zsim:1: arg '\\x5Cq41': a '\\' starts \\xNN"},
       {"key a\nclock 1:2:3", "s.zsim:2: 'clock' names the PC: it comes before the first event"},
       {"wait 1\narg x", "s.zsim:2: 'arg' names the PC: it comes before the first event or wait"},
+      {"settings-file a\\x4", "s.zsim:1: settings-file 'a\\x5Cx4': a '\\' starts \\xNN"},
+      {"no-settings-file\nsettings-file 2", "s.zsim:2: the PC's settings-file is given twice"},
+      {"settings-file", "s.zsim:1: missing words: expected 'settings-file WORD'"},
+      {"key a\nno-settings-file", "s.zsim:2: 'no-settings-file' names the PC"},
       // A recording's lines.
       {"at", "s.zsim:1: missing words: expected 'at MS'"},
       {"at x", "s.zsim:1: at 'x' is not a machine time"},
@@ -232,14 +236,14 @@ TEST(Script, LinesAreCountedPastTwoToTheThirtyFirst) {
   Script bad = parseScript("key a\nbogus", "s.zsim", (uint64_t{1} << 32) - 1);
   EXPECT_EQ(bad.error,
             "s.zsim:4294967296: unknown word 'bogus' (wait, at, move, press, release, buttons, "
-            "click, rightclick, key, keycode, snapshot; before them clock, sound-port, "
-            "no-sound-card, free-memory, no-mouse, arg)");
+            "click, rightclick, key, keycode, snapshot, screenshot; before them clock, sound-port, "
+            "no-sound-card, free-memory, no-mouse, settings-file, no-settings-file, arg)");
 }
 
 TEST(Script, LongWordsAreCutShortInMessages) {
   Script script = parsed(std::string(4000, 'x'));
   ASSERT_FALSE(script.ok());
-  EXPECT_LT(script.error.size(), 260u);
+  EXPECT_LT(script.error.size(), 300u);
 }
 
 TEST(Script, AnyBytesGiveAScriptOrAMessageWithItsFileAndLine) {

@@ -329,3 +329,43 @@ TEST_F(SimRunner, HelpListsTheOptions) {
                              "--no-sound-card", "--clock", "--arg", "--wav", "--ports", "--screen"})
     EXPECT_NE(out.str().find(option), std::string::npos) << option;
 }
+
+TEST_F(SimRunner, AScriptThatNamesTheSoundSettingRunsInAGameFolderOfItsOwn) {
+  // The data folder: a picture and a setting of its own, which the run must not touch.
+  const fs::path data = folder / "data";
+  fs::create_directories(data);
+  writeFile(data / "zarn.pc1", "picture");
+  writeFile(data / "zarn.inst", "2\r\n");
+  writeFile(data / "notes.txt", "not the game's");
+  struct Case {
+    const char* line;
+    std::optional<std::string> seen;
+  };
+  for (const Case& c : {Case{"no-settings-file\n", std::nullopt},
+                        Case{"settings-file 3\\x0D\\x0A\n", std::string("3\r\n")},
+                        Case{"settings-file \"\"\n", std::string()}}) {
+    std::optional<std::string> seen;
+    bool pictureThere = false, notesThere = true;
+    SimRun r = run(c.line, {"--data", data.string()}, [&] {
+      std::ifstream setting("zarn.inst", std::ios::binary);
+      if (setting) seen = std::string(std::istreambuf_iterator<char>(setting), {});
+      pictureThere = fs::exists("zarn.pc1");
+      notesThere = fs::exists("notes.txt");
+      std::ofstream("zarn.inst", std::ios::binary) << "5\r\n";  // the setup screen saves
+      exitProgram(0);
+    });
+    ASSERT_EQ(r.code, SimRan) << c.line << r.err;
+    EXPECT_EQ(seen, c.seen) << c.line;
+    EXPECT_TRUE(pictureThere) << c.line;
+    EXPECT_FALSE(notesThere) << c.line;
+    EXPECT_EQ(outFile("game/zarn.inst"), "5\r\n") << c.line;
+    EXPECT_EQ(readFile(data / "zarn.inst"), "2\r\n") << c.line;
+  }
+  // Without the line the run is where it always was: in the data folder itself.
+  SimRun plain = run("wait 1\n", {"--data", data.string()}, [&] {
+    std::ofstream("zarn.inst", std::ios::binary) << "6\r\n";
+    exitProgram(0);
+  });
+  ASSERT_EQ(plain.code, SimRan) << plain.err;
+  EXPECT_EQ(readFile(data / "zarn.inst"), "6\r\n");
+}

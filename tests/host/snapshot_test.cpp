@@ -92,7 +92,7 @@ TEST(Snapshot, GraphicsModeGivesVideoMemoryThenTheDac) {
   EXPECT_FALSE(fs::exists(out / "board.cells"));
 }
 
-TEST(Snapshot, ThePictureShowsThePointerOnlyWhileTheDriverShowsIt) {
+TEST(Snapshot, ThePictureShowsThePointerOnlyWhileTheDriverShowsItAndNeverInAScreenshot) {
   HeadlessPc pc;
   setGraphicsMode();
   TempFolder out;
@@ -102,13 +102,17 @@ TEST(Snapshot, ThePictureShowsThePointerOnlyWhileTheDriverShowsIt) {
   mouseCall(MouseShowCursor);
   pc.machine().pointerMoved(100, 50);
   ASSERT_EQ(writeSnapshot(pc.machine(), out.path(), "shown"), "");
+  // A screenshot is the card's picture alone, as the window's F12 saves it.
+  ASSERT_EQ(writeSnapshot(pc.machine(), out.path(), "card", false), "");
 
   PngPicture hidden = readPng(out / "hidden.png");
   PngPicture shown = readPng(out / "shown.png");
-  ASSERT_TRUE(hidden.ok() && shown.ok());
+  PngPicture card = readPng(out / "card.png");
+  ASSERT_TRUE(hidden.ok() && shown.ok() && card.ok());
   EXPECT_EQ(hidden.at(100, 50), 0u);
   EXPECT_EQ(shown.at(100, 50), 0x000000u);
   EXPECT_EQ(shown.at(101, 52), 0xFFFFFFu);
+  EXPECT_EQ(card.pixels, hidden.pixels);
   // The pointer is not in video memory.
   std::string vga = readFile(out / "shown.vga");
   EXPECT_EQ(vga[52 * 320 + 101], 0);

@@ -2,8 +2,8 @@
 // events: the setup screen, the 220h row, save, the title, the board, a game against the
 // computer to the result panel, Esc, the closing message, E, a key, the final screen; F12 on
 // the setup screen, the result panel and the closing message; sound through Web Audio; the
-// page's script of the session replayed in zarn-sim to the same three pictures, pixel for pixel;
-// and a reload that finds the setting kept.
+// page's recording of the session replayed in zarn-sim and in the page (?replay=) to the same
+// three pictures, pixel for pixel; and a reload that finds the setting kept.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { cpSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
@@ -129,16 +129,17 @@ test("a newcomer's evening in the page, and the setting kept over a reload", asy
     { width: 720, height: 400 },
   ]);
 
-  // The Save session button gives the same script.
-  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#session')]);
-  assert.equal(download.suggestedFilename(), 'zarn-session.zsim');
-  assert.equal(readFileSync(await download.path(), 'utf8'), state.script);
+  // The Save recording button gives the session's recording.
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#recording')]);
+  assert.equal(download.suggestedFilename(), 'zarn-recording.zsim');
+  const recording = readFileSync(await download.path(), 'utf8');
+  assert.equal(recording, state.recording);
 
-  // The page's script of the session, replayed in zarn-sim, gives the same pictures: the
-  // pictures of its snapshots on the 320 x 200 screen (whose PNG files have the pointer drawn
-  // in), the PNG file itself on the text screen, where the pointer is hidden.
-  const script = path.join(out, 'session.zsim');
-  writeFileSync(script, state.script);
+  // The recording, replayed in zarn-sim, gives the same pictures: the pictures of its
+  // snapshots on the 320 x 200 screen (whose PNG files have the pointer drawn in), the PNG
+  // file itself on the text screen, where the pointer is hidden.
+  const script = path.join(out, 'zarn-recording.zsim');
+  writeFileSync(script, recording);
   const replay = path.join(out, 'replay');
   const data = path.join(out, 'replay-data');
   rmSync(replay, { recursive: true, force: true });
@@ -159,6 +160,29 @@ test("a newcomer's evening in the page, and the setting kept over a reload", asy
     const differing = differingPixels(saved, picture);
     assert.equal(differing, 0, `${name}: ${differing} pixels differ between the page and zarn-sim`);
   }
+
+  // And replayed in the page, in a browser that has never seen the game, to the same pictures.
+  const viewer = await session.browser.newContext({ viewport: { width: 640, height: 480 } });
+  const replayPage = await viewer.newPage();
+  await replayPage.route('**/newcomer.zsim', (route) =>
+    route.fulfill({ status: 200, contentType: 'text/plain', body: recording }),
+  );
+  const replayGame = new GamePage(replayPage);
+  await replayPage.goto(`${session.url}?replay=newcomer.zsim`);
+  const ending = await replayGame.until('the replay to its end', (s) => s.exitCode !== null);
+  assert.equal(ending.exitCode, 0);
+  // Every input was taken at the machine time the recording gives: the replay's own recording
+  // is the same text.
+  assert.equal(ending.recording, recording);
+  const snapshots = await replayPage.evaluate(() => window.zarnPage.snapshots);
+  for (const name of ['zarn0001', 'zarn0002', 'zarn0003']) {
+    assert.ok(snapshots[name], `the replay took ${name}`);
+    const fromReplay = pngPixels(Buffer.from(snapshots[name].split(',')[1], 'base64'));
+    const saved = pngPixels(readFileSync(path.join(out, `${name}.png`)));
+    const differing = differingPixels(saved, fromReplay);
+    assert.equal(differing, 0, `${name}: ${differing} pixels differ between the page and its replay`);
+  }
+  await viewer.close();
 
   // The setting is kept: a reload goes straight to the title, no setup screen.
   assert.equal(await page.evaluate(() => localStorage.getItem('zarn:zarn.inst')), '2\r\n');

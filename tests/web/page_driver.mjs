@@ -55,7 +55,7 @@ export class GamePage {
         audio: { ...s.audio },
         fingerprint: s.fingerprint(),
         text: s.screenText(),
-        script: s.sessionScript(),
+        recording: s.recording(),
         now: performance.now(),
       };
     });
@@ -71,7 +71,7 @@ export class GamePage {
       if (check(last)) return last;
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
-    const { pictureAt, screenText, sessionScript, fingerprint, script, text, ...shown } =
+    const { pictureAt, screenText, fingerprint, recording, text, snapshots, ...shown } =
       last || {};
     throw new Error(
       `waited ${deadline / 1000} s for ${what}; the page: ${JSON.stringify(shown)}\n` +

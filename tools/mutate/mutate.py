@@ -45,6 +45,7 @@ def parse_arguments(argv):
     parser.add_argument("--only", metavar="FILE",
                         help="only the mutants whose ids begin the lines of FILE (a survivors.txt, say)")
     parser.add_argument("--exclude-tests", metavar="REGEX", help="ctest -E: tests not to run")
+    parser.add_argument("--include-tests", metavar="REGEX", help="ctest -R: only these tests")
     parser.add_argument("--timeout", type=float, metavar="SECONDS",
                         help="the suite's time for one mutant (default: 3 x the first run + 30 s)")
     parser.add_argument("--sanitize", action="store_true",
@@ -130,7 +131,7 @@ def main(argv):
     out = os.path.abspath(arguments.out or os.path.join(work, "report"))
     spaces = [
         workspace.Workspace(root, os.path.join(work, f"w{i + 1}"), arguments.build_jobs, arguments.test_jobs,
-                            arguments.exclude_tests, arguments.sanitize)
+                            arguments.exclude_tests, arguments.sanitize, arguments.include_tests)
         for i in range(max(1, arguments.workers))
     ]
 
@@ -201,12 +202,14 @@ def main(argv):
         for thread in threads:
             thread.join(timeout=30)
     finally:
-        # Whatever happened, every copy ends equal to the real tree.
+        # Whatever happened, every copy ends equal to the real tree (as it is now: a merge may
+        # have added or removed files while the run went on).
+        text = results.close()
+        files = workspace.source_files(root)
         for space in spaces:
             if os.path.isdir(space.tree):
                 space.sync(files)
 
-    text = results.close()
     print()
     print(text, end="")
     print(f"report: {out}/summary.txt, survivors.txt, did_not_build.txt, results.jsonl")

@@ -79,7 +79,8 @@ _FAILED_TEST = re.compile(r"^\s*\d+ - (\S+) \((Failed|Timeout|SEGFAULT|Subproces
 
 
 class Workspace:
-    def __init__(self, root, folder, build_jobs, test_jobs, exclude_tests, sanitize=False):
+    def __init__(self, root, folder, build_jobs, test_jobs, exclude_tests, sanitize=False,
+                 include_tests=None):
         self.root = root
         self.folder = folder
         self.tree = os.path.join(folder, "tree")
@@ -88,6 +89,7 @@ class Workspace:
         self.test_jobs = test_jobs
         self.exclude_tests = exclude_tests
         self.sanitize = sanitize
+        self.include_tests = include_tests
         self.test_seconds = {}
         self.recent_killers = []
         self.suite_seconds = 0.0
@@ -101,6 +103,9 @@ class Workspace:
         for name in files:
             source = os.path.join(self.root, name)
             target = os.path.join(self.tree, name)
+            if not os.path.isfile(source):
+                wanted.discard(name)  # gone from the real tree since the list was made
+                continue
             data = read(source)
             fingerprint.update(name.encode() + b"\0" + hashlib.sha256(data).digest())
             if not os.path.exists(target) or read(target) != data:
@@ -159,6 +164,8 @@ class Workspace:
             command.append("--stop-on-failure")
         if self.exclude_tests:
             command += ["-E", self.exclude_tests]
+        if self.include_tests:
+            command += ["-R", self.include_tests]
         return run(command, self.tree, timeout_seconds)
 
     def _baseline_file(self):
@@ -171,7 +178,8 @@ class Workspace:
                 saved = json.load(file)
         except (OSError, ValueError):
             return False
-        if saved.get("fingerprint") != self.fingerprint or saved.get("exclude") != self.exclude_tests:
+        if (saved.get("fingerprint") != self.fingerprint or saved.get("exclude") != self.exclude_tests
+                or saved.get("include") != self.include_tests):
             return False
         self.test_seconds = saved["tests"]
         self.suite_seconds = saved["suite_seconds"]
@@ -196,6 +204,7 @@ class Workspace:
                     self.test_seconds[parts[0]] = float(parts[2])
         with open(self._baseline_file(), "w") as file:
             json.dump({"fingerprint": self.fingerprint, "exclude": self.exclude_tests,
+                       "include": self.include_tests,
                        "suite_seconds": self.suite_seconds, "tests": self.test_seconds}, file)
         return True, output
 

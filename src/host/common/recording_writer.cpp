@@ -34,6 +34,11 @@ std::string parameterWord(std::string_view parameter) {
   return word;
 }
 
+std::string settingsFileLine(const std::optional<std::string>& content) {
+  return content ? "settings-file " + parameterWord(*content) + "\n"
+                 : std::string("no-settings-file\n");
+}
+
 std::string RecordingWriter::header(const MachineConfig& config, std::string_view note) {
   std::string text = std::string(RecordingFirstLine) + "\n";
   if (!note.empty()) text += "# " + std::string(note) + "\n";
@@ -71,4 +76,8 @@ std::string RecordingWriter::input(MachineTime time, const InputEvent& event) {
 
 std::string RecordingWriter::snapshot(MachineTime time, std::string_view name) {
   return at(time) + "snapshot " + std::string(name) + "\n";
+}
+
+std::string RecordingWriter::screenshot(MachineTime time, std::string_view name) {
+  return at(time) + "screenshot " + std::string(name) + "\n";
 }

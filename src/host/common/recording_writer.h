@@ -14,7 +14,7 @@
 //   buttons left
 //   key space
 //   keycode 2D00
-//   snapshot zarn0001
+//   screenshot zarn0001                         (F12 in the window)
 //
 // The writer makes the text only; a host puts it where it keeps it (a file flushed at every
 // input, a download from the page).
@@ -32,8 +32,11 @@ class RecordingWriter {
   std::string header(const MachineConfig& config, std::string_view note = {});
   // The lines for an input the machine took at time.
   std::string input(MachineTime time, const InputEvent& event);
-  // The line for a picture taken at time under name (see isSnapshotName).
+  // The line for a picture taken at time under name (see isSnapshotName): what zarn-sim's
+  // snapshot shows, the pointer drawn over the picture; or as the window's F12 saves it, the
+  // card's picture alone.
   std::string snapshot(MachineTime time, std::string_view name);
+  std::string screenshot(MachineTime time, std::string_view name);
 
  private:
   // An "at" line when time has moved on since the last line written.
@@ -44,5 +47,8 @@ class RecordingWriter {
 // A key as a recording writes it: by its name when the name gives exactly this key, else as
 // keycode with the BIOS's scan and ASCII codes.
 std::string keyLine(uint8_t ascii, uint8_t scan);
+// The line for the game's sound setting file as the game's folder held it at power-on
+// (settings-file WORD), or no-settings-file when there was none.
+std::string settingsFileLine(const std::optional<std::string>& content);
 // A parameter as an arg word: bytes that cannot stand in a word as \xNN.
 std::string parameterWord(std::string_view parameter);

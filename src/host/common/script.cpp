@@ -225,8 +225,10 @@ class Parser {
       return false;
     }
     if (given) {
-      fail("the PC's " + std::string(verb == "no-sound-card" ? "sound-port" : verb) +
-           " is given twice");
+      const std::string_view named = verb == "no-sound-card"      ? "sound-port"
+                                     : verb == "no-settings-file" ? "settings-file"
+                                                                  : verb;
+      fail("the PC's " + std::string(named) + " is given twice");
       return false;
     }
     return true;
@@ -267,11 +269,23 @@ class Parser {
     } else if (verb == "no-mouse") {
       if (!settingAllowed(verb, settings.noMouse)) return true;
       if (wordCount(words, 1, "no-mouse")) settings.noMouse = true;
+    } else if (verb == "settings-file" || verb == "no-settings-file") {
+      if (!settingAllowed(verb, settings.settingsFile.has_value())) return true;
+      if (verb == "no-settings-file") {
+        if (wordCount(words, 1, "no-settings-file"))
+          settings.settingsFile = ScriptSettings::SettingsFile{};
+        return true;
+      }
+      if (!wordCount(words, 2, "settings-file WORD")) return true;
+      auto content =
+          words[1] == "\"\"" ? std::optional<std::string>("") : unescaped(verb, words[1]);
+      if (content) settings.settingsFile = ScriptSettings::SettingsFile{*content};
     } else if (verb == "arg") {
       if (!settingAllowed(verb, false)) return true;
       if (!wordCount(words, 2, "arg WORD")) return true;
       // An empty parameter has no word of its own.
-      auto parameter = words[1] == "\"\"" ? std::optional<std::string>("") : unescaped(words[1]);
+      auto parameter =
+          words[1] == "\"\"" ? std::optional<std::string>("") : unescaped(verb, words[1]);
       if (!parameter) return true;
       if (!settings.parameters) settings.parameters.emplace();
       settings.parameters->push_back(*parameter);
@@ -282,7 +296,7 @@ class Parser {
   }
 
   // \xNN for a byte; any other character as itself.
-  std::optional<std::string> unescaped(std::string_view word) {
+  std::optional<std::string> unescaped(std::string_view verb, std::string_view word) {
     std::string out;
     for (size_t i = 0; i < word.size(); ++i) {
       if (word[i] != '\\') {
@@ -298,7 +312,8 @@ class Parser {
         value = value * 16 + digit;
       }
       if (!good) {
-        fail("arg " + shown(word) + ": a '\\' starts \\xNN, a byte in two hexadecimal digits");
+        fail(std::string(verb) + " " + shown(word) +
+             ": a '\\' starts \\xNN, a byte in two hexadecimal digits");
         return std::nullopt;
       }
       out += static_cast<char>(value);
@@ -417,8 +432,8 @@ class Parser {
       event.kind = ScriptEvent::Key;
       event.key = *code;
       add(event);
-    } else if (verb == "snapshot") {
-      if (!wordCount(words, 2, "snapshot NAME")) return;
+    } else if (verb == "snapshot" || verb == "screenshot") {
+      if (!wordCount(words, 2, verb == "snapshot" ? "snapshot NAME" : "screenshot NAME")) return;
       // The run's own files: its report and the screen at its end.
       if (words[1] == "report") {
         fail("the snapshot name 'report' is taken by report.txt");
@@ -436,11 +451,14 @@ class Parser {
       ScriptEvent event;
       event.kind = ScriptEvent::Snapshot;
       event.name = std::string(words[1]);
+      event.pointerDrawn = verb == "snapshot";
       add(event);
     } else {
       fail("unknown word " + shown(verb) +
-           " (wait, at, move, press, release, buttons, click, rightclick, key, keycode, snapshot;"
-           " before them clock, sound-port, no-sound-card, free-memory, no-mouse, arg)");
+           " (wait, at, move, press, release, buttons, click, rightclick, key, keycode, snapshot,"
+           " screenshot;"
+           " before them clock, sound-port, no-sound-card, free-memory, no-mouse, settings-file,"
+           " no-settings-file, arg)");
     }
   }
 

@@ -18,6 +18,8 @@
 //   snapshot NAME           the screen into NAME.png and NAME.vga or NAME.txt + NAME.cells
 //                           (NAME: see isSnapshotName; not "report" nor "final", the names
 //                           of the report and of the screen at the run's end)
+//   screenshot NAME         the same, but NAME.png without the pointer: the card's picture, as
+//                           the window's F12 saves it (a recording's F12)
 //
 // The PC the script runs on, in lines before its first event or wait (each at most once; zarn-
 // sim's options of the same names win over them):
@@ -25,6 +27,11 @@
 //   sound-port HEX          the sound card's base port, 210 to 280 | no-sound-card
 //   free-memory BYTES       conventional memory DOS has free, 0..655360
 //   no-mouse                no mouse driver
+//   settings-file WORD      the game's folder holds its sound setting (zarn.inst) with these
+//                           bytes (\xNN and "" as for arg) | no-settings-file: it holds none.
+//                           zarn-sim then runs the game in a folder of its own, OUT/game, with
+//                           the pictures and sounds copied in, so that the run starts as the
+//                           recorded one did and the data folder's own setting is left alone
 //   arg WORD                a parameter on the program's command line, repeatable, in order;
 //                           \xNN stands for a byte that cannot stand in a word (a blank, '#',
 //                           '\', '"'), and "" alone for an empty parameter
@@ -48,11 +55,12 @@ struct ScriptEvent {
   enum Kind : uint8_t { Move, Buttons, Key, Snapshot };
   MachineTime time{0};
   Kind kind = Move;
-  uint64_t line = 0;     // where it was written, counted from 1
-  int x = 0, y = 0;      // Move
-  uint16_t buttons = 0;  // Buttons: the whole mask after the event (1 left, 2 right)
-  BiosKey key;           // Key
-  std::string name;      // Snapshot
+  uint64_t line = 0;         // where it was written, counted from 1
+  int x = 0, y = 0;          // Move
+  uint16_t buttons = 0;      // Buttons: the whole mask after the event (1 left, 2 right)
+  BiosKey key;               // Key
+  std::string name;          // Snapshot
+  bool pointerDrawn = true;  // Snapshot: false for a screenshot
 };
 
 // What a script's lines ask of the PC; what they leave unset stays as the machine has it.
@@ -65,6 +73,10 @@ struct ScriptSettings {
   std::optional<uint32_t> freeMemory;
   bool noMouse = false;
   std::optional<std::vector<std::string>> parameters;  // from the first arg line on
+  struct SettingsFile {
+    std::optional<std::string> content;  // none: there is no such file
+  };
+  std::optional<SettingsFile> settingsFile;
 };
 
 // Sets in config what the lines ask for.

@@ -12,6 +12,8 @@ bool pressedAlone(const SDL_Keysym& key, SDL_Keycode sym) {
 }  // namespace
 
 void DesktopHost::add(const InputEvent& input) {
+  // A replay takes none of the player's input until the recording is over.
+  if (replaying_.load()) return;
   {
     std::lock_guard lock(mutex_);
     inputs_.add(input);
@@ -71,6 +73,11 @@ void DesktopHost::takeEvent(const SDL_Event& event) {
 
 void DesktopHost::keyDown(const SDL_KeyboardEvent& event) {
   const SDL_Keysym& key = event.keysym;
+  // Esc is the one key of the player's that a replay heeds: it ends the replay at once.
+  if (replaying_.load() && pressedAlone(key, SDLK_ESCAPE)) {
+    std::fprintf(stderr, "zarn: the replay was ended with Esc\n");
+    finish(0, {});
+  }
   // The host's own keys: the game never sees them.
   bool altEnter = (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT) != 0;
   if (altEnter || pressedAlone(key, SDLK_F11)) {
@@ -78,23 +85,13 @@ void DesktopHost::keyDown(const SDL_KeyboardEvent& event) {
     return;
   }
   if (pressedAlone(key, SDLK_F12)) {
-    if (event.repeat == 0) saveScreenshot();
+    // Taken by the program's thread at its next turn, at a machine time of the run.
+    if (event.repeat == 0) screenshotAsked_.store(true);
     return;
   }
   if (volumeKey(key)) return;
   pressedScan_ = pcScanCode(key.scancode);
   if (auto bios = biosKeyForPress(key)) add(InputEvent::key(bios->ascii, bios->scan));
-}
-
-void DesktopHost::saveScreenshot() {
-  std::string name = video_->saveScreenshot(picturesFolder_);
-  if (name.empty()) {
-    std::string where = picturesFolder_.empty() ? "here" : "in " + picturesFolder_.string();
-    std::fprintf(stderr, "zarn: could not save a screenshot %s\n", where.c_str());
-  } else {
-    std::printf("zarn: screenshot saved as %s\n", name.c_str());
-    std::fflush(stdout);
-  }
 }
 
 void DesktopHost::pointerAt(int windowX, int windowY) {

@@ -91,6 +91,8 @@ DesktopHost::DesktopHost(const DesktopSettings& settings)
   wakeEvent_ = SDL_RegisterEvents(1);
   if (wakeEvent_ == static_cast<Uint32>(-1)) wakeEvent_ = SDL_USEREVENT;
   if (const char* path = environmentSetting("ZARN_FRAME_LOG")) frameLog_ = std::fopen(path, "w");
+  if (const char* path = environmentSetting("ZARN_AUDIO_LOG")) audioLog_ = std::fopen(path, "w");
+  if (const char* path = environmentSetting("ZARN_FINAL_SCREEN")) finalScreenFile_ = path;
 }
 
 DesktopHost::~DesktopHost() {
@@ -142,6 +144,7 @@ void DesktopHost::waitUntil(MachineTime deadline) {
 
 MachineTime DesktopHost::idle(MachineTime now, MachineTime deadline) {
   if (deadline <= now) return now;
+  if (replay_) return replayIdleEnd(now, deadline);
   std::unique_lock lock(mutex_);
   MachineTime reached = now;
   while (inputs_.empty()) {
@@ -161,10 +164,16 @@ MachineTime DesktopHost::idle(MachineTime now, MachineTime deadline) {
 
 std::optional<InputEvent> DesktopHost::nextInput(MachineTime now) {
   inputAskedAt_ = now;
+  if (screenshotAsked_.exchange(false)) saveScreenshot(now);
+  if (replay_) return replayedInput(now);
   if (!inputWaiting_.load(std::memory_order_acquire)) return std::nullopt;
-  std::lock_guard lock(mutex_);
-  std::optional<InputEvent> input = inputs_.next(now);
-  inputWaiting_.store(!inputs_.empty(), std::memory_order_release);
+  std::optional<InputEvent> input;
+  {
+    std::lock_guard lock(mutex_);
+    input = inputs_.next(now);
+    inputWaiting_.store(!inputs_.empty(), std::memory_order_release);
+  }
+  if (input && recording_) recording_->input(now, *input);
   return input;
 }
 
@@ -187,13 +196,15 @@ void DesktopHost::presentFrame(MachineTime, const Frame& frame) {
   }
 }
 
-void DesktopHost::playAudioBlock(MachineTime, uint32_t rate, std::span<const uint8_t> samples) {
+void DesktopHost::playAudioBlock(MachineTime now, uint32_t rate, std::span<const uint8_t> samples) {
+  if (audioLog_ != nullptr) logAudioBlock(now, rate, samples);
   if (audio_) audio_->play(rate, samples);
 }
 
 void DesktopHost::programExit(uint8_t code, std::span<const uint8_t> textCells) {
   // A program that stops with an error leaves its reason on the text screen; the window goes,
   // so the terminal it was started from gets the text.
+  logFinalScreen(textCells);
   std::string report;
   if (code != 0 && textCells.size() == TextScreenColumns * TextScreenRows * 2)
     report = textScreenReport(textCells.data());

@@ -22,14 +22,19 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "host/common/input_queue.h"
 #include "host/common/wall_clock_pace.h"
 #include "host/desktop/desktop_audio.h"
 #include "host/desktop/desktop_settings.h"
 #include "host/desktop/desktop_video.h"
-#include "host/common/input_queue.h"
+#include "host/desktop/session_recording.h"
+#include "host/desktop/session_replay.h"
 #include "host/desktop/volume.h"
 #include "machine/host_interface.h"
+
+class Machine;
 
 class DesktopHost : public HostInterface {
  public:
@@ -39,6 +44,13 @@ class DesktopHost : public HostInterface {
   // Whether the window opened; otherwise problem() says what is missing.
   bool ready() const { return video_ && video_->opened(); }
   const std::string& problem() const { return problem_; }
+  // The machine whose pictures F12 saves: on the program's thread, at a machine time, so that
+  // a recording can name the moment and a replay make the same picture.
+  void attach(Machine& machine) { machine_ = &machine; }
+  // ZARN_RECORD: every input handed over and every F12 is written to the recording.
+  void recordTo(std::unique_ptr<SessionRecording> recording) { recording_ = std::move(recording); }
+  // ZARN_REPLAY: the recording's inputs instead of the player's until it is over.
+  void replayFrom(std::unique_ptr<SessionReplay> replay);
   // Starts the program on its thread and keeps the window until the program or the player
   // ends it; the process ends there.
   [[noreturn]] void run(const std::function<void()>& program);
@@ -62,7 +74,18 @@ class DesktopHost : public HostInterface {
   void keyDown(const SDL_KeyboardEvent& key);
   // Ctrl+Minus, Ctrl+Plus and Ctrl+M: the host's volume keys; false for any other key.
   bool volumeKey(const SDL_Keysym& key);
-  void saveScreenshot();
+  // --- the program's thread: recordings and pictures (desktop_recording.cpp) ----------------
+  // The picture at machine time now into a PNG: as F12 names it, or by the recording's name.
+  void saveScreenshot(MachineTime now, std::string_view recordedName = {},
+                      bool pointerDrawn = false);
+  // The recording's next input due by now; its snapshots on the way are taken.
+  std::optional<InputEvent> replayedInput(MachineTime now);
+  // Where the recording's next event, or its end, stops an idle.
+  MachineTime replayIdleEnd(MachineTime now, MachineTime deadline);
+  // The session's logs for comparing runs: ZARN_AUDIO_LOG and ZARN_FINAL_SCREEN.
+  void logAudioBlock(MachineTime now, uint32_t rate, std::span<const uint8_t> samples);
+  void logFinalScreen(std::span<const uint8_t> textCells);
+
   // Puts the plain title back once the volume has been shown long enough.
   void restoreTitleWhenDue();
   void pointerAt(int windowX, int windowY);
@@ -81,7 +104,9 @@ class DesktopHost : public HostInterface {
   std::mutex mutex_;
   std::condition_variable inputArrived_;
   InputQueue inputs_;
-  std::atomic<bool> inputWaiting_ = false;  // inputs_ is not empty: a look without the lock
+  std::atomic<bool> inputWaiting_ = false;     // inputs_ is not empty: a look without the lock
+  std::atomic<bool> screenshotAsked_ = false;  // F12: the program's thread takes it
+  std::atomic<bool> replaying_ = false;        // the player's input is not the game's yet
   Frame pendingFrame_;
   bool framePending_ = false;
   unsigned long long pendingSince_ = 0;
@@ -90,6 +115,11 @@ class DesktopHost : public HostInterface {
   std::string exitReport_;
 
   // The program's thread only.
+  Machine* machine_ = nullptr;
+  std::unique_ptr<SessionRecording> recording_;
+  std::unique_ptr<SessionReplay> replay_;
+  FILE* audioLog_ = nullptr;     // ZARN_AUDIO_LOG=path: a line for every block the card played
+  std::string finalScreenFile_;  // ZARN_FINAL_SCREEN=path: the text screen the program left
   Frame staging_;
   MachineTime inputAskedAt_{-1};  // when the machine last asked for input
 

@@ -1,15 +1,39 @@
 // zarn: the game in a window, with the mouse, the keyboard and sound, in real time.
 #include <cstdio>
+#include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/common/game_files.h"
 #include "host/common/program_start.h"
+#include "host/common/recording_writer.h"
+#include "host/common/script.h"
+#include "host/desktop/build_info.h"
 #include "host/desktop/command_line.h"
 #include "host/desktop/desktop_host.h"
 #include "host/desktop/desktop_settings.h"
 #include "host/desktop/game_folder.h"
+#include "host/desktop/local_clock.h"
 #include "host/desktop/player_settings.h"
+#include "host/desktop/session_recording.h"
+#include "host/desktop/session_replay.h"
 #include "machine/machine.h"
+
+namespace {
+// The game's sound setting decides its first screen: a recording keeps what it held. A file far
+// larger than a setting is no setting the game wrote; only its start is kept, short enough for
+// a line of the recording with every byte written as \xNN.
+std::optional<std::string> soundSetting() {
+  std::ifstream file(SoundSettingFileName, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::string held(MaxScriptLineBytes / 4 - 32, '\0');
+  file.read(held.data(), static_cast<std::streamsize>(held.size()));
+  held.resize(static_cast<size_t>(file.gcount()));
+  return held;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> parameters(argv + 1, argv + argc);
@@ -28,12 +52,51 @@ int main(int argc, char** argv) {
   // The game's command line is the game's: every other parameter goes to it.
   config.parameters = parameters;
   if (settings.soundBase) config.soundBase = settings.soundBase;
+  setClockToLocalTime(config);
+
+  // A replay runs on the machine its recording names, whatever this one's settings.
+  std::unique_ptr<SessionReplay> replay;
+  if (const char* file = environmentSetting("ZARN_REPLAY")) {
+    replay = std::make_unique<SessionReplay>();
+    std::string problem;
+    if (!replay->load(file, problem)) {
+      std::fprintf(stderr, "zarn: %s\n", problem.c_str());
+      return 2;
+    }
+    if (!parameters.empty() && replay->settings().parameters)
+      std::fprintf(stderr, "zarn: the game's parameters come from the recording %s\n", file);
+    replay->setUp(config);
+    const auto& recorded = replay->settings().settingsFile;
+    if (recorded && recorded->content != soundSetting())
+      std::fprintf(stderr,
+                   "zarn: the recording began with another zarn.inst than this folder's: the "
+                   "replay may go another way (zarn-sim replays it as recorded)\n");
+  }
+  std::unique_ptr<SessionRecording> recording;
+  if (const char* file = environmentSetting("ZARN_RECORD")) {
+    for (const std::string& parameter : config.parameters) {
+      if (parameterWord(parameter).size() + 4 > MaxScriptLineBytes) {
+        std::fprintf(stderr, "zarn: a parameter is too long for a recording's line\n");
+        return 2;
+      }
+    }
+    recording = std::make_unique<SessionRecording>();
+    std::string problem;
+    std::string note = std::string("made by zarn ") + ZarnVersion + " (build " + ZarnBuild + ")";
+    if (!recording->start(file, config, note, soundSetting(), problem)) {
+      std::fprintf(stderr, "zarn: %s\n", problem.c_str());
+      return 2;
+    }
+  }
 
   DesktopHost host(settings);
   if (!host.ready()) {
     std::fprintf(stderr, "zarn: %s\n", host.problem().c_str());
     return 2;
   }
+  host.recordTo(std::move(recording));
+  host.replayFrom(std::move(replay));
   Machine machine(config, host);
+  host.attach(machine);
   host.run([&machine] { startProgram(machine); });
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "host/common/game_files.h"
 #include "host/desktop/user_folders.h"
 
 struct GameFolder {
@@ -19,12 +20,6 @@ struct GameFolder {
   std::filesystem::path data;      // where the pictures and sounds are read from
   std::filesystem::path pictures;  // where screenshots go; empty: the current directory
   std::string warnings;            // for a note on standard error
-};
-
-// The pictures and sounds the game reads, by the names it opens them with.
-constexpr const char* GameFileNames[] = {
-    "zarn.pc1", "zarn.pc2", "zarn.pc3", "zarn.pc4", "zarn.pc5", "zarn.pc6", "zarn.pc7",
-    "zarn.vo1", "zarn.vo2", "zarn.vo3", "zarn.vo4", "zarn.vo5", "zarn.vo6",
 };
 
 // Whether folder holds any of the game's files (a link to one counts).

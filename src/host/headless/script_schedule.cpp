@@ -1,6 +1,7 @@
 #include "host/headless/script_schedule.h"
 
-void scheduleScript(VirtualHost& host, const Script& script, SnapshotAction snapshot) {
+void scheduleScript(VirtualHost& host, const Script& script, SnapshotAction snapshot,
+                    SnapshotAction screenshot) {
   for (const ScriptEvent& event : script.events) {
     switch (event.kind) {
       case ScriptEvent::Move:
@@ -13,7 +14,8 @@ void scheduleScript(VirtualHost& host, const Script& script, SnapshotAction snap
         host.at(event.time, InputEvent::key(event.key.ascii, event.key.scan));
         break;
       case ScriptEvent::Snapshot:
-        host.at(event.time, [snapshot, name = event.name] { snapshot(name); });
+        host.at(event.time, [take = event.pointerDrawn || !screenshot ? snapshot : screenshot,
+                             name = event.name] { take(name); });
         break;
     }
   }

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "host/common/game_files.h"
 #include "host/common/script.h"
 #include "host/headless/audio_track.h"
 #include "host/headless/headless_pc.h"
@@ -176,9 +177,12 @@ std::optional<int> runSession(HeadlessPc& pc, const Script& script, SimOutputs& 
       if (machine.portLog.entries.size() >= PortLogBatch) flushPorts(machine, outputs);
     };
   }
-  scheduleScript(pc.host(), script, [&](const std::string& name) {
-    errors.note(writeSnapshot(machine, outputs.outDir, name));
-  });
+  scheduleScript(
+      pc.host(), script,
+      [&](const std::string& name) { errors.note(writeSnapshot(machine, outputs.outDir, name)); },
+      [&](const std::string& name) {
+        errors.note(writeSnapshot(machine, outputs.outDir, name, false));
+      });
 
   pc.host().timeLimit = SimTimeLimit;
   std::optional<int> exitCode;
@@ -222,6 +226,32 @@ void writeOutputs(HeadlessPc& pc, std::optional<int> exitCode, SimOutputs& outpu
 }
 }  // namespace
 
+namespace {
+// A script that names the game's sound setting gets a game folder of its own: the pictures and
+// sounds of the data folder copied in, the setting as the script says. The run then starts as
+// the recorded one did, whatever setting the data folder holds, and leaves that one alone.
+std::string enterGameFolderOfItsOwn(const fs::path& folder,
+                                    const std::optional<std::string>& setting) {
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  fs::create_directories(folder, ec);
+  if (ec) return "cannot make the game's folder " + folder.string();
+  for (const char* name : GameFileNames) {
+    // A file the data folder lacks stays missing: the program says so, as it would.
+    if (!fs::is_regular_file(name, ec)) continue;
+    fs::copy_file(name, folder / name, ec);
+    if (ec) return "cannot copy " + std::string(name) + " into " + folder.string();
+  }
+  if (setting) {
+    std::string error = writeText(folder / SoundSettingFileName, *setting);
+    if (!error.empty()) return error;
+  }
+  fs::current_path(folder, ec);
+  if (ec) return "cannot enter the game's folder " + folder.string();
+  return {};
+}
+}  // namespace
+
 int runZarnSim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                const std::function<void()>& program) {
   int code = SimRan;
@@ -236,6 +266,14 @@ int runZarnSim(const std::vector<std::string>& args, std::ostream& out, std::ost
     fs::current_path(inputs->options.dataDir, ec);
     if (ec) {
       err << "zarn-sim: cannot enter the data folder " << inputs->options.dataDir.string() << "\n";
+      return SimBadInput;
+    }
+  }
+
+  if (const auto& file = inputs->script.settings.settingsFile) {
+    std::string problem = enterGameFolderOfItsOwn(outputs.outDir / SimGameFolder, file->content);
+    if (!problem.empty()) {
+      err << "zarn-sim: " << problem << "\n";
       return SimBadInput;
     }
   }

@@ -21,6 +21,9 @@ constexpr int SimRan = 0;  // the script ran (report.txt tells how the program e
 constexpr int SimFailed = 1;
 constexpr int SimBadInput = 2;  // a bad command line, script or screen file
 
+// The game's folder of a run whose script names the sound setting, in the out folder.
+constexpr const char* SimGameFolder = "game";
+
 // The longest run: the longest script, then time for the program to come to rest after it.
 constexpr MachineTime SimTimeLimit = MaxScriptTime + std::chrono::minutes(5);
 

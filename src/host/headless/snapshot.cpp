@@ -19,11 +19,11 @@ std::string writeBytes(const std::filesystem::path& file, const void* data, size
 }  // namespace
 
 std::string writeSnapshot(Machine& machine, const std::filesystem::path& folder,
-                          std::string_view name) {
+                          std::string_view name, bool pointerDrawn) {
   const std::string base(name);
   Frame frame = machine.renderFrame();
-  std::string error =
-      writePng(folder / (base + ".png"), frame.width, frame.height, framePixelsWithPointer(frame));
+  std::string error = writePng(folder / (base + ".png"), frame.width, frame.height,
+                               pointerDrawn ? framePixelsWithPointer(frame) : frame.pixels);
   if (!error.empty()) return error;
 
   if (machine.vga.textMode()) {

@@ -12,9 +12,10 @@
 
 class Machine;
 
-// Gives an error message, empty when every file was written.
+// Gives an error message, empty when every file was written. Without the pointer, NAME.png is
+// the card's picture alone, as the window's F12 saves it.
 std::string writeSnapshot(Machine& machine, const std::filesystem::path& folder,
-                          std::string_view name);
+                          std::string_view name, bool pointerDrawn = true);
 
 constexpr size_t VgaSnapshotBytes = 64000 + 768;
 constexpr size_t TextCellBytes = 4000;

@@ -11,6 +11,10 @@ void zarn_page_frame(const uint8_t* rgba, int width, int height, int pointerShow
 // The sound card started a block: count 8-bit unsigned mono samples at rate a second; an empty
 // block silences the output.
 void zarn_page_audio(uint32_t rate, const uint8_t* samples, int count);
+// A recording's snapshot: the picture (width x height RGBA) the card had at its moment.
+void zarn_page_snapshot(const char* name, const uint8_t* rgba, int width, int height);
+// The recording being replayed has no more input: the player's counts from now on.
+void zarn_page_replay_ended();
 // The program ended with code; report holds what it left on the text screen, as UTF-8 lines.
 void zarn_page_ended(int code, const char* report);
 }

@@ -13,6 +13,13 @@ mergeInto(LibraryManager.library, {
   zarn_page_audio: function (rate, samples, count) {
     Module['zarnPage'].audioBlock(rate, HEAPU8.slice(samples, samples + count));
   },
+  zarn_page_snapshot: function (name, rgba, width, height) {
+    var pixels = HEAPU8.slice(rgba, rgba + width * height * 4);
+    Module['zarnPage'].snapshot(UTF8ToString(name), pixels, width, height);
+  },
+  zarn_page_replay_ended: function () {
+    Module['zarnPage'].replayEnded();
+  },
   zarn_page_ended: function (code, report) {
     Module['zarnPage'].ended(code, UTF8ToString(report));
   },

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "host/common/frame_rgba.h"
-#include "host/common/pc_keys.h"
 #include "host/common/text_screen_text.h"
 #include "host/web/page_calls.h"
 #include "machine/machine.h"
@@ -21,10 +20,6 @@ constexpr MachineTime ClockLookInterval = milliseconds(1);
 // A program busy without a wait (a dissolve, the computer thinking) still lets the page draw
 // and take input at about the rate the browser paints.
 constexpr MachineTime TurnInterval = milliseconds(10);
-
-MachineTime wholeMillisecondFrom(MachineTime time) {
-  return std::chrono::ceil<milliseconds>(time);
-}
 
 double toMillis(MachineTime length) {
   return std::chrono::duration<double, std::milli>(length).count();
@@ -57,64 +52,84 @@ void WebHost::waitUntil(MachineTime deadline) {
 }
 
 MachineTime WebHost::nextReady() const {
-  return wholeMillisecondFrom(std::max(readyAt_, inputs_.heldUntil()));
+  MachineTime ready =
+      replaying() ? replay_[replayed_].time : std::max(readyAt_, inputs_.heldUntil());
+  return std::max(ready, lastAsked_ + MachineTime(1));
 }
 
 MachineTime WebHost::idle(MachineTime now, MachineTime deadline) {
   lastSeen_ = now;
   while (now < deadline) {
     MachineTime until = deadline;
-    if (!inputs_.empty()) {
+    bool waiting = replaying() || !inputs_.empty();
+    if (waiting) {
       MachineTime ready = nextReady();
       if (now >= ready) return now;
       until = std::min(until, ready);
     }
     // A machine that has fallen behind the wall clock (the page was busy) moves on at once.
     MachineTime wall = pace_.wallTime();
-    bool waitingForInput = inputs_.empty();
-    if (wall < until) {
-      // An idle program: the time need not be kept to the millisecond, the CPU is better off.
-      sleep(until - wall, waitingForInput);
-    }
+    // An idle program: the time need not be kept to the millisecond, the CPU is better off.
+    if (wall < until) sleep(until - wall, !waiting);
     // Woken by its timer, the idle has run its course (a timer is never more than a grain
     // early, and the next call catches up with that); woken by input, the loop goes on to the
     // moment the input is due.
-    if (!waitingForInput || inputs_.empty()) now = until;
+    if (waiting || inputs_.empty()) now = until;
   }
   return now;
 }
 
+std::optional<InputEvent> WebHost::nextReplayed(MachineTime now) {
+  while (replaying() && replay_[replayed_].time <= now) {
+    const ScriptEvent& event = replay_[replayed_++];
+    std::optional<InputEvent> input;
+    switch (event.kind) {
+      case ScriptEvent::Move:
+        input = InputEvent::pointer(event.x, event.y);
+        break;
+      case ScriptEvent::Buttons:
+        input = InputEvent::buttonMask(event.buttons);
+        break;
+      case ScriptEvent::Key:
+        input = InputEvent::key(event.key.ascii, event.key.scan);
+        break;
+      case ScriptEvent::Snapshot:
+        // The picture as the card has it at this moment, for the page to keep under the name.
+        if (machine_ != nullptr) {
+          Frame frame = machine_->renderFrame();
+          frame.pointerVisible = false;
+          std::vector<uint8_t> rgba = frameToRgba(frame);
+          zarn_page_snapshot(event.name.c_str(), rgba.data(), frame.width, frame.height);
+        }
+        // At the recording's own moment for it, so that a replay's recording is the same text.
+        recording_ += writer_.snapshot(event.time, event.name);
+        break;
+    }
+    if (!replaying()) zarn_page_replay_ended();
+    if (input) return input;
+  }
+  return std::nullopt;
+}
+
 std::optional<InputEvent> WebHost::nextInput(MachineTime now) {
   lastSeen_ = now;
-  if (inputs_.empty() || now < nextReady()) return std::nullopt;
-  // The moment a script gives it: the first call of the program from then on gets it.
-  MachineTime at = nextReady();
-  std::optional<InputEvent> event = inputs_.next(now);
-  if (!event) return std::nullopt;
-  switch (event->kind) {
-    case InputEvent::Key: {
-      std::optional<std::string> name = keyNameFor(BiosKey{event->ascii, event->scan});
-      record(at, name ? "key " + *name : "# a key a script has no word for");
-      break;
+  std::optional<InputEvent> event;
+  if (now >= nextReady()) {
+    if (replaying()) {
+      event = nextReplayed(now);
+    } else if (!inputs_.empty()) {
+      event = inputs_.next(now);
     }
-    case InputEvent::Pointer:
-      record(at, "move " + std::to_string(event->x) + " " + std::to_string(event->y));
-      break;
-    case InputEvent::Buttons:
-      for (auto [bit, name] : {std::pair{1, "left"}, std::pair{2, "right"}}) {
-        if ((event->buttons & bit) != (buttons_ & bit))
-          record(at, std::string((event->buttons & bit) ? "press " : "release ") + name);
-      }
-      buttons_ = event->buttons;
-      break;
   }
+  lastAsked_ = now;
+  if (event) recording_ += writer_.input(now, *event);
   return event;
 }
 
 void WebHost::add(const InputEvent& event) {
   // Due from the moment the page saw it: the machine time the program has reached, or the wall
   // clock's, whichever is later.
-  if (inputs_.empty()) readyAt_ = wholeMillisecondFrom(std::max(lastSeen_, pace_.wallTime()));
+  if (inputs_.empty()) readyAt_ = std::max(lastSeen_, pace_.wallTime());
   inputs_.add(event);
 }
 
@@ -130,17 +145,23 @@ void WebHost::buttonsAre(uint16_t mask) {
   add(InputEvent::buttonMask(mask));
 }
 
-void WebHost::record(MachineTime time, const std::string& line) {
-  if (time > scriptTime_) {
-    auto wait = std::chrono::duration_cast<milliseconds>(time - scriptTime_).count();
-    script_ += "wait " + std::to_string(wait) + "\n";
-    scriptTime_ = time;
-  }
-  script_ += line + "\n";
+void WebHost::begin(const MachineConfig& config) {
+  recording_ = writer_.header(config, "made by the Zarn page");
+}
+
+void WebHost::replay(std::vector<ScriptEvent> events) {
+  replay_ = std::move(events);
+  replayed_ = 0;
+}
+
+void WebHost::stopReplay() {
+  if (!replaying()) return;
+  replayed_ = replay_.size();
+  zarn_page_replay_ended();
 }
 
 void WebHost::pictureSaved(const std::string& name) {
-  record(wholeMillisecondFrom(std::max(lastSeen_, pace_.wallTime())), "snapshot " + name);
+  recording_ += writer_.snapshot(lastSeen_, name);
 }
 
 void WebHost::presentFrame(MachineTime, const Frame& frame) {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "host/common/input_queue.h"
+#include "host/common/recording_writer.h"
+#include "host/common/script.h"
 #include "host/common/wall_clock_pace.h"
 #include "machine/host_interface.h"
 
@@ -29,10 +31,17 @@ class WebHost : public HostInterface {
   const std::vector<uint8_t>& picture() const { return picture_; }
   int pictureWidth() const { return pictureWidth_; }
   int pictureHeight() const { return pictureHeight_; }
-  // The session so far as a zarn-sim script: every input at the machine time the program got
-  // it, and a snapshot wherever the player saved a picture. zarn-sim replays it on its own PC.
-  const std::string& sessionScript() const { return script_; }
-  // The player saved a picture now: the script takes a snapshot of that name here.
+  // The run starts on a PC set up so: the recording's first lines name it.
+  void begin(const MachineConfig& config);
+  // A recording's inputs, played in real time instead of the player's until its end.
+  void replay(std::vector<ScriptEvent> events);
+  bool replaying() const { return replayed_ < replay_.size(); }
+  // The player pressed Esc: the replay ends here and the player's input counts from now on.
+  void stopReplay();
+  // The session so far as a recording: every input at the machine time the program took it,
+  // and a snapshot wherever the player saved a picture. zarn-sim replays it on its own PC.
+  const std::string& recording() const { return recording_; }
+  // The player saved a picture now: the recording takes a snapshot of that name here.
   void pictureSaved(const std::string& name);
   // The text screen as UTF-8 lines while the display is in text mode; empty in mode 13h.
   std::string screenText() const;
@@ -49,12 +58,13 @@ class WebHost : public HostInterface {
 
  private:
   void add(const InputEvent& event);
-  // When the input waiting may be handed over: a whole millisecond, as a script counts, not
-  // before the page saw it, and not before a button change's hold is over.
+  // When the next input may be handed over: the replay's next event when it is at that time;
+  // the player's when the page saw it and a button change's hold is over. Always later than
+  // the machine last asked, so that the time it is handed over at places it in the run.
   MachineTime nextReady() const;
+  std::optional<InputEvent> nextReplayed(MachineTime now);
   // Hands the page its turn for about this long (zero: only what is waiting now).
   void sleep(MachineTime length, bool untilInput);
-  void record(MachineTime time, const std::string& line);
 
   WallClockPace pace_;
   MachineTime lastSeen_{0};  // the machine time of the program's last call here
@@ -65,7 +75,9 @@ class WebHost : public HostInterface {
   Machine* machine_ = nullptr;
   std::vector<uint8_t> shown_, picture_;
   int pictureWidth_ = 0, pictureHeight_ = 0;
-  std::string script_;
-  MachineTime scriptTime_{0};  // the script's last moment
-  uint16_t buttons_ = 0;       // the mask the program last got
+  MachineTime lastAsked_{-1};  // when the machine last asked for input
+  RecordingWriter writer_;
+  std::string recording_;
+  std::vector<ScriptEvent> replay_;
+  size_t replayed_ = 0;
 };

@@ -1,11 +1,17 @@
-// The game in a browser tab. The page (page/zarn.js) fetches the data files into the current
-// folder, puts the stored "zarn.inst" beside them, and calls main with the game's parameters.
+// The game in a browser tab. The page (page/page.js) fetches the data files into the current
+// folder, puts the stored "zarn.inst" beside them, and calls main with the game's parameters;
+// with a recording to replay it puts the recording in a file named by ZARN_REPLAY.
 #include <emscripten.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "host/common/program_start.h"
+#include "host/common/script.h"
+#include "host/web/page_calls.h"
 #include "host/web/web_host.h"
 #include "host/web/web_keys.h"
 #include "machine/machine.h"
@@ -20,16 +26,21 @@ EMSCRIPTEN_KEEPALIVE int zarn_key(const char* code, const char* typed, int modif
   if (page == nullptr) return 0;
   auto key = biosKeyFor(code, typed, static_cast<unsigned>(modifiers));
   if (!key) return 0;
+  // While a recording plays the player's keys do nothing, but Esc ends the replay at once.
+  if (page->replaying()) {
+    if (key->scan == 0x01) page->stopReplay();
+    return 1;
+  }
   page->keyPressed(key->ascii, key->scan);
   return 1;
 }
 
 EMSCRIPTEN_KEEPALIVE void zarn_pointer(int x, int y) {
-  if (page != nullptr) page->pointerAt(x, y);
+  if (page != nullptr && !page->replaying()) page->pointerAt(x, y);
 }
 
 EMSCRIPTEN_KEEPALIVE void zarn_buttons(int mask) {
-  if (page != nullptr) page->buttonsAre(static_cast<uint16_t>(mask & 3));
+  if (page != nullptr && !page->replaying()) page->buttonsAre(static_cast<uint16_t>(mask & 3));
 }
 
 // The picture as the card shows it (no pointer), RGBA; its size from the two calls after.
@@ -43,9 +54,9 @@ EMSCRIPTEN_KEEPALIVE int zarn_picture_height() {
   return page != nullptr ? page->pictureHeight() : 0;
 }
 
-// The session so far as a zarn-sim script.
-EMSCRIPTEN_KEEPALIVE const char* zarn_session_script() {
-  return page != nullptr ? page->sessionScript().c_str() : "";
+// The session so far as a recording.
+EMSCRIPTEN_KEEPALIVE const char* zarn_recording() {
+  return page != nullptr ? page->recording().c_str() : "";
 }
 
 // The player saved the picture under this name (without ".png").
@@ -67,6 +78,20 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     config.parameters.emplace_back(argv[i]);
   static WebHost host;
+  // A recording names the PC it was made on and holds the input; a bad one is not played.
+  Script recording;
+  if (const char* file = std::getenv("ZARN_REPLAY")) {
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    recording = parseScript(text, "the recording");
+    if (!recording.ok()) {
+      zarn_page_ended(2, recording.error.c_str());
+      return 2;
+    }
+    applyScriptSettings(recording.settings, config);
+  }
+  host.begin(config);
+  host.replay(std::move(recording.events));
   static Machine machine(config, host);
   host.attach(machine);
   page = &host;

@@ -22,6 +22,9 @@
   // ?setup, or any other word in the query, is a parameter on the game's command line.
   const query = new URLSearchParams(location.search);
   const gameParameters = [...query.keys()].filter((word) => word !== 'replay');
+  // ?replay=URL: a recording (a zarn-sim script) played instead of the player's input.
+  const replayAddress = query.get('replay');
+  const ReplayFile = '/replay/recording.zsim';
 
   // What a test or a curious player can read: window.zarnPage.
   const state = {
@@ -40,6 +43,8 @@
     runs: 0,
     pictureSaves: 0,
     audio: null,
+    replaying: false, // a recording is playing
+    snapshots: {}, // its snapshots by name, as PNG data addresses
   };
 
   // --- the monitor ------------------------------------------------------------------------------
@@ -186,10 +191,10 @@
     return (shown.rgba[at] << 16) | (shown.rgba[at + 1] << 8) | shown.rgba[at + 2];
   };
   state.fingerprint = () => lastFingerprint;
-  // The session so far as a zarn-sim script: its inputs at the machine times the program got
-  // them, and a snapshot wherever a picture was saved.
-  state.sessionScript = () =>
-    shownGame === null ? '' : shownGame.UTF8ToString(shownGame._zarn_session_script());
+  // The session so far as a recording (a zarn-sim script): its inputs at the machine times the
+  // program took them, and a snapshot wherever a picture was saved.
+  state.recording = () =>
+    shownGame === null ? '' : shownGame.UTF8ToString(shownGame._zarn_recording());
   // What the text screen says (UTF-8 lines); empty while a picture is shown.
   state.screenText = () => (shownGame === null ? '' : shownGame.UTF8ToString(shownGame._zarn_screen_text()));
 
@@ -376,7 +381,8 @@
       }
     },
     keep() {
-      if (this.game === null) return;
+      // A recording's setup choice is the recording's, not the player's.
+      if (this.game === null || replayAddress !== null) return;
       const stamp = this.stamp();
       if (stamp === null || stamp === this.seen) return;
       this.seen = stamp;
@@ -466,8 +472,19 @@
     audioBlock(rate, samples) {
       speaker.block(rate, samples);
     },
+    snapshot(name, rgba, width, height) {
+      const canvas = document.createElement('canvas');
+      canvas.width = width;
+      canvas.height = height;
+      canvas.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer), width, height), 0, 0);
+      state.snapshots[name] = canvas.toDataURL('image/png');
+    },
+    replayEnded() {
+      state.replaying = false;
+    },
     ended(code, report) {
       state.running = false;
+      state.replaying = false;
       state.exitCode = code;
       state.report = report;
       speaker.silence();
@@ -570,11 +587,11 @@
 
   document.getElementById('full').addEventListener('click', toggleFullScreen);
   document.getElementById('shot').addEventListener('click', savePicture);
-  // The session so far as a zarn-sim script: zarn-sim replays it to the same screens.
-  document.getElementById('session').addEventListener('click', () => {
-    const script = state.sessionScript();
-    if (script === '') return;
-    download(new Blob([script], { type: 'text/plain' }), 'zarn-session.zsim');
+  // The session so far as a recording: zarn-sim, the window and this page replay it.
+  document.getElementById('recording').addEventListener('click', () => {
+    const recording = state.recording();
+    if (recording === '') return;
+    download(new Blob([recording], { type: 'text/plain' }), 'zarn-recording.zsim');
   });
 
   // --- a run of the program ---------------------------------------------------------------------
@@ -586,12 +603,24 @@
     buttonsDown = 0;
     statusLine.textContent = 'Loading\u2026';
     let files;
+    let recording = null;
     try {
       files = await fetchDataFiles();
     } catch (error) {
       statusLine.textContent = `The game's files could not be loaded: ${error.message}`;
       console.error(`zarn: ${error.message}`);
       return;
+    }
+    if (replayAddress !== null) {
+      try {
+        const answer = await fetch(new URL(replayAddress, location.href));
+        if (!answer.ok) throw new Error(`${answer.status} ${answer.statusText}`);
+        recording = new Uint8Array(await answer.arrayBuffer());
+      } catch (error) {
+        statusLine.textContent = `The recording ${replayAddress} could not be loaded: ${error.message}`;
+        console.error(`zarn: the recording ${replayAddress} could not be loaded: ${error.message}`);
+        return;
+      }
     }
     state.runs += 1;
     state.running = true;
@@ -605,6 +634,13 @@
           game.FS.mkdir(GameFolder);
           for (const file of files) game.FS.writeFile(`${GameFolder}/${file.name}`, file.bytes);
           settings.put(game);
+          if (recording !== null) {
+            game.FS.mkdir('/replay');
+            game.FS.writeFile(ReplayFile, recording);
+            game.ENV.ZARN_REPLAY = ReplayFile;
+            state.replaying = true;
+            state.snapshots = {};
+          }
           game.FS.chdir(GameFolder);
           current = game;
           shownGame = game;
