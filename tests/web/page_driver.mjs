@@ -56,6 +56,7 @@ export class GamePage {
         fingerprint: s.fingerprint(),
         text: s.screenText(),
         recording: s.recording(),
+        machineMillis: s.machineMillis(),
         now: performance.now(),
       };
     });
@@ -79,9 +80,14 @@ export class GamePage {
     );
   }
 
-  // The picture has not changed for settleMs (the program waits for the player).
+  // The picture has not changed for settleMs of machine time (the program waits for the
+  // player). Machine time, not the page's clock: a page the browser starves of time has not
+  // settled, its machine has only stopped.
   static settled(state, settleMs = 400) {
-    return state.lastChangeAt !== null && state.now - state.lastChangeAt >= settleMs;
+    return (
+      state.lastChangeMachineMillis !== null &&
+      state.machineMillis - state.lastChangeMachineMillis >= settleMs
+    );
   }
 
   // The page point over the centre of picture pixel (x, y).

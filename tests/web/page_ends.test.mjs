@@ -1,7 +1,8 @@
 // The page's other roads to the program's end, in headless chromium: ?setup brings the setup
 // screen back over a stored setting and Esc there leaves with exit code 1; a picture the site
 // does not have ends the program with its message on the screen and in the console, and Play
-// again starts it once more.
+// again starts it once more; a sound that began before the first key plays on once the key
+// lets the page make sound; the Full screen button and F11.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -50,5 +51,31 @@ test('a missing picture: the message on the screen and in the console, and Play 
   await page.click('#again');
   state = await game.until('the second run to its end', (s) => s.runs === 2 && s.exitCode !== null);
   assert.equal(state.exitCode, 1);
+  await context.close();
+});
+
+test('the title sound, started before any key, plays on from the first key', async () => {
+  const { context, page, game } = await returningPlayer();
+  await page.goto(session.url);
+  let state = await game.until('the title sound started', (s) => s.audio.blocks >= 1);
+  assert.equal(state.audio.played, 0, 'no sound before a key');
+  // Shift is no key for the game, but it lets the page make sound.
+  await game.key('Shift');
+  state = await game.until('the sound running', (s) => s.audio.state === 'running');
+  state = await game.until('the title sound picked up', (s) => s.audio.played >= 1);
+  assert.equal(state.audio.blocks, 1, 'the title is still waiting: no other sound came');
+  await context.close();
+});
+
+test('the Full screen button and F11 switch the page to full screen and back', async () => {
+  const { context, page, game } = await returningPlayer();
+  await page.goto(session.url);
+  await game.until('the title', (s) => s.audio.blocks >= 1 && GamePage.settled(s));
+  const full = () => page.evaluate(() => document.fullscreenElement !== null);
+  await page.click('#full');
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  await game.key('F11');
+  await page.waitForFunction(() => document.fullscreenElement === null);
+  assert.equal(await full(), false);
   await context.close();
 });

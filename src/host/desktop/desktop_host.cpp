@@ -164,7 +164,9 @@ MachineTime DesktopHost::idle(MachineTime now, MachineTime deadline) {
 
 std::optional<InputEvent> DesktopHost::nextInput(MachineTime now) {
   inputAskedAt_ = now;
-  if (screenshotAsked_.exchange(false)) saveScreenshot(now);
+  // A plain look first: this runs at every call of the program.
+  if (screenshotAsked_.load(std::memory_order_relaxed) && screenshotAsked_.exchange(false))
+    saveScreenshot(now);
   if (replay_) return replayedInput(now);
   if (!inputWaiting_.load(std::memory_order_acquire)) return std::nullopt;
   std::optional<InputEvent> input;

@@ -6,8 +6,10 @@ extern "C" {
 // Gives the page its turn and comes back after about millis milliseconds; with wakeOnInput, as
 // soon as the player moves the mouse or presses a key. The program's stack waits meanwhile.
 void zarn_page_sleep(double millis, int wakeOnInput);
-// A frame to show: width x height RGBA bytes, with the driver's pointer drawn in when it shows.
-void zarn_page_frame(const uint8_t* rgba, int width, int height, int pointerShown);
+// A frame to show at machine time machineMillis: width x height RGBA bytes, with the driver's
+// pointer drawn in when it shows.
+void zarn_page_frame(double machineMillis, const uint8_t* rgba, int width, int height,
+                     int pointerShown);
 // The sound card started a block: count 8-bit unsigned mono samples at rate a second; an empty
 // block silences the output.
 void zarn_page_audio(uint32_t rate, const uint8_t* samples, int count);

@@ -6,9 +6,9 @@ mergeInto(LibraryManager.library, {
       Module['zarnPage'].sleep(millis, wakeOnInput !== 0, wakeUp);
     });
   },
-  zarn_page_frame: function (rgba, width, height, pointerShown) {
+  zarn_page_frame: function (machineMillis, rgba, width, height, pointerShown) {
     var pixels = HEAPU8.subarray(rgba, rgba + width * height * 4);
-    Module['zarnPage'].frame(pixels, width, height, pointerShown !== 0);
+    Module['zarnPage'].frame(machineMillis, pixels, width, height, pointerShown !== 0);
   },
   zarn_page_audio: function (rate, samples, count) {
     Module['zarnPage'].audioBlock(rate, HEAPU8.slice(samples, samples + count));

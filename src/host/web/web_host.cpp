@@ -164,7 +164,7 @@ void WebHost::pictureSaved(const std::string& name) {
   recording_ += writer_.snapshot(lastSeen_, name);
 }
 
-void WebHost::presentFrame(MachineTime, const Frame& frame) {
+void WebHost::presentFrame(MachineTime now, const Frame& frame) {
   if (frame.width <= 0 || frame.height <= 0) return;
   shown_ = frameToRgba(frame);
   // F12 saves the picture as the card shows it, without the driver's pointer.
@@ -173,7 +173,8 @@ void WebHost::presentFrame(MachineTime, const Frame& frame) {
   picture_ = frame.pointerVisible ? frameToRgba(card) : shown_;
   pictureWidth_ = frame.width;
   pictureHeight_ = frame.height;
-  zarn_page_frame(shown_.data(), frame.width, frame.height, frame.pointerVisible ? 1 : 0);
+  zarn_page_frame(toMillis(now), shown_.data(), frame.width, frame.height,
+                  frame.pointerVisible ? 1 : 0);
 }
 
 std::string WebHost::screenText() const {

@@ -6,6 +6,7 @@
 // only while the program has given it its turn. So every wait of the program is a real sleep in
 // which the page runs (the program's stack put aside meanwhile), and a program that keeps busy
 // without waiting gives the page a turn every few milliseconds all the same.
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,6 +44,10 @@ class WebHost : public HostInterface {
   const std::string& recording() const { return recording_; }
   // The player saved a picture now: the recording takes a snapshot of that name here.
   void pictureSaved(const std::string& name);
+  // The machine time of the program's last call, in milliseconds.
+  double machineMillis() const {
+    return std::chrono::duration<double, std::milli>(lastSeen_).count();
+  }
   // The text screen as UTF-8 lines while the display is in text mode; empty in mode 13h.
   std::string screenText() const;
 

@@ -64,6 +64,11 @@ EMSCRIPTEN_KEEPALIVE void zarn_picture_saved(const char* name) {
   if (page != nullptr) page->pictureSaved(name);
 }
 
+// How far the machine's clock has got, in milliseconds.
+EMSCRIPTEN_KEEPALIVE double zarn_machine_millis() {
+  return page != nullptr ? page->machineMillis() : 0;
+}
+
 // What the text screen says, as UTF-8 lines; empty while the display shows a picture.
 EMSCRIPTEN_KEEPALIVE const char* zarn_screen_text() {
   static std::string text;

@@ -36,7 +36,8 @@
     pointerShown: false, // whether the driver shows its pointer
     pointerFrames: 0, // frames that showed it, since this run began
     pictureChanges: 0, // how often the picture (without the pointer) changed
-    lastChangeAt: null, // when it last did
+    lastChangeAt: null, // when it last did, by the page's clock
+    lastChangeMachineMillis: null, // and by the machine's
     running: false,
     exitCode: null,
     report: null,
@@ -191,6 +192,8 @@
     return (shown.rgba[at] << 16) | (shown.rgba[at + 1] << 8) | shown.rgba[at + 2];
   };
   state.fingerprint = () => lastFingerprint;
+  // How far the machine's clock has got, in milliseconds.
+  state.machineMillis = () => (shownGame === null ? 0 : shownGame._zarn_machine_millis());
   // The session so far as a recording (a zarn-sim script): its inputs at the machine times the
   // program took them, and a snapshot wherever a picture was saved.
   state.recording = () =>
@@ -451,7 +454,7 @@
         turn.port2.postMessage(0);
       }
     },
-    frame(rgba, width, height, pointerShown) {
+    frame(machineMillis, rgba, width, height, pointerShown) {
       if (frameImage === null || frameImage.width !== width || frameImage.height !== height) {
         frameImage = new ImageData(width, height);
         requestAnimationFrame(layOut);
@@ -466,6 +469,7 @@
         lastFingerprint = fingerprint;
         state.pictureChanges += 1;
         state.lastChangeAt = performance.now();
+        state.lastChangeMachineMillis = machineMillis;
       }
       requestDraw();
     },
