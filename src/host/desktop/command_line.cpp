@@ -22,6 +22,8 @@ constexpr const char* Usage =
     "  ZARN_VOLUME=N          the sound's volume at start, 0 to 100\n"
     "  ZARN_DATA=DIR          the game's pictures and sounds, instead of the installed ones\n"
     "  BLASTER=A220           the sound card's port, from the A field\n"
+    "  ZARN_RECORD=FILE       record the game as it is played, to replay with zarn-sim\n"
+    "  ZARN_REPLAY=FILE       play a recording in the window (Esc ends it)\n"
     "\n"
     "Started in a folder that holds the game's files, the game runs there and keeps its\n"
     "setting (zarn.inst) and screenshots there. Otherwise it reads the installed files, keeps\n"
