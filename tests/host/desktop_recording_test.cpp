@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "host/common/script.h"
+#include "host/program_window.h"
 #include "host/virtual_x_server.h"
 #include "support/png_file.h"
 #include "support/required_tool.h"
@@ -106,6 +107,7 @@ class Window {
   }
 
   void start(const std::map<std::string, std::string>& environment, bool findWindow = true) {
+    fs::remove(folder_ / "frames.log");
     pid_ = fork();
     if (pid_ == 0) {
       if (chdir(folder_.c_str()) != 0) _exit(126);
@@ -117,6 +119,8 @@ class Window {
       setenv("SDL_VIDEODRIVER", "x11", 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       setenv("ZARN_SCALE", "2", 1);
+      // A line for each frame drawn: the window that stays is there once one is.
+      setenv("ZARN_FRAME_LOG", "frames.log", 1);
       unsetenv("ZARN_INTEGER_SCALE");
       unsetenv("BLASTER");
       unsetenv("ZARN_DATA");
@@ -129,14 +133,11 @@ class Window {
     }
     ASSERT_GT(pid_, 0);
     if (!findWindow) return;
-    id_ = shell(x("timeout 20 xdotool search --sync --name '^Zarn$'"));
-    id_ = id_.substr(0, id_.find('\n'));
-    ASSERT_FALSE(id_.empty()) << "no window titled Zarn";
+    id_ = shownWindow(x_.display(), pid_, folder_ / "frames.log", 90s);
+    ASSERT_FALSE(id_.empty()) << "no window titled Zarn showed a picture";
   }
 
-  std::string x(const std::string& command) const {
-    return "DISPLAY=" + x_.display() + " " + command;
-  }
+  std::string x(const std::string& command) const { return onDisplay(x_.display(), command); }
   // Picture pixel (px, py) in the 640 x 480 window: two window pixels across, 2.4 down.
   void clickAt(int px, int py) {
     shell(x("xdotool mousemove --window " + id_ + " " + std::to_string(px * 2 + 1) + " " +

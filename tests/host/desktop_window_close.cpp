@@ -4,9 +4,12 @@
 // Xlib's macros (None, Bool, Status) clash with GoogleTest's names: kept in a file of its own.
 #include <X11/Xlib.h>
 
+#include "host/x_error_trap.h"
+
 bool askWindowToClose(const std::string& display, unsigned long window) {
   ::Display* connection = XOpenDisplay(display.c_str());
   if (connection == nullptr) return false;
+  XErrorTrap trap;
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;
@@ -15,7 +18,8 @@ bool askWindowToClose(const std::string& display, unsigned long window) {
   event.xclient.data.l[0] = static_cast<long>(XInternAtom(connection, "WM_DELETE_WINDOW", False));
   event.xclient.data.l[1] = CurrentTime;
   bool sent = XSendEvent(connection, window, False, NoEventMask, &event) != 0;
-  XFlush(connection);
+  // A window that has gone is refused, not sent to.
+  sent = !trap.refused(connection) && sent;
   XCloseDisplay(connection);
   return sent;
 }

@@ -23,6 +23,7 @@
 
 #include "host/desktop/picture_placement.h"
 #include "host/desktop_window_close.h"
+#include "host/program_window.h"
 #include "host/virtual_x_server.h"
 #include "host/window_hints.h"
 #include "sessions/session_fixture.h"
@@ -154,6 +155,8 @@ class DesktopWindowTest : public ::testing::Test {
   }
 
   void start(const char* integerScale = nullptr, bool withWindow = true) {
+    // The frame log of a run before would say a picture is shown before this run has one.
+    fs::remove(folder_ / "frames.log");
     pid_ = fork();
     if (pid_ == 0) {
       if (chdir(folder_.c_str()) != 0) _exit(126);
@@ -187,14 +190,13 @@ class DesktopWindowTest : public ::testing::Test {
     }
     ASSERT_GT(pid_, 0);
     if (!withWindow) return;
-    window_ = run(x("timeout " + std::to_string(Deadline.count()) +
-                    " xdotool search --sync --name '^Zarn$'"));
-    ASSERT_FALSE(window_.empty()) << "no window titled Zarn";
-    window_ = window_.substr(0, window_.find('\n'));
+    window_ = shownWindow(xvfb_->display(), pid_, folder_ / "frames.log", Deadline);
+    ASSERT_FALSE(window_.empty()) << "no window titled Zarn showed a picture: "
+                                  << fileText("stderr.txt");
   }
 
-  std::string x(const std::string& command) const {
-    return "DISPLAY=" + xvfb_->display() + " " + command;
+  std::string x(const std::string& command, std::chrono::seconds within = ToolDeadline) const {
+    return onDisplay(xvfb_->display(), command, within);
   }
   void moveTo(int windowX, int windowY) {
     run(x("xdotool mousemove --window " + window_ + " " + std::to_string(windowX) + " " +
@@ -536,8 +538,7 @@ TEST_F(DesktopWindowTest, VolumeKeysShowTheVolumeInTheTitleForAMoment) {
   // Keys pressed before the window is all set up may be lost: first the title.
   ASSERT_TRUE(waitForPicture(title)) << "the title never came";
   auto titled = [&](const std::string& name) {
-    return run(x("timeout " + std::to_string(Deadline.count()) +
-                 " xdotool search --sync --name '^" + name + "$'")) == window_;
+    return run(x("xdotool search --sync --name '^" + name + "$'", Deadline)) == window_;
   };
   key("ctrl+minus");
   EXPECT_TRUE(titled("Zarn - volume 90%"));

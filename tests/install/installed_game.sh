@@ -50,12 +50,23 @@ for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -1 "$work/display")"
 
 # start FOLDER NAME: the installed game in FOLDER, a 640 x 480 window (2 x 2.4 pixels a dot).
+# Its window is the one it has once a frame is drawn: a renderer that needs OpenGL closes the
+# first window titled Zarn and opens another, and the window of the start before may still be on
+# the server for a moment: only this process's own counts.
 start() {
   (cd "$1" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ZARN_SCALE=2 \
-    "$prefix/bin/zarn" >"$work/$2.out" 2>"$work/$2.err") &
+    ZARN_FRAME_LOG="$work/$2.frames" "$prefix/bin/zarn" >"$work/$2.out" 2>"$work/$2.err") &
   zarn_pid=$!
-  window=$(timeout 20 xdotool search --sync --name '^Zarn$' | head -1) || true
-  [ -n "$window" ] || fail "$2: no window titled Zarn"
+  window=""
+  local end=$((SECONDS + 90))
+  while [ -z "$window" ] && [ $SECONDS -lt $end ] && kill -0 "$zarn_pid" 2>/dev/null; do
+    if [ -s "$work/$2.frames" ]; then
+      window=$(timeout -k 5 30 xdotool search --all --onlyvisible --pid "$zarn_pid" \
+        --name '^Zarn$' | head -1) || true
+    fi
+    [ -n "$window" ] || sleep 0.05
+  done
+  [ -n "$window" ] || fail "$2: no window titled Zarn showed a picture"
 }
 stop() {
   kill "$zarn_pid"

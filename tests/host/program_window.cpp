@@ -1,0 +1,52 @@
+#ifdef ZARN_DESKTOP_PROGRAM
+#include "host/program_window.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <thread>
+
+namespace {
+std::string output(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr)
+      text += buffer;
+    pclose(pipe);
+  }
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+    text.pop_back();
+  return text;
+}
+
+// Whether the program has not ended; it is left for its starter to collect.
+bool running(pid_t program) {
+  siginfo_t info{};
+  return program > 0 &&
+         waitid(P_PID, static_cast<id_t>(program), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == 0;
+}
+}  // namespace
+
+std::string onDisplay(const std::string& display, const std::string& command,
+                      std::chrono::seconds within) {
+  return "DISPLAY=" + display + " timeout -k 5 " + std::to_string(within.count()) + " " + command;
+}
+
+std::string shownWindow(const std::string& display, pid_t program,
+                        const std::filesystem::path& frameLog, std::chrono::seconds within) {
+  const auto end = std::chrono::steady_clock::now() + within;
+  while (std::chrono::steady_clock::now() < end && running(program)) {
+    std::error_code error;
+    if (std::filesystem::file_size(frameLog, error) > 0 && !error) {
+      std::string found =
+          output(onDisplay(display, "xdotool search --all --onlyvisible --pid " +
+                                        std::to_string(program) + " --name '^Zarn$'"));
+      if (!found.empty() && found.find('\n') == std::string::npos) return found;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return {};
+}
+#endif

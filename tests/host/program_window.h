@@ -1,0 +1,23 @@
+#pragma once
+// The window a desktop program started by a test keeps, as the test finds it on its X server.
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+// How long one run of an X tool may take before it is cut off: ImageMagick's import, asked for a
+// window that has gone, waits for a click to choose another, and would wait for ever.
+constexpr std::chrono::seconds ToolDeadline{30};
+
+// The command with the display set, cut off when it runs longer than it may.
+std::string onDisplay(const std::string& display, const std::string& command,
+                      std::chrono::seconds within = ToolDeadline);
+
+// The id of the program's window titled Zarn once the program has drawn a frame (a line in its
+// ZARN_FRAME_LOG); empty if the program ends first or the time runs out. The first window titled
+// Zarn is not always the one: a renderer that needs OpenGL closes it and opens another, so only
+// a window mapped after a frame was drawn stays. A window of a run before may still be on the
+// server for a moment after its process has ended: only this process's own counts.
+std::string shownWindow(const std::string& display, pid_t program,
+                        const std::filesystem::path& frameLog, std::chrono::seconds within);
