@@ -2,8 +2,10 @@
 
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -65,10 +67,23 @@ SimSession runSimScript(const fs::path& script, const SimSetup& setup) {
   for (const std::string& option : setup.options)
     command += " " + quoted(option);
   command += " " + quoted(fs::absolute(script).string());
-  command += " 2> " + quoted((session.folder / "messages.txt").string());
-  int status = std::system(command.c_str());
+  // Standard error through a pipe, not into a file of the run's folder: when something outside
+  // the test removes the folder while zarn-sim runs, zarn-sim fails to write its outputs and says
+  // so, and that message must not go with the folder. Its standard output goes to ours.
+  command += " 3>&1 1>&2 2>&3 3>&-";
+  int status = -1;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char chunk[4096];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
+      session.messages.append(chunk, got);
+    status = pclose(pipe);
+  }
   session.exitCode = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  session.messages = readFile(session.folder / "messages.txt");
+  std::error_code ec;
+  if (!fs::is_directory(session.folder.path(), ec))
+    session.messages += "(the run's folder " + session.folder.path().string() +
+                        " was removed while zarn-sim ran, by something outside this test)\n";
   session.report = parseReport(readFile(session.outDir() / "report.txt"));
   return session;
 }
