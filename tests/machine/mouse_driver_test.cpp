@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/headless/headless_pc.h"
+#include "support/video_bios.h"
 
 namespace {
 class MouseDriverTest : public ::testing::Test {
@@ -74,6 +75,28 @@ TEST_F(MouseDriverTest, ResetCentresThePointer) {
   CpuRegisters r = call(3);
   EXPECT_EQ(r.cx, 320);
   EXPECT_EQ(r.dx, 100);
+}
+
+TEST_F(MouseDriverTest, FramePutsThePointerWhereTheDriverHasIt) {
+  // The host draws the pointer on the frame: at the driver's pixel in mode 13h, scaled to the
+  // 720 x 400 picture of the text screen, corner to corner.
+  struct Case {
+    uint16_t mode;
+    int x, y;
+    int frameX, frameY;
+  };
+  for (Case c :
+       {Case{0x13, 0, 0, 0, 0}, Case{0x13, 319, 199, 319, 199}, Case{0x13, 160, 100, 160, 100},
+        Case{0x03, 0, 0, 0, 0}, Case{0x03, 319, 199, 717, 398}, Case{0x03, 160, 100, 360, 200}}) {
+    videoBios(m, c.mode);
+    call(0);
+    call(1);
+    m.pointerMoved(c.x, c.y);
+    const Frame frame = m.renderFrame();
+    EXPECT_TRUE(frame.pointerVisible);
+    EXPECT_EQ(frame.pointerX, c.frameX) << "mode " << c.mode << " x " << c.x;
+    EXPECT_EQ(frame.pointerY, c.frameY) << "mode " << c.mode << " y " << c.y;
+  }
 }
 
 TEST(MouseDriverAbsent, ResetLeavesAxZeroAndNothingAnswers) {
