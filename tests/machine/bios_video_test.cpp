@@ -45,6 +45,7 @@ TEST_F(BiosVideo, CursorShapeReadsBackAndSwitchesTheCursorOff) {
   video(0x0200, 0, 0, 0x0000);
   Frame off = m.renderFrame();
   EXPECT_EQ(dot(off, 0, 0, 0, 13), 0u) << "cursor switched off";
+  EXPECT_EQ(dot(off, 0, 0, 0, 0), 0u) << "switched off, though its start and end lines are 0";
   video(0x0100, 0, 0x000F);  // a block cursor
   Frame block = m.renderFrame();
   EXPECT_EQ(dot(block, 0, 0, 0, 0), 0xAAAAAAu);

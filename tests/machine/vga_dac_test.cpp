@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/headless/headless_pc.h"
+#include "support/video_bios.h"
 
 namespace {
 class VgaDac : public ::testing::Test {
@@ -95,5 +96,32 @@ TEST_F(VgaDac, ReadingAndWritingKeepSeparateIndexes) {
   EXPECT_EQ(m.in(0x3C9), 1);
   EXPECT_EQ(m.in(0x3C9), 2) << "the read index went on to 11 regardless of the writes";
   EXPECT_EQ(entry(20), (std::array<uint8_t, 3>{5, 6, 7}));
+}
+TEST_F(VgaDac, EveryEntryColoursItsPixelsInMode13h) {
+  // Entry 0 too: the cleared screen and the fades' black are index 0 through the DAC like any
+  // other. The six bits widen to eight with 63 as full brightness.
+  videoBios(m, 0x0013);
+  struct Case {
+    uint8_t index, r, g, b;
+    uint32_t rgb;
+  };
+  const Case cases[] = {{0, 63, 0, 32, 0xFF0082},
+                        {1, 0, 63, 1, 0x00FF04},
+                        {128, 32, 31, 62, 0x827DFB},
+                        {255, 1, 2, 63, 0x0408FF}};
+  uint32_t offset = 100;
+  for (Case c : cases) {
+    writeEntry(c.index, c.r, c.g, c.b);
+    m.write(0xA0000 + offset, c.index);
+    offset += 321;
+  }
+  const Frame frame = m.renderFrame();
+  ASSERT_FALSE(frame.textMode);
+  offset = 100;
+  for (Case c : cases) {
+    EXPECT_EQ(frame.pixels[offset], c.rgb) << "entry " << int(c.index);
+    offset += 321;
+  }
+  EXPECT_EQ(frame.pixels[0], 0xFF0082u) << "the cleared screen shows entry 0";
 }
 }  // namespace
