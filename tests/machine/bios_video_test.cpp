@@ -105,17 +105,28 @@ TEST_F(BiosVideo, TheSixteenTextColoursAfterAModeSet) {
 }
 
 TEST_F(BiosVideo, LineDrawingCharactersFillTheNinthDot) {
+  // C0h to DFh repeat their eighth dot in the ninth; the others leave it background, even
+  // where their eighth dot is lit (B2h, the dark shade; no glyph above DFh reaches it).
+  struct Case {
+    uint8_t character;
+    bool joins;
+  };
+  const Case cases[] = {{0xC0, true}, {0xC4, true}, {0xDF, true}, {0xB2, false}};
   clearScreen();
-  m.write(0xB8000, 0xC4);  // horizontal line
-  m.write(0xB8002, 0xB3);  // vertical line, outside C0h-DFh
+  for (int column = 0; column < int(std::size(cases)); ++column)
+    m.write(0xB8000 + 2 * column, cases[column].character);
   Frame f = m.renderFrame();
-  int lit = -1;
-  for (int line = 0; line < 16; ++line)
-    if (dot(f, 0, 0, 0, line) != 0) lit = line;
-  ASSERT_GE(lit, 0);
-  EXPECT_EQ(dot(f, 0, 0, 8, lit), 0xAAAAAAu);
-  for (int line = 0; line < 16; ++line)
-    EXPECT_EQ(dot(f, 1, 0, 8, line), 0u);
+  for (int column = 0; column < int(std::size(cases)); ++column) {
+    const Case c = cases[column];
+    int eighthLit = 0;
+    for (int line = 0; line < 16; ++line) {
+      const uint32_t eighth = dot(f, column, 0, 7, line);
+      eighthLit += eighth != 0;
+      EXPECT_EQ(dot(f, column, 0, 8, line), c.joins ? eighth : 0u)
+          << std::hex << int(c.character) << " line " << std::dec << line;
+    }
+    EXPECT_GT(eighthLit, 0) << std::hex << int(c.character) << ": no eighth dot to repeat";
+  }
 }
 
 TEST_F(BiosVideo, BlinkBitGivesEightBackgroundsOnly) {
