@@ -39,19 +39,6 @@ constexpr int Points[25][2] = {
     {145, 64},  {112, 99},  {181, 99},  {147, 134},
 };
 
-std::string shell(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr)
-      output += buffer;
-    pclose(pipe);
-  }
-  while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
-    output.pop_back();
-  return output;
-}
-
 // Waits for a state with a generous deadline; the machine may be loaded.
 bool waitFor(std::chrono::seconds within, const std::function<bool()>& reached) {
   auto end = std::chrono::steady_clock::now() + within;
@@ -140,14 +127,14 @@ class Window {
   std::string x(const std::string& command) const { return onDisplay(x_.display(), command); }
   // Picture pixel (px, py) in the 640 x 480 window: two window pixels across, 2.4 down.
   void clickAt(int px, int py) {
-    shell(x("xdotool mousemove --window " + id_ + " " + std::to_string(px * 2 + 1) + " " +
-            std::to_string(py * 12 / 5 + 1) + " click --window " + id_ + " 1"));
+    toolAnswer(x("xdotool mousemove --window " + id_ + " " + std::to_string(px * 2 + 1) + " " +
+                 std::to_string(py * 12 / 5 + 1) + " click --window " + id_ + " 1"));
   }
-  void key(const std::string& name) { shell(x("xdotool key --window " + id_ + " " + name)); }
+  void key(const std::string& name) { toolAnswer(x("xdotool key --window " + id_ + " " + name)); }
 
   std::optional<PngPicture> shot() {
     fs::path path = folder_ / "window-shot.png";
-    shell(x("import -window " + id_ + " png:" + path.string() + " 2>/dev/null"));
+    toolAnswer(x("import -window " + id_ + " png:" + path.string() + " 2>/dev/null"));
     PngPicture picture = readPng(path);
     fs::remove(path);
     if (!picture.ok()) return std::nullopt;

@@ -65,19 +65,6 @@ Picture headlessPicture(Stage stage) {
   return picture;
 }
 
-std::string run(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr)
-      output += buffer;
-    pclose(pipe);
-  }
-  while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
-    output.pop_back();
-  return output;
-}
-
 struct Shot {
   int width = 0, height = 0;
   std::vector<uint8_t> rgb;
@@ -199,15 +186,17 @@ class DesktopWindowTest : public ::testing::Test {
     return onDisplay(xvfb_->display(), command, within);
   }
   void moveTo(int windowX, int windowY) {
-    run(x("xdotool mousemove --window " + window_ + " " + std::to_string(windowX) + " " +
-          std::to_string(windowY)));
+    toolAnswer(x("xdotool mousemove --window " + window_ + " " + std::to_string(windowX) + " " +
+                 std::to_string(windowY)));
   }
-  void click() { run(x("xdotool click --window " + window_ + " 1")); }
-  void key(const std::string& name) { run(x("xdotool key --window " + window_ + " " + name)); }
+  void click() { toolAnswer(x("xdotool click --window " + window_ + " 1")); }
+  void key(const std::string& name) {
+    toolAnswer(x("xdotool key --window " + window_ + " " + name));
+  }
 
   std::optional<Shot> shot() {
     std::string path = (folder_ / "window.png").string();
-    run(x("import -window " + window_ + " png:" + path + " 2>/dev/null"));
+    toolAnswer(x("import -window " + window_ + " png:" + path + " 2>/dev/null"));
     auto taken = readPng(path);
     fs::remove(path);
     return taken;
@@ -444,7 +433,7 @@ TEST_F(DesktopWindowTest, AResizedWindowKeepsThePictureAt43AndThePointerOnIt) {
   if (HasFatalFailure()) return;
   ASSERT_TRUE(waitForPicture(title)) << "the title never came";
   // At the screen's corner first: the grab takes only what is on the screen.
-  run(x("xdotool windowmove " + window_ + " 0 0 windowsize " + window_ + " 1000 700"));
+  toolAnswer(x("xdotool windowmove " + window_ + " 0 0 windowsize " + window_ + " 1000 700"));
   // Whole multiples only: twice 320 x 240, centred, black all round. The program has taken the
   // new size once the title is drawn there.
   const Area area{180, 110, 640, 480};
@@ -538,7 +527,7 @@ TEST_F(DesktopWindowTest, VolumeKeysShowTheVolumeInTheTitleForAMoment) {
   // Keys pressed before the window is all set up may be lost: first the title.
   ASSERT_TRUE(waitForPicture(title)) << "the title never came";
   auto titled = [&](const std::string& name) {
-    return run(x("xdotool search --sync --name '^" + name + "$'", Deadline)) == window_;
+    return toolAnswer(x("xdotool search --sync --name '^" + name + "$'", Deadline)) == window_;
   };
   key("ctrl+minus");
   EXPECT_TRUE(titled("Zarn - volume 90%"));
@@ -567,7 +556,7 @@ TEST_F(DesktopWindowTest, TheWindowOpensAsItWasLeftUnlessZarnScaleSaysOtherwise)
   start();
   if (HasFatalFailure()) return;
   ASSERT_TRUE(waitForPicture(title)) << "the title never came";
-  run(x("xdotool windowsize " + window_ + " 700 500"));
+  toolAnswer(x("xdotool windowsize " + window_ + " 700 500"));
   ASSERT_TRUE(titleAt(700, 500)) << "the window did not show the title at its new size";
   ASSERT_TRUE(askWindowToClose(xvfb_->display(), std::stoul(window_)));
   ASSERT_TRUE(exitCode(Deadline));

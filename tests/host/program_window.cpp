@@ -7,18 +7,6 @@
 #include <thread>
 
 namespace {
-std::string output(const std::string& command) {
-  std::string text;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr)
-      text += buffer;
-    pclose(pipe);
-  }
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-    text.pop_back();
-  return text;
-}
 
 // Whether the program has not ended; it is left for its starter to collect.
 bool running(pid_t program) {
@@ -28,6 +16,19 @@ bool running(pid_t program) {
          info.si_pid == 0;
 }
 }  // namespace
+
+std::string toolAnswer(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr)
+      output += buffer;
+    pclose(pipe);
+  }
+  while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
+    output.pop_back();
+  return output;
+}
 
 std::string onDisplay(const std::string& display, const std::string& command,
                       std::chrono::seconds within) {
@@ -41,8 +42,8 @@ std::string shownWindow(const std::string& display, pid_t program,
     std::error_code error;
     if (std::filesystem::file_size(frameLog, error) > 0 && !error) {
       std::string found =
-          output(onDisplay(display, "xdotool search --all --onlyvisible --pid " +
-                                        std::to_string(program) + " --name '^Zarn$'"));
+          toolAnswer(onDisplay(display, "xdotool search --all --onlyvisible --pid " +
+                                            std::to_string(program) + " --name '^Zarn$'"));
       if (!found.empty() && found.find('\n') == std::string::npos) return found;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -10,6 +10,9 @@
 // window that has gone, waits for a click to choose another, and would wait for ever.
 constexpr std::chrono::seconds ToolDeadline{30};
 
+// What a command printed, without the line end and blanks it ends with (an X tool's answer).
+std::string toolAnswer(const std::string& command);
+
 // The command with the display set, cut off when it runs longer than it may.
 std::string onDisplay(const std::string& display, const std::string& command,
                       std::chrono::seconds within = ToolDeadline);

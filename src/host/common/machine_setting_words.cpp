@@ -53,11 +53,10 @@ std::string clockWord(const ClockReading& clock) {
   return text;
 }
 
-std::optional<uint16_t> soundPortNamed(std::string_view word) {
+std::optional<uint32_t> hexNamed(std::string_view word, size_t mostDigits) {
   if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X'))
-    word = word.substr(2);
-  if (!word.empty() && (word.back() == 'h' || word.back() == 'H')) word.remove_suffix(1);
-  if (word.empty() || word.size() > 4) return std::nullopt;
+    word.remove_prefix(2);
+  if (word.empty() || word.size() > mostDigits) return std::nullopt;
   uint32_t value = 0;
   for (char c : word) {
     int digit = c >= '0' && c <= '9'   ? c - '0'
@@ -67,8 +66,15 @@ std::optional<uint16_t> soundPortNamed(std::string_view word) {
     if (digit < 0) return std::nullopt;
     value = value * 16 + static_cast<uint32_t>(digit);
   }
-  if (!SoundCard::fitsAt(static_cast<uint16_t>(value))) return std::nullopt;
-  return static_cast<uint16_t>(value);
+  return value;
+}
+
+std::optional<uint16_t> soundPortNamed(std::string_view word) {
+  // "220h", as a card's manual wrote it.
+  if (!word.empty() && (word.back() == 'h' || word.back() == 'H')) word.remove_suffix(1);
+  auto value = hexNamed(word, 4);
+  if (!value || !SoundCard::fitsAt(static_cast<uint16_t>(*value))) return std::nullopt;
+  return static_cast<uint16_t>(*value);
 }
 
 std::string soundPortWord(uint16_t port) {

@@ -16,6 +16,8 @@ std::optional<ClockReading> clockNamed(std::string_view word);
 // Always "HH:MM:SS.cc".
 std::string clockWord(const ClockReading& clock);
 
+// Hexadecimal ("1E", "0x1e"), at most mostDigits digits after an optional "0x".
+std::optional<uint32_t> hexNamed(std::string_view word, size_t mostDigits);
 // A card's base port in hexadecimal ("220", "0x220", "220h"), where a card can sit.
 std::optional<uint16_t> soundPortNamed(std::string_view word);
 // "220".

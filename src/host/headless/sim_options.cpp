@@ -24,19 +24,9 @@ const char* const SimUsage =
 namespace {
 // A text attribute in two hexadecimal digits at most ("1E", "0x1e"): background x 16 + foreground.
 std::optional<uint8_t> textAttributeNamed(std::string_view word) {
-  if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X'))
-    word.remove_prefix(2);
-  if (word.empty() || word.size() > 2) return std::nullopt;
-  unsigned value = 0;
-  for (char c : word) {
-    int digit = c >= '0' && c <= '9'   ? c - '0'
-                : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                       : -1;
-    if (digit < 0) return std::nullopt;
-    value = value * 16 + static_cast<unsigned>(digit);
-  }
-  return static_cast<uint8_t>(value);
+  auto value = hexNamed(word, 2);
+  if (!value) return std::nullopt;
+  return static_cast<uint8_t>(*value);
 }
 }  // namespace
 
