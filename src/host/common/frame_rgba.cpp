@@ -15,8 +15,10 @@ void putRgba(uint8_t* at, uint32_t colour) {
 
 void toRgba(const std::vector<uint32_t>& pixels, std::vector<uint8_t>& rgba) {
   rgba.resize(pixels.size() * 4);
-  for (size_t i = 0; i < pixels.size(); ++i)
-    putRgba(&rgba[4 * i], pixels[i]);
+  const uint32_t* from = pixels.data();
+  uint8_t* to = rgba.data();
+  for (size_t i = 0, count = pixels.size(); i < count; ++i)
+    putRgba(to + 4 * i, from[i]);
 }
 }  // namespace
 

@@ -184,12 +184,12 @@ Frame& DesktopHost::frameBuffer() {
   return staging_;
 }
 
-void DesktopHost::presentFrame(MachineTime, const Frame& frame) {
+void DesktopHost::presentFrame(MachineTime, const Frame&) {
   unsigned long long handed = wallNanoseconds();
   // Three frames take turns: the machine draws into staging_, the window's thread draws from
   // drawing_, and pendingFrame_ passes between them. Each keeps its picture, so a frame that
-  // comes back round with the card unchanged needs only its pointer brought up to date.
-  if (&frame != &staging_) staging_ = frame;
+  // comes back round with the card unchanged needs only its pointer brought up to date. The
+  // frame presented is staging_, the one frameBuffer() gave.
   bool wake = false;
   {
     std::lock_guard lock(mutex_);

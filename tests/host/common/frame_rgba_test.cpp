@@ -67,6 +67,8 @@ TEST_F(RgbaFrames, ThePictureIsConvertedOnlyWhenItChanged) {
   frame.pixels[100] = 0xABCDEF;
   frame.pointerX = 200;
   rgba.update(frame);
+  EXPECT_EQ(rgba.picture().data(), picture) << "a new allocation";
+  EXPECT_EQ(rgba.shown().data(), shown) << "a new allocation";
   EXPECT_EQ(dot(rgba.picture(), 100), (std::vector<uint8_t>{0x12, 0x34, 0x56, 0xFF}));
   EXPECT_EQ(dot(rgba.shown(), 200), (std::vector<uint8_t>{0, 0, 0, 0xFF}));
   EXPECT_EQ(dot(rgba.shown(), 1), (std::vector<uint8_t>{0x12, 0x34, 0x56, 0xFF}))
@@ -84,6 +86,7 @@ TEST_F(RgbaFrames, AFrameThatNamesNoPictureIsConvertedEveryTime) {
   rgba.update(frame);
   frame.pixels[0] = 0xABCDEF;
   rgba.update(frame);
+  ASSERT_EQ(rgba.picture().size(), 320u * 200 * 4);
   EXPECT_EQ(dot(rgba.picture(), 0), (std::vector<uint8_t>{0xAB, 0xCD, 0xEF, 0xFF}));
 }
 }  // namespace
