@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "host/common/script.h"
-#include "host/program_window.h"
-#include "host/virtual_x_server.h"
+#include "support/program_window.h"
+#include "support/virtual_x_server.h"
 #include "support/png_file.h"
 #include "support/required_tool.h"
 #include "support/temp_folder.h"

@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "host/desktop/picture_placement.h"
-#include "host/desktop_window_close.h"
-#include "host/program_window.h"
-#include "host/virtual_x_server.h"
-#include "host/window_hints.h"
+#include "support/desktop_window_close.h"
+#include "support/program_window.h"
+#include "support/virtual_x_server.h"
+#include "support/window_hints.h"
 #include "sessions/session_fixture.h"
 #include "support/required_tool.h"
 
