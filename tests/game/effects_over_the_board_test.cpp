@@ -1,7 +1,8 @@
 // Each sound of play starts against the picture it belongs to, seen on a whole run of the
 // program: a move's sound before its stone and its turn lamps, the mode button's before its
 // lamps change, the game-over sound over the final board with the turn lamps dark and before
-// the result panel, a new board's sound once its colours are out and before the board comes in.
+// the result panel (and after the result picture is read), a new board's sound once its colours
+// are out and before the board comes in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,6 +118,7 @@ GameRun* EffectsOverTheBoard::run = nullptr;
 TEST_F(EffectsOverTheBoard, AMoveSoundsBeforeItsStoneAndItsTurnLamps) {
   const auto moves = run->started({PlaceEffect, CaptureEffect});
   EXPECT_GE(moves.size(), size_t{PointCount});
+  EXPECT_FALSE(run->started({CaptureEffect}).empty()) << "the computer took no stone";
   expectStartsWhereThePointerWent(moves);
   // Each move's lamps are seen at the next move's start, turn by turn from the second move on
   // (the first starts with the picture's own): the colours above would tell a lamp lit early.
@@ -166,4 +168,21 @@ TEST_F(EffectsOverTheBoard, ANewBoardSoundsOnceItsColoursAreOutAndBeforeItComesI
   const auto over = run->started({GameOverEffect});
   ASSERT_EQ(over.size(), 1u);
   EXPECT_FALSE(next.pixels == over[0]->pixels) << "no panel under the next board's start";
+}
+
+// The result picture is read before the game-over sound starts: without it the run stops in its
+// loader, with the final board's last sound the last one heard.
+TEST(ResultPictureMissing, StopsTheRunBeforeTheGameOverSound) {
+  DataFolder folder({"zarn.pc3"});
+  folder.write("zarn.inst", "2\r\n");
+  HeadlessPc pc;
+  Hand hand(pc);
+  hand.when(pointerHidden, hand.key(SpaceAscii, SpaceScan))
+      .when(boardReady, hand.click(ComputerButtonX, ComputerButtonY))
+      .playToTheEnd();
+  ASSERT_EQ(pc.run(zarnProgram), 1);
+  EXPECT_EQ(textRow(pc.machine(), 1), "Unable to find pcx \"zarn.pc3\"");
+  EXPECT_EQ(game.sideToMove, 0) << "the game was not over";
+  const std::vector<int> played = effectsPlayed(pc);
+  EXPECT_EQ(std::count(played.begin(), played.end(), GameOverEffect - '0'), 0);
 }
