@@ -7,6 +7,7 @@
 
 #include "host/common/game_files.h"
 #include "host/common/script.h"
+#include "host/common/script_file.h"
 #include "host/headless/audio_track.h"
 #include "host/headless/headless_pc.h"
 #include "host/headless/port_log_text.h"
@@ -100,12 +101,12 @@ std::optional<SimInputs> readInputs(const std::vector<std::string>& args, std::o
     code = SimRan;
     return std::nullopt;
   }
-  std::optional<std::string> scriptText = readWhole(options.script);
-  if (!scriptText) {
-    err << "zarn-sim: cannot read script " << options.script.string() << "\n";
+  std::string problem;
+  inputs.script = readScriptFile(options.script, "script", problem);
+  if (!problem.empty()) {
+    err << "zarn-sim: " << problem << "\n";
     return std::nullopt;
   }
-  inputs.script = parseScript(*scriptText, options.script.string());
   if (!inputs.script.ok()) {
     err << inputs.script.error << "\n";
     return std::nullopt;
