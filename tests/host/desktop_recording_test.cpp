@@ -131,6 +131,7 @@ class Window {
                  std::to_string(py * 12 / 5 + 1) + " click --window " + id_ + " 1"));
   }
   void key(const std::string& name) { toolAnswer(x("xdotool key --window " + id_ + " " + name)); }
+  std::string title() const { return toolAnswer(x("xdotool getwindowname " + id_)); }
 
   std::optional<PngPicture> shot() {
     fs::path path = folder_ / "window-shot.png";
@@ -375,18 +376,35 @@ TEST(DesktopRecording, ASessionInTheWindowReplaysBitForBitInZarnSimAndInTheWindo
   EXPECT_EQ(difference(readFile(replayed.folder() / "audio.log"), playedAudio), "");
   EXPECT_TRUE(samePictures(screenshotsIn(replayed.folder()), playedShots));
 
-  // Esc on the keyboard ends a replay at once.
+  // Esc on the keyboard ends a replay at once, and the game is the player's from then on: the
+  // title says so, and the player's click on the setup screen chooses the card. The recording's
+  // PC, with its one input ten minutes on: the replay waits on the setup screen meanwhile.
+  std::string idle;
+  for (const std::string& line : linesOf(recorded)) {
+    if (line.starts_with("at ")) break;
+    idle += line + "\n";
+  }
+  writeFile(temp / "idle.zsim", idle + "at 600000\nmove 0 0\n");
   Window stopped(xvfb, temp / "stopped");
   copyGame(stopped.folder());
-  stopped.start({{"ZARN_REPLAY", recording.string()}});
+  stopped.start({{"ZARN_REPLAY", (temp / "idle.zsim").string()}});
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(stopped.settled(30s));
+  EXPECT_NE(stopped.title().find("replaying a recording"), std::string::npos) << stopped.title();
+  auto setup = stopped.settled(30s);
+  ASSERT_TRUE(setup) << "no steady setup screen in the replay";
   stopped.key("Escape");
-  auto stoppedCode = stopped.exitCode(30s);
-  ASSERT_TRUE(stoppedCode) << "Esc did not end the replay";
-  EXPECT_EQ(*stoppedCode, 0);
-  EXPECT_NE(readFile(stopped.folder() / "stderr.txt").find("the replay was ended with Esc"),
+  ASSERT_TRUE(
+      waitFor(30s, [&] { return stopped.title().find("the game is yours") != std::string::npos; }))
+      << "the title after Esc: " << stopped.title();
+  EXPECT_NE(readFile(stopped.folder() / "stderr.txt")
+                .find("the replay was ended with Esc; the game is yours"),
             std::string::npos);
+  stopped.clickAt(150, 93);
+  EXPECT_TRUE(waitFor(30s, [&] {
+    auto now = stopped.settled(5s);
+    return now && now->pixels != setup->pixels;
+  })) << "the player's click after Esc did nothing";
+  EXPECT_FALSE(stopped.exitCode(0s)) << "the program ended with the replay";
 
   // Cut at line ends along the recording: each piece replays, with the pictures taken before
   // its cut, the same as the whole.

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/desktop/build_info.h"
+#include "host/common/build_info.h"
 
 namespace {
 constexpr const char* Usage =

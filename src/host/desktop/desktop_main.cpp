@@ -12,7 +12,7 @@
 #include "host/common/script.h"
 #include "host/common/session_replay.h"
 #include "host/common/sound_setting_at_power_on.h"
-#include "host/desktop/build_info.h"
+#include "host/common/build_info.h"
 #include "host/desktop/command_line.h"
 #include "host/desktop/desktop_host.h"
 #include "host/desktop/desktop_settings.h"
