@@ -134,6 +134,14 @@ test("a newcomer's evening in the page, and the setting kept over a reload", asy
   assert.equal(download.suggestedFilename(), 'zarn-recording.zsim');
   const recording = readFileSync(await download.path(), 'utf8');
   assert.equal(recording, state.recording);
+  // The window's lines: the setting the game found (none in a fresh profile), and F12 as a
+  // screenshot, the card's picture without the pointer.
+  const lines = recording.split('\n');
+  assert.ok(lines.includes('no-settings-file'), recording.slice(0, 600));
+  for (const name of ['zarn0001', 'zarn0002', 'zarn0003']) {
+    assert.ok(lines.includes(`screenshot ${name}`), `F12's ${name} is a screenshot line`);
+  }
+  assert.ok(!lines.some((line) => line.startsWith('snapshot ')), 'no snapshot line');
 
   // The recording, replayed in zarn-sim, gives the same pictures: the pictures of its
   // snapshots on the 320 x 200 screen (whose PNG files have the pointer drawn in), the PNG

@@ -27,7 +27,7 @@ constexpr const char* Usage =
     "  ZARN_DATA=DIR          the game's pictures and sounds, instead of the installed ones\n"
     "  BLASTER=A220           the sound card's port, from the A field\n"
     "  ZARN_RECORD=FILE       record the game as it is played, to replay with zarn-sim\n"
-    "  ZARN_REPLAY=FILE       play a recording in the window (Esc ends it)\n"
+    "  ZARN_REPLAY=FILE       play a recording in the window (Esc: the game is yours)\n"
     "\n"
     "Started in a folder that holds the game's files, the game runs there and keeps its\n"
     "setting (zarn.inst) and screenshots there. Otherwise it reads the installed files, keeps\n"
