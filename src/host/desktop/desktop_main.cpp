@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "host/common/build_info.h"
 #include "host/common/game_files.h"
 #include "host/common/program_start.h"
 #include "host/common/recording_writer.h"
 #include "host/common/script.h"
 #include "host/common/session_replay.h"
 #include "host/common/sound_setting_at_power_on.h"
-#include "host/common/build_info.h"
 #include "host/desktop/command_line.h"
 #include "host/desktop/desktop_host.h"
 #include "host/desktop/desktop_settings.h"
@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
     if (!parameters.empty() && replay->settings().parameters)
       std::fprintf(stderr, "zarn: the game's parameters come from the recording %s\n", file);
     replay->setUp(config);
+    // The setting the recording began with, for the game folder the replay runs in; until the
+    // folder takes it, the folder's own is used and a difference is said.
     const auto& recorded = replay->recordedSetting();
     if (recorded && recorded->content != soundSettingAtPowerOn())
       std::fprintf(stderr,

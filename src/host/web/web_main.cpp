@@ -100,6 +100,8 @@ int main(int argc, char** argv) {
       return 2;
     }
     recording.setUp(config);
+    // The setting the recording began with, recording.recordedSetting(), is for the game
+    // folder the replay runs in; until the page's folder takes it, the stored one is used.
   }
   host.begin(config, soundSettingAtPowerOn());
   host.replay(std::move(recording.cursor()));
