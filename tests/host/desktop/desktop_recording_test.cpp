@@ -4,6 +4,7 @@
 // exit code; and a recording cut at any line still replays up to that line.
 #ifdef ZARN_DESKTOP_PROGRAM
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -404,13 +405,19 @@ TEST(DesktopRecording, ABadRecordingGetsTheParsersMessageAndExitCodeTwo) {
                    "ELF\x02\x01\x01\0\0",
                    9),
        "binary.zsim:1: a control byte"},
+      // Only a regular file is read: a device or a FIFO is named, never read for ever or
+      // waited on.
+      {"/dev/zero", "", "cannot read the recording /dev/zero: it is a device, not a file"},
+      {"fifo", "", "fifo: it is a FIFO (a named pipe), not a file"},
   };
+  ASSERT_EQ(mkfifo((temp / "fifo").c_str(), 0600), 0);
   for (const Case& c : cases) {
-    writeFile(temp / c.name, c.text);
+    const fs::path file = c.name.starts_with('/') ? fs::path(c.name) : temp / c.name;
+    if (c.name.ends_with(".zsim")) writeFile(file, c.text);
     std::string command =
         "cd '" + (temp / "game").string() +
         "' && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME HOME=. ZARN_REPLAY='" +
-        (temp / c.name).string() + "' '" + ZARN_DESKTOP_PROGRAM + "' 2>'" +
+        file.string() + "' timeout -k 5 60 '" + ZARN_DESKTOP_PROGRAM + "' 2>'" +
         (temp / "err.txt").string() + "'";
     int status = std::system(command.c_str());
     EXPECT_EQ(WEXITSTATUS(status), 2) << c.name;
