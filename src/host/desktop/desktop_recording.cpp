@@ -20,7 +20,7 @@ void DesktopHost::replayFrom(std::unique_ptr<SessionReplay> replay) {
 }
 
 std::string DesktopHost::title() const {
-  if (replaying_.load()) return "Zarn - replaying a recording (Esc: the game is yours)";
+  if (replaying_.load()) return "Zarn - replaying a recording (Esc takes the game over)";
   if (replayEnded_.load()) return "Zarn - the replay is over, the game is yours";
   return "Zarn";
 }

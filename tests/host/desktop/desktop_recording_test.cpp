@@ -354,8 +354,11 @@ TEST(DesktopRecording, ASessionInTheWindowReplaysBitForBitInZarnSimAndInTheWindo
   auto setup = stopped.settled(30s);
   ASSERT_TRUE(setup) << "no steady setup screen in the replay";
   stopped.key("Escape");
-  ASSERT_TRUE(
-      waitFor(30s, [&] { return stopped.title().find("the game is yours") != std::string::npos; }))
+  ASSERT_TRUE(waitFor(30s,
+                      [&] {
+                        return stopped.title().find("the replay is over, the game is yours") !=
+                               std::string::npos;
+                      }))
       << "the title after Esc: " << stopped.title();
   EXPECT_NE(readFile(stopped.folder() / "stderr.txt")
                 .find("the replay was ended with Esc; the game is yours"),
