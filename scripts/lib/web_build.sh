@@ -22,13 +22,19 @@ zarn_web_build() {
   local jobs=$1
   zarn_web_env
   cmake --preset default >/dev/null
-  cmake --build --preset default -j "$jobs" --target zarn_data
+  cmake --build --preset default -j "$jobs" --target zarn_data zarn_icons
   zarn_web_configure
   cmake --build build-web/wasm -j "$jobs" --target zarn-web
   local site=build-web/site
   rm -rf "$site"
   mkdir -p "$site/data"
-  cp src/host/web/page/index.html src/host/web/page/page.css src/host/web/page/page.js "$site/"
+  cp src/host/web/page/index.html src/host/web/page/page.css src/host/web/page/page.js \
+    src/host/web/page/sw.js src/host/web/page/zarn.webmanifest "$site/"
+  # The favicon and the installed app's icon: the window's icon, drawn by the native build.
+  mkdir -p "$site/icons"
+  cp build/icons/hicolor/scalable/apps/zarn.svg "$site/icons/zarn.svg"
+  cp build/icons/hicolor/32x32/apps/zarn.png "$site/icons/zarn-32.png"
+  cp build/icons/hicolor/256x256/apps/zarn.png "$site/icons/zarn-256.png"
   cp build-web/wasm/src/host/web/zarn.js build-web/wasm/src/host/web/zarn.wasm "$site/"
   local file names=()
   for file in build/data/zarn.pc? build/data/zarn.vo?; do

@@ -210,3 +210,55 @@ export function differingPixels(a, b) {
   if (a.width !== b.width || a.height !== b.height) return Infinity;
   return a.pixels.reduce((count, pixel, i) => count + (pixel === b.pixels[i] ? 0 : 1), 0);
 }
+
+// A phone's or a tablet's browser: a small screen, touch, no mouse.
+export function touchDevice(width, height) {
+  return { viewport: { width, height }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 };
+}
+
+// A tap on picture pixel (x, y), as a finger gives it.
+GamePage.prototype.tap = async function tap(x, y) {
+  const point = await this.pagePoint(x, y);
+  await this.page.touchscreen.tap(point.x, point.y);
+};
+
+// A finger held on picture pixel (x, y) until the page has taken it as a long press.
+GamePage.prototype.longPress = async function longPress(x, y) {
+  const point = await this.pagePoint(x, y);
+  const cdp = await this.page.context().newCDPSession(this.page);
+  const before = (await this.state()).longPresses;
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+  await this.until('the long press', (s) => s.longPresses > before);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+};
+
+// Where each shown page control is, and the picture, in CSS pixels of the page.
+GamePage.prototype.layout = async function layout() {
+  return this.page.evaluate(() => {
+    const box = (element) => {
+      const r = element.getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+    };
+    const controls = [...document.querySelectorAll('#stage button, #stage input')]
+      .filter((element) => element.offsetParent !== null)
+      .map((element) => ({ id: element.id, ...box(element) }));
+    return {
+      width: window.innerWidth,
+      height: window.innerHeight,
+      picture: box(document.getElementById('screen')),
+      controls,
+    };
+  });
+};
+
+// The shown controls that leave the screen or lie over the picture; empty when all is well.
+export function misplacedControls(layout) {
+  const { picture } = layout;
+  return layout.controls.filter((c) => {
+    const inside = c.left >= 0 && c.top >= 0 && c.right <= layout.width && c.bottom <= layout.height;
+    const over =
+      c.left < picture.right && c.right > picture.left && c.top < picture.bottom && c.bottom > picture.top;
+    return !inside || over;
+  });
+}

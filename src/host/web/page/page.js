@@ -12,8 +12,36 @@
   const GameFolder = '/zarn';
   // The largest canvas a browser is sure to draw.
   const MaxSharpSize = 4096;
+  // The page's own choices, kept in the site's storage beside the game's zarn.inst.
+  const PictureNumberKey = 'zarn:picture-number';
+  const VolumeKey = 'zarn:volume';
+  const MutedKey = 'zarn:muted';
+  // A touch held this long without moving is the right button, as a long press is on a phone.
+  const LongPressMillis = 500;
+  const LongPressSlackPixels = 12;
+  // How long a tap or a page button holds the mouse buttons down, by the machine's clock: the
+  // game polls the buttons, so a press must last past one of its passes.
+  const ButtonHoldMachineMillis = 80;
+  const ButtonHoldPageMillis = 2000;
+
+  function storedWord(key) {
+    try {
+      return localStorage.getItem(key);
+    } catch (error) {
+      return null;
+    }
+  }
+  function keepWord(key, word) {
+    try {
+      localStorage.setItem(key, word);
+    } catch (error) {
+      console.warn(`zarn: ${key} cannot be kept in this browser: ${error}`);
+    }
+  }
 
   const stage = document.getElementById('stage');
+  const monitor = document.getElementById('monitor');
+  const spoken = document.getElementById('spoken');
   const screen = document.getElementById('screen');
   const statusLine = document.getElementById('status');
   const endedBar = document.getElementById('ended');
@@ -43,6 +71,10 @@
     report: null,
     runs: 0,
     pictureSaves: 0,
+    picturesThisRun: false, // the program has shown a 320 x 200 picture since this run began
+    lastInput: null, // 'mouse', 'touch' or 'key'
+    longPresses: 0, // long presses taken as the right button
+    spokenText: '', // what the live region last said
     audio: null,
     replaying: false, // a recording is playing
     snapshots: {}, // its snapshots by name, as PNG data addresses
@@ -83,8 +115,8 @@
   function layOut() {
     const ratio = window.devicePixelRatio || 1;
     const area = placePicture(
-      Math.round(stage.clientWidth * ratio),
-      Math.round(stage.clientHeight * ratio),
+      Math.round(monitor.clientWidth * ratio),
+      Math.round(monitor.clientHeight * ratio),
     );
     if (screen.width !== area.width || screen.height !== area.height) {
       screen.width = area.width;
@@ -136,7 +168,10 @@
       if (state.firstFrameAt === null) state.firstFrameAt = now;
       const isPicture = picture.width === PictureWidth && picture.height === PictureHeight;
       if (isPicture && state.firstPictureAt === null) state.firstPictureAt = now;
+      if (isPicture) state.picturesThisRun = true;
       state.mode = isPicture ? 'graphics' : 'text';
+      closingKeys.show();
+      speakText();
       speaker.meter();
       settings.keep();
     });
@@ -212,7 +247,11 @@
     canvas.height = height;
     canvas.getContext('2d').putImageData(image, 0, 0);
     state.pictureSaves += 1;
-    const base = `zarn${String(state.pictureSaves).padStart(4, '0')}`;
+    // The numbering goes on from the last visit's, so that a second evening's pictures do not
+    // come down under the first's names.
+    const number = Number(storedWord(PictureNumberKey)) + 1 || 1;
+    keepWord(PictureNumberKey, String(number));
+    const base = `zarn${String(number).padStart(4, '0')}`;
     const name = `${base}.png`;
     // The session's script takes the same picture at this moment, for zarn-sim to replay.
     if (current !== null) current.ccall('zarn_picture_saved', null, ['string'], [base]);
@@ -251,6 +290,18 @@
         outputLatencySeconds: null,
       };
       this.meterBuffer = null;
+      this.volumeNode = null;
+      this.volume = 0.8;
+      this.muted = false;
+    }
+
+    // The page's volume (0 to 1) and mute, after the meter: the meter hears the card.
+    setVolume(volume, muted) {
+      this.volume = volume;
+      this.muted = muted;
+      this.stats.volume = volume;
+      this.stats.muted = muted;
+      if (this.volumeNode !== null) this.volumeNode.gain.value = muted ? 0 : volume;
     }
 
     // The player's first click or key.
@@ -269,7 +320,10 @@
       }
       this.meterNode = this.context.createAnalyser();
       this.meterNode.fftSize = 2048;
-      this.meterNode.connect(this.context.destination);
+      this.volumeNode = this.context.createGain();
+      this.meterNode.connect(this.volumeNode);
+      this.volumeNode.connect(this.context.destination);
+      this.setVolume(this.volume, this.muted);
       this.meterBuffer = new Float32Array(this.meterNode.fftSize);
       this.context.addEventListener('statechange', () => this.stateChanged());
       this.context.resume().catch(() => {});
@@ -459,10 +513,13 @@
         frameImage = new ImageData(width, height);
         requestAnimationFrame(layOut);
       }
-      frameImage.data.set(rgba);
+      // After a touch the finger is the pointer: the driver's would hide the stone just played.
+      const plain = state.lastInput === 'touch' ? cardPicture() : null;
+      frameImage.data.set(plain !== null && plain.rgba.length === rgba.length ? plain.rgba : rgba);
       frameDirty = true;
       state.frames += 1;
       state.pointerShown = pointerShown;
+      state.pointerDrawn = pointerShown && plain === null;
       if (pointerShown) state.pointerFrames += 1;
       const fingerprint = pictureFingerprint();
       if (fingerprint !== lastFingerprint) {
@@ -527,22 +584,93 @@
     };
   }
 
+  // Press mask on the mouse's buttons until the machine has seen it, then let go.
+  let holding = 0;
+  async function pressButtons(mask) {
+    const game = current;
+    if (game === null) return;
+    holding += 1;
+    buttonsDown = mask;
+    game._zarn_buttons(mask);
+    wakeForInput();
+    const from = game._zarn_machine_millis();
+    const began = performance.now();
+    while (
+      current === game &&
+      game._zarn_machine_millis() - from < ButtonHoldMachineMillis &&
+      performance.now() - began < ButtonHoldPageMillis
+    ) {
+      await new Promise((resolve) => setTimeout(resolve, 16));
+    }
+    holding -= 1;
+    if (current !== game || holding > 0) return;
+    buttonsDown = 0;
+    game._zarn_buttons(0);
+    wakeForInput();
+  }
+
+  // A touch moves the pointer at once and presses the left button when the finger lifts; held
+  // still for a while it is the right button instead. The page's buttons are never the game's.
+  const touch = { id: null, x: 0, y: 0, timer: null, long: false };
+  function touchEvent(event) {
+    if (event.type === 'pointerdown') {
+      if (touch.id !== null) return; // a second finger: the first one plays
+      touch.id = event.pointerId;
+      touch.x = event.clientX;
+      touch.y = event.clientY;
+      touch.long = false;
+      touch.timer = setTimeout(() => {
+        touch.timer = null;
+        touch.long = true;
+        state.longPresses += 1;
+        pressButtons(2);
+      }, LongPressMillis);
+    }
+    if (event.pointerId !== touch.id) return;
+    const point = pointerPoint(event);
+    current._zarn_pointer(point.x, point.y);
+    if (event.type === 'pointermove') {
+      const moved = Math.hypot(event.clientX - touch.x, event.clientY - touch.y);
+      if (moved > LongPressSlackPixels && touch.timer !== null) {
+        clearTimeout(touch.timer);
+        touch.timer = null;
+      }
+    } else if (event.type === 'pointerup' || event.type === 'pointercancel') {
+      const tapped = event.type === 'pointerup' && !touch.long && touch.timer !== null;
+      if (touch.timer !== null) clearTimeout(touch.timer);
+      touch.timer = null;
+      touch.id = null;
+      if (tapped) pressButtons(1);
+    }
+    wakeForInput();
+  }
+
   function pointerEvent(event) {
-    if (event.target.closest && event.target.closest('button')) return;
-    if (event.type === 'pointerdown') speaker.start();
+    if (event.target.closest && event.target.closest('button, input, label')) return;
+    if (event.type === 'pointerdown') {
+      speaker.start();
+      backToTheGame();
+    }
     if (current === null) return;
     event.preventDefault();
+    const touched = event.pointerType === 'touch' || event.pointerType === 'pen';
+    if (event.type === 'pointerdown' || touched) state.lastInput = touched ? 'touch' : 'mouse';
+    if (touched) {
+      touchEvent(event);
+      return;
+    }
+    if (event.type === 'pointermove' && state.lastInput === 'touch') state.lastInput = 'mouse';
     const point = pointerPoint(event);
     current._zarn_pointer(point.x, point.y);
     // Left is the first button, right the second, as the driver counts them.
     const buttons = event.buttons & 3;
-    if (buttons !== buttonsDown) {
+    if (buttons !== buttonsDown && holding === 0) {
       buttonsDown = buttons;
       current._zarn_buttons(buttons);
     }
     if (event.type === 'pointerdown' && stage.setPointerCapture) {
       try {
-        stage.setPointerCapture(event.pointerId);
+        monitor.setPointerCapture(event.pointerId);
       } catch (error) {
         // a pointer the page no longer has
       }
@@ -550,11 +678,11 @@
     wakeForInput();
   }
   for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel']) {
-    stage.addEventListener(type, pointerEvent);
+    monitor.addEventListener(type, pointerEvent);
   }
-  stage.addEventListener('contextmenu', (event) => event.preventDefault());
-  stage.addEventListener('dragstart', (event) => event.preventDefault());
-  stage.addEventListener('wheel', (event) => event.preventDefault(), { passive: false });
+  monitor.addEventListener('contextmenu', (event) => event.preventDefault());
+  monitor.addEventListener('dragstart', (event) => event.preventDefault());
+  monitor.addEventListener('wheel', (event) => event.preventDefault(), { passive: false });
 
   // --- the keyboard -----------------------------------------------------------------------------
   function modifiers(event) {
@@ -580,8 +708,11 @@
       if (!event.repeat) savePicture();
       return;
     }
-    if (event.target.closest && event.target.closest('button')) return;
+    if (event.target.closest && event.target.closest('button, input, summary, a')) return;
+    // Tab goes from the game to the page's buttons and back; the game has no use for it.
+    if (event.key === 'Tab') return;
     speaker.start();
+    state.lastInput = 'key';
     if (current === null || event.metaKey) return;
     const taken = current.ccall(
       'zarn_key',
@@ -594,14 +725,95 @@
     wakeForInput();
   });
 
-  document.getElementById('full').addEventListener('click', toggleFullScreen);
-  document.getElementById('shot').addEventListener('click', savePicture);
+  // --- the page's buttons ----------------------------------------------------------------------
+  // After any of them the keys are the game's again: the focus goes back to the picture.
+  function backToTheGame() {
+    if (document.activeElement !== screen) screen.focus({ preventScroll: true });
+  }
+  function onButton(id, action) {
+    document.getElementById(id).addEventListener('click', (event) => {
+      speaker.start();
+      action(event);
+      backToTheGame();
+    });
+  }
+  // A key of the PC's keyboard, pressed for the game by a page button.
+  function gameKey(code, typed) {
+    if (current === null) return;
+    current.ccall('zarn_key', 'number', ['string', 'string', 'number'], [code, typed, 0]);
+    wakeForInput();
+  }
+
+  onButton('full', toggleFullScreen);
+  onButton('shot', savePicture);
   // The session so far as a recording: zarn-sim, the window and this page replay it.
-  document.getElementById('recording').addEventListener('click', () => {
+  onButton('recording', () => {
     const recording = state.recording();
     if (recording === '') return;
     download(new Blob([recording], { type: 'text/plain' }), 'zarn-recording.zsim');
   });
+  // The right button, for a phone that has none.
+  onButton('new-game', () => pressButtons(2));
+  onButton('escape', () => gameKey('Escape', 'Escape'));
+  onButton('english', () => gameKey('KeyE', 'e'));
+  onButton('dutch', () => gameKey('KeyN', 'n'));
+
+  // E and N only mean something on the closing message: the text screen after the pictures.
+  const closingKeys = {
+    buttons: [document.getElementById('english'), document.getElementById('dutch')],
+    show() {
+      const shown = current !== null && state.mode === 'text' && state.picturesThisRun;
+      for (const button of this.buttons) {
+        if (button.hidden === shown) button.hidden = !shown;
+      }
+    },
+  };
+
+  // The text screen's words for a screen reader, once they have stopped changing.
+  let spokenTimer = null;
+  let spokenFingerprint = null;
+  function speakText() {
+    if (state.mode !== 'text') {
+      if (spoken.textContent !== '') spoken.textContent = '';
+      spokenFingerprint = null;
+      return;
+    }
+    if (lastFingerprint === spokenFingerprint) return;
+    spokenFingerprint = lastFingerprint;
+    if (spokenTimer !== null) clearTimeout(spokenTimer);
+    spokenTimer = setTimeout(() => {
+      spokenTimer = null;
+      const text = state.screenText().replace(/[ \t]+$/gm, '').replace(/\n{3,}/g, '\n\n').trim();
+      if (text !== spoken.textContent) spoken.textContent = text;
+      state.spokenText = text;
+    }, 300);
+  }
+
+  // Volume and mute, kept in the site's storage.
+  const muteButton = document.getElementById('mute');
+  const volumeSlider = document.getElementById('volume');
+  function soundChosen() {
+    const volume = Number(volumeSlider.value) / 100;
+    const muted = muteButton.getAttribute('aria-pressed') === 'true';
+    speaker.setVolume(volume, muted);
+    keepWord(VolumeKey, volumeSlider.value);
+    keepWord(MutedKey, muted ? '1' : '0');
+  }
+  {
+    const volume = Number(storedWord(VolumeKey));
+    if (storedWord(VolumeKey) !== null && volume >= 0 && volume <= 100) volumeSlider.value = String(volume);
+    muteButton.setAttribute('aria-pressed', storedWord(MutedKey) === '1' ? 'true' : 'false');
+    speaker.setVolume(Number(volumeSlider.value) / 100, storedWord(MutedKey) === '1');
+  }
+  onButton('mute', () => {
+    const muted = muteButton.getAttribute('aria-pressed') !== 'true';
+    muteButton.setAttribute('aria-pressed', muted ? 'true' : 'false');
+    soundChosen();
+  });
+  volumeSlider.addEventListener('input', soundChosen);
+  // Dragged with the mouse or a finger, the slider gives the keys back; with the arrow keys it
+  // keeps them until Tab.
+  volumeSlider.addEventListener('pointerup', backToTheGame);
 
   // --- a run of the program ---------------------------------------------------------------------
   // A time of day as a recording's clock line has it: HH:MM:SS.cc.
@@ -619,6 +831,13 @@
     state.replayEnd = null;
     buttonsDown = 0;
     statusLine.textContent = 'Loading\u2026';
+    state.picturesThisRun = false;
+    if (location.protocol === 'file:') {
+      statusLine.textContent =
+        'This page was opened from the disk: open it through a web server (any static server ' +
+        'serving this folder), as the browser lets a page load its files only from a server.';
+      return;
+    }
     let files;
     let recording = null;
     try {
@@ -688,6 +907,17 @@
   againButton.addEventListener('click', () => {
     if (current === null) run();
   });
+
+  // Installed or offline, the page comes from the browser's own copy (sw.js).
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    navigator.serviceWorker
+      .register('sw.js')
+      .then(() => navigator.serviceWorker.ready)
+      .then(() => {
+        state.offlineReady = true;
+      })
+      .catch((error) => console.warn(`zarn: no offline copy: ${error}`));
+  }
 
   window.zarnPage = state;
   layOut();
