@@ -1,0 +1,127 @@
+// The page for every player: the keys go back to the game after each page button and Tab
+// reaches the buttons in the order they are shown; axe-core finds nothing serious; volume, mute
+// and F12's numbering are kept over a reload; the page plays its title with the network off; and
+// with scripts off or opened from the disk it says what is wrong.
+import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { after, before, test } from 'node:test';
+
+import { GamePage, openBrowser, site, touchDevice } from './page_driver.mjs';
+
+const settled = GamePage.settled;
+const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+
+let session;
+before(async () => {
+  session = await openBrowser();
+});
+after(async () => {
+  await session?.close();
+});
+
+// A browser that has seen the setup screen before: the game starts at its title.
+async function returningPlayer(options = {}) {
+  const context = await session.browser.newContext({ viewport: { width: 960, height: 720 }, ...options });
+  await context.addInitScript(() => {
+    if (localStorage.getItem('zarn:zarn.inst') === null) localStorage.setItem('zarn:zarn.inst', '2\r\n');
+  });
+  const page = await context.newPage();
+  return { context, page, game: new GamePage(page) };
+}
+
+const keyLines = (recording) => recording.split('\n').filter((line) => line.startsWith('key')).length;
+const focused = (page) => page.evaluate(() => document.activeElement?.id || document.activeElement?.tagName);
+
+test('the keys go back to the game after every page button; Tab reaches them in order', async () => {
+  const { context, page, game } = await returningPlayer();
+  await page.goto(session.url);
+  await game.until('the title', (s) => s.mode === 'graphics' && settled(s));
+  for (const id of ['mute', 'mute', 'volume', 'shot', 'recording', 'full', 'new-game', 'escape', 'english', 'dutch']) {
+    await page.click(`#${id}`);
+    assert.equal(await focused(page), 'screen', `the focus after ${id}`);
+    const before = keyLines((await game.state()).recording);
+    // On the closing message N is the game's; elsewhere a key the game reads and ignores.
+    const closing = id === 'escape' || id === 'english';
+    await game.key(closing ? 'n' : 'x');
+    await game.until(`the key after ${id}`, (s) => keyLines(s.recording) > before);
+    if (id === 'escape') await game.until('the closing message', (s) => s.mode === 'text' && settled(s, 600));
+  }
+  await game.until('the message in Dutch', (s) => s.text.includes('Hallo allemaal'));
+
+  // Tab from the game: the buttons as they stand, top to bottom; Shift+Tab back to the game.
+  await page.focus('#screen');
+  const order = [];
+  for (let i = 0; i < 9; i += 1) {
+    await page.keyboard.press('Tab');
+    order.push(await focused(page));
+  }
+  assert.deepEqual(order, ['new-game', 'escape', 'english', 'dutch', 'mute', 'volume', 'full', 'shot', 'recording']);
+  for (let i = 0; i < 9; i += 1) await page.keyboard.press('Shift+Tab');
+  assert.equal(await focused(page), 'screen');
+  await context.close();
+});
+
+test('volume, mute and the pictures numbering are kept over a reload', async () => {
+  const { context, page, game } = await returningPlayer();
+  await page.goto(session.url);
+  await game.until('the title', (s) => s.mode === 'graphics' && settled(s));
+  await page.click('#mute');
+  await page.locator('#volume').fill('40');
+  const [first] = await Promise.all([page.waitForEvent('download'), game.key('F12')]);
+  assert.equal(first.suggestedFilename(), 'zarn0001.png');
+  await page.reload();
+  const state = await game.until('the title again', (s) => s.mode === 'graphics' && settled(s));
+  assert.equal(await page.getAttribute('#mute', 'aria-pressed'), 'true');
+  assert.equal(await page.inputValue('#volume'), '40');
+  assert.deepEqual([state.audio.muted, state.audio.volume], [true, 0.4]);
+  const [second] = await Promise.all([page.waitForEvent('download'), game.key('F12')]);
+  assert.equal(second.suggestedFilename(), 'zarn0002.png', 'the numbering goes on after a reload');
+  await context.close();
+});
+
+const axeViews = [
+  { name: 'a desktop', options: { viewport: { width: 1280, height: 800 } } },
+  { name: 'a phone', options: touchDevice(390, 844) },
+];
+for (const view of axeViews) {
+  test(`axe-core finds nothing serious on ${view.name}`, async () => {
+    const { context, page, game } = await returningPlayer(view.options);
+    await page.goto(session.url);
+    await game.until('the title', (s) => s.mode === 'graphics' && settled(s));
+    await page.addScriptTag({ path: axePath });
+    const violations = await page.evaluate(async () => (await window.axe.run(document)).violations);
+    const serious = violations
+      .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+      .map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+    assert.deepEqual(serious, []);
+    await context.close();
+  });
+}
+
+test('after one visit the page plays its title with the network off', async () => {
+  const { context, page, game } = await returningPlayer();
+  await page.goto(session.url);
+  await game.until('the title and the offline copy', (s) => s.offlineReady && s.mode === 'graphics' && settled(s));
+  await context.setOffline(true);
+  await page.reload();
+  const state = await game.until('the title offline', (s) => s.mode === 'graphics' && settled(s));
+  assert.equal(state.pointerFrames, 0, 'the title, not the setup screen');
+  assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null), 'served by the offline copy');
+  await context.close();
+});
+
+test('with scripts off, or opened from the disk, the page says what is wrong', async () => {
+  const noScripts = await session.browser.newContext({ javaScriptEnabled: false });
+  const page = await noScripts.newPage();
+  await page.goto(session.url);
+  assert.match(await page.locator('noscript').first().evaluate((n) => n.parentElement.innerText), /needs JavaScript/);
+  await noScripts.close();
+
+  const fromDisk = await session.browser.newContext();
+  const diskPage = await fromDisk.newPage();
+  await diskPage.goto(pathToFileURL(path.join(site, 'index.html')).href);
+  await diskPage.waitForFunction(() => /web server/.test(document.getElementById('status').textContent));
+  await fromDisk.close();
+});
