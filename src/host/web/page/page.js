@@ -44,7 +44,6 @@
   const spoken = document.getElementById('spoken');
   const screen = document.getElementById('screen');
   const statusLine = document.getElementById('status');
-  const endedBar = document.getElementById('ended');
   const againButton = document.getElementById('again');
 
   // ?setup, or any other word in the query, is a parameter on the game's command line.
@@ -561,7 +560,7 @@
         console.info('zarn: the program ended with exit code 0');
       }
       current = null;
-      endedBar.hidden = false;
+      againButton.hidden = false;
       againButton.focus();
     },
   };
@@ -824,7 +823,7 @@
   }
 
   async function run() {
-    endedBar.hidden = true;
+    againButton.hidden = true;
     state.exitCode = null;
     state.report = null;
     state.pointerFrames = 0;
@@ -904,7 +903,7 @@
     }
   }
 
-  againButton.addEventListener('click', () => {
+  onButton('again', () => {
     if (current === null) run();
   });
 
