@@ -5,12 +5,11 @@
 // page's recording of the session replayed in zarn-sim and in the page (?replay=) to the same
 // three pictures, pixel for pixel; and a reload that finds the setting kept.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { cpSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { GamePage, differingPixels, openBrowser, pngPixels, pngSize, root, vgaPixels } from './page_driver.mjs';
+import { GamePage, differingPixels, openBrowser, pngPixels, pngSize, replayInZarnSim, root } from './page_driver.mjs';
 
 // Where the setup screen's rows and button, and the board's points, are on the picture.
 const Row220 = [150, 93];
@@ -24,8 +23,6 @@ const BoardPoints = [
 ];
 
 const out = process.env.ZARN_WEB_OUT || path.join(root, 'build-web/test-out');
-const zarnSim = process.env.ZARN_SIM || path.join(root, 'build/src/host/headless/zarn-sim');
-const dataFolder = process.env.ZARN_DATA || path.join(root, 'build/data');
 
 let session;
 
@@ -129,23 +126,12 @@ test("a newcomer's evening in the page, and the setting kept over a reload", asy
   // The recording, replayed in zarn-sim, gives the same pictures: the pictures of its
   // snapshots on the 320 x 200 screen (whose PNG files have the pointer drawn in), the PNG
   // file itself on the text screen, where the pointer is hidden.
-  const script = path.join(out, 'zarn-recording.zsim');
-  writeFileSync(script, recording);
-  const replay = path.join(out, 'replay');
-  const data = path.join(out, 'replay-data');
-  rmSync(replay, { recursive: true, force: true });
-  rmSync(data, { recursive: true, force: true });
-  mkdirSync(data);
-  for (const name of readdirSync(dataFolder)) {
-    if (/^zarn\.(pc|vo)\d$/.test(name)) cpSync(path.join(dataFolder, name), path.join(data, name));
-  }
-  execFileSync(zarnSim, ['--data', data, '--out', replay, script], { stdio: 'pipe' });
-  assert.match(readFileSync(path.join(replay, 'report.txt'), 'utf8'), /^exit=0$/m);
-  const replayed = {
-    zarn0001: vgaPixels(readFileSync(path.join(replay, 'zarn0001.vga'))),
-    zarn0002: vgaPixels(readFileSync(path.join(replay, 'zarn0002.vga'))),
-    zarn0003: pngPixels(readFileSync(path.join(replay, 'zarn0003.png'))),
-  };
+  const { report, pictures: replayed } = replayInZarnSim(recording, out, {
+    zarn0001: 'vga',
+    zarn0002: 'vga',
+    zarn0003: 'png',
+  });
+  assert.match(report, /^exit=0$/m);
   for (const [name, picture] of Object.entries(replayed)) {
     const saved = pngPixels(readFileSync(path.join(out, `${name}.png`)));
     const differing = differingPixels(saved, picture);

@@ -1,7 +1,8 @@
 // Drives the built page (build-web/site) in Debian's chromium, headless, with real mouse and key
 // events: the site served on 127.0.0.1, a fresh browser profile, and waits for what the page
 // shows (window.zarnPage), each with a generous deadline, never for a fixed time.
-import { existsSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { cpSync, existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { inflateSync } from 'node:zlib';
@@ -261,4 +262,31 @@ export function misplacedControls(layout) {
       c.left < picture.right && c.right > picture.left && c.top < picture.bottom && c.bottom > picture.top;
     return !inside || over;
   });
+}
+
+// A page's recording replayed in zarn-sim into folder/replay, with the native build's data
+// files; gives its report and the pictures named in kinds as pixels, to set beside the page's
+// own: 'vga' for a snapshot of the 320 x 200 screen (NAME.vga, without the pointer its PNG has
+// drawn in), 'png' on the text screen, where the pointer is hidden.
+export function replayInZarnSim(recording, folder, kinds) {
+  const zarnSim = process.env.ZARN_SIM || path.join(root, 'build/src/host/headless/zarn-sim');
+  const dataFolder = process.env.ZARN_DATA || path.join(root, 'build/data');
+  const script = path.join(folder, 'zarn-recording.zsim');
+  writeFileSync(script, recording);
+  const replay = path.join(folder, 'replay');
+  const data = path.join(folder, 'replay-data');
+  rmSync(replay, { recursive: true, force: true });
+  rmSync(data, { recursive: true, force: true });
+  mkdirSync(data);
+  for (const name of readdirSync(dataFolder)) {
+    if (/^zarn\.(pc|vo)\d$/.test(name)) cpSync(path.join(dataFolder, name), path.join(data, name));
+  }
+  execFileSync(zarnSim, ['--data', data, '--out', replay, script], { stdio: 'pipe' });
+  const report = readFileSync(path.join(replay, 'report.txt'), 'utf8');
+  const pictures = {};
+  for (const [name, kind] of Object.entries(kinds)) {
+    const bytes = readFileSync(path.join(replay, `${name}.${kind}`));
+    pictures[name] = kind === 'vga' ? vgaPixels(bytes) : pngPixels(bytes);
+  }
+  return { report, pictures };
 }

@@ -4,8 +4,7 @@
 // drawn under the finger; and the session's recording replayed in zarn-sim to the pictures the
 // page saved.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { cpSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, rmSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
@@ -15,9 +14,9 @@ import {
   misplacedControls,
   openBrowser,
   pngPixels,
+  replayInZarnSim,
   root,
   touchDevice,
-  vgaPixels,
 } from './page_driver.mjs';
 
 const Row220 = [150, 93];
@@ -33,8 +32,8 @@ const BoardPoints = [
 ];
 
 const out = process.env.ZARN_WEB_OUT || path.join(root, 'build-web/test-out');
-const zarnSim = process.env.ZARN_SIM || path.join(root, 'build/src/host/headless/zarn-sim');
-const dataFolder = process.env.ZARN_DATA || path.join(root, 'build/data');
+// The pictures the page saves: the setup screen and the result panel, then the closing message.
+const SavedKinds = { zarn0001: 'vga', zarn0002: 'vga', zarn0003: 'png' };
 const settled = GamePage.settled;
 
 let session;
@@ -154,21 +153,8 @@ for (const device of devices) {
     assert.ok((await page.evaluate(() => localStorage.getItem('zarn:picture-number'))) === '3');
 
     // The page's recording replays in zarn-sim to the page's pictures.
-    const script = path.join(folder, 'recording.zsim');
-    writeFileSync(script, state.recording);
-    const replay = path.join(folder, 'replay');
-    const data = path.join(folder, 'data');
-    mkdirSync(data);
-    for (const name of readdirSync(dataFolder)) {
-      if (/^zarn\.(pc|vo)\d$/.test(name)) cpSync(path.join(dataFolder, name), path.join(data, name));
-    }
-    execFileSync(zarnSim, ['--data', data, '--out', replay, script], { stdio: 'pipe' });
-    assert.match(readFileSync(path.join(replay, 'report.txt'), 'utf8'), /^exit=0$/m);
-    const replayed = {
-      zarn0001: vgaPixels(readFileSync(path.join(replay, 'zarn0001.vga'))),
-      zarn0002: vgaPixels(readFileSync(path.join(replay, 'zarn0002.vga'))),
-      zarn0003: pngPixels(readFileSync(path.join(replay, 'zarn0003.png'))),
-    };
+    const { report, pictures: replayed } = replayInZarnSim(state.recording, folder, SavedKinds);
+    assert.match(report, /^exit=0$/m);
     for (const [name, picture] of Object.entries(replayed)) {
       const saved = pngPixels(readFileSync(path.join(folder, `${name}.png`)));
       const differing = differingPixels(saved, picture);
