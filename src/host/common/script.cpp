@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "host/common/game_files.h"
 #include "host/common/time_text.h"
 
 namespace {
@@ -491,6 +492,9 @@ void applyScriptSettings(const ScriptSettings& settings, MachineConfig& config) 
   if (settings.freeMemory) config.freeMemory = *settings.freeMemory;
   if (settings.noMouse) config.mousePresent = false;
   if (settings.parameters) config.parameters = *settings.parameters;
+  // The setting as the recorded game found it, in front of whatever the folders hold now.
+  if (settings.settingsFile)
+    config.folders.recordedFiles[SoundSettingFileName] = settings.settingsFile->content;
 }
 
 Script parseScript(std::string_view text, std::string_view fileName, uint64_t firstLine) {

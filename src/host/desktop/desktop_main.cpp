@@ -1,11 +1,11 @@
 // zarn: the game in a window, with the mouse, the keyboard and sound, in real time.
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host/common/file_at_power_on.h"
 #include "host/common/game_files.h"
 #include "host/common/program_start.h"
 #include "host/common/recording_writer.h"
@@ -22,16 +22,11 @@
 #include "machine/machine.h"
 
 namespace {
-// The game's sound setting decides its first screen: a recording keeps what it held. A file far
-// larger than a setting is no setting the game wrote; only its start is kept, short enough for
-// a line of the recording with every byte written as \xNN.
-std::optional<std::string> soundSetting() {
-  std::ifstream file(SoundSettingFileName, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string held(MaxScriptLineBytes / 4 - 32, '\0');
-  file.read(held.data(), static_cast<std::streamsize>(held.size()));
-  held.resize(static_cast<size_t>(file.gcount()));
-  return held;
+// The game's sound setting decides its first screen: a recording keeps what the game will find
+// at power-on. A file far larger than a setting is no setting the game wrote; only its start is
+// kept, short enough for a line of the recording with every byte written as \xNN.
+std::optional<std::string> soundSetting(const MachineConfig& config) {
+  return fileAtPowerOn(config.folders, SoundSettingFileName, MaxScriptLineBytes / 4 - 32);
 }
 }  // namespace
 
@@ -43,12 +38,13 @@ int main(int argc, char** argv) {
   }
   auto getVariable = [](const char* name) { return environmentSetting(name); };
   DesktopSettings settings = readDesktopSettings(getVariable);
-  GameFolder place = enterGameFolder(getVariable);
+  GameFolder place = findGameFolder(getVariable);
   settings.warnings += place.warnings;
   addPlayerSettings(settings, place, getVariable);
   if (!settings.warnings.empty()) std::fprintf(stderr, "zarn: %s", settings.warnings.c_str());
 
   MachineConfig config;
+  config.folders = place.folders;
   // The game's command line is the game's: every other parameter goes to it.
   config.parameters = parameters;
   if (settings.soundBase) config.soundBase = settings.soundBase;
@@ -65,12 +61,9 @@ int main(int argc, char** argv) {
     }
     if (!parameters.empty() && replay->settings().parameters)
       std::fprintf(stderr, "zarn: the game's parameters come from the recording %s\n", file);
+    // A game folder of its own: the setting as recorded, and nothing the replay saves is kept.
+    config.folders.writesHeld = true;
     replay->setUp(config);
-    const auto& recorded = replay->settings().settingsFile;
-    if (recorded && recorded->content != soundSetting())
-      std::fprintf(stderr,
-                   "zarn: the recording began with another zarn.inst than this folder's: the "
-                   "replay may go another way (zarn-sim replays it as recorded)\n");
   }
   std::unique_ptr<SessionRecording> recording;
   if (const char* file = environmentSetting("ZARN_RECORD")) {
@@ -83,7 +76,7 @@ int main(int argc, char** argv) {
     recording = std::make_unique<SessionRecording>();
     std::string problem;
     std::string note = std::string("made by zarn ") + ZarnVersion + " (build " + ZarnBuild + ")";
-    if (!recording->start(file, config, note, soundSetting(), problem)) {
+    if (!recording->start(file, config, note, soundSetting(config), problem)) {
       std::fprintf(stderr, "zarn: %s\n", problem.c_str());
       return 2;
     }
