@@ -1,6 +1,7 @@
-// The game in a browser tab. The page (page/page.js) fetches the data files into the current
-// folder, puts the stored "zarn.inst" beside them, and calls main with the game's parameters;
-// with a recording to replay it puts the recording in a file named by ZARN_REPLAY.
+// The game in a browser tab. The page (page/page.js) fetches the data files into the folder
+// ZARN_DATA names, puts the stored "zarn.inst" into the folder ZARN_STORAGE names, and calls
+// main with the game's parameters; with a recording to replay it puts the recording in a file
+// named by ZARN_REPLAY.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -82,6 +83,9 @@ int main(int argc, char** argv) {
   // The game's command line is the game's: every parameter the page passes goes to it.
   for (int i = 1; i < argc; ++i)
     config.parameters.emplace_back(argv[i]);
+  // The game's DOS reads the data and keeps what the game writes where the page keeps it.
+  if (const char* data = std::getenv("ZARN_DATA")) config.folders.dataFolder = data;
+  if (const char* storage = std::getenv("ZARN_STORAGE")) config.folders.writableFolder = storage;
   static WebHost host;
   // A recording names the PC it was made on and holds the input; a bad one is not played.
   Script recording;
@@ -94,6 +98,8 @@ int main(int argc, char** argv) {
       return 2;
     }
     applyScriptSettings(recording.settings, config);
+    // The recording's setting, and nothing the replay saves reaches the browser's storage.
+    config.folders.writesHeld = true;
   }
   host.begin(config);
   host.replay(std::move(recording.events));
