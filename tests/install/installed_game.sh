@@ -115,10 +115,16 @@ stop
 [ -z "$(ls -A "$work/empty")" ] || fail "the game wrote into the folder it was started from"
 [ -s "$settings/window.ini" ] || fail "the window's settings were not kept"
 
-# Second start: the setting is read, the title comes instead of the setup screen.
-start "$work/empty" second
+# Second start: the setting is read, the title comes instead of the setup screen. A recording
+# named like a data file lands where it was named, never on the installed picture.
+cp "$prefix/share/zarn/zarn.pc5" "$work/title.pc5"
+mkdir -p "$work/records"
+ZARN_RECORD=zarn.pc5 start "$work/records" second
 shows "$pictures" 5 || fail "second start: the title did not come"
 stop
+cmp -s "$prefix/share/zarn/zarn.pc5" "$work/title.pc5" || fail "the recording overwrote the title"
+head -1 "$work/records/zarn.pc5" | grep -q '^# zarn recording' ||
+  fail "the recording did not land in the folder the game was started from"
 
 # What earlier versions left in the settings folder, a link to each data file, goes.
 for file in "$prefix"/share/zarn/zarn.*; do ln -s "$file" "$settings/$(basename "$file")"; done
