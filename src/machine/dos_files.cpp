@@ -254,6 +254,11 @@ uint16_t DosFiles::close(uint16_t handle) {
   return result;
 }
 
+void DosFiles::closeAll() {
+  for (uint16_t handle = FirstFileHandle; handle < files_.size(); ++handle)
+    if (files_[handle].inUse) close(handle);
+}
+
 uint16_t DosFiles::commit(OpenFile& file) {
   if (file.inMemory) {
     memory_[file.name] = std::move(file.held);

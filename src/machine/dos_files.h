@@ -50,6 +50,8 @@ class DosFiles {
   // Positions are 64 bits wide, where DOS had 32: a file beyond 4 GiB never wraps round.
   uint16_t seek(uint16_t handle, int64_t offset, From from, uint64_t& position);
   uint16_t close(uint16_t handle);
+  // The program's end: every handle it left open is closed, as the DOS's terminate did.
+  void closeAll();
 
   // Removes what saves cut short by a kill left in the writable folder: the names their
   // creates wrote aside, once they are old enough that no running save can own them. Run at

@@ -221,6 +221,8 @@ void Machine::presentIfChanged() {
 }
 
 void Machine::exitProgram(uint8_t code) {
+  // DOS closes whatever files a program leaves open when it ends (a picture found damaged).
+  files.closeAll();
   std::vector<uint8_t> cells;
   if (vga.textMode()) {
     cells.resize(4000);

@@ -236,6 +236,23 @@ TEST_F(DosFilesTest, AFileCreatedAndNeverClosedLeavesTheOldOne) {
   EXPECT_EQ(names(writable()), std::vector<std::string>{"set"});
 }
 
+// The program's end closes what it left open; a file it created is put in place, as DOS's
+// terminate wrote out and closed a program's files.
+TEST_F(DosFilesTest, TheProgramsEndClosesEveryHandleItLeftOpen) {
+  writeFile(data() / "f", "data");
+  DosFiles dos(map());
+  uint16_t handle = 0, written = 0;
+  for (int i = 0; i < 14; ++i)
+    ASSERT_EQ(dos.open("f", handle), dos_error::None);
+  ASSERT_EQ(dos.create("set", handle), dos_error::None);
+  dos.write(handle, reinterpret_cast<const uint8_t*>("2"), 1, written);
+  dos.closeAll();
+  EXPECT_EQ(readFile(writable() / "set"), "2");
+  EXPECT_EQ(dos.close(handle), dos_error::InvalidHandle);
+  for (int i = 0; i < 15; ++i)
+    EXPECT_EQ(dos.open("f", handle), dos_error::None) << i;
+}
+
 // Two runs saving at once write aside under names of their own; the last to close wins.
 TEST_F(DosFilesTest, ConcurrentSavesWriteAsideUnderNamesOfTheirOwn) {
   DosFiles first(map()), second(map());
