@@ -39,7 +39,12 @@ class HostInterface {
 
   // Whether the host shows frames at all (a headless host renders only on request).
   virtual bool wantsFrames() const = 0;
-  // A frame to show, at machine time now.
+  // The frame the machine brings up to date for the next present: one the host keeps and
+  // reuses, so that no frame costs an allocation, and a pointer that alone moved costs no
+  // drawing of the picture. The host may hand a different one each time (buffers that take
+  // turns between threads), as long as each stays with this machine and is written by it only.
+  virtual Frame& frameBuffer() = 0;
+  // A frame to show, at machine time now: the one frameBuffer() gave, brought up to date.
   virtual void presentFrame(MachineTime now, const Frame& frame) = 0;
 
   // The sound card started a block at machine time now: rate samples a second, 8-bit unsigned

@@ -192,8 +192,9 @@ MachineTime Machine::nextDeadline() {
   return deadline;
 }
 
-Frame Machine::renderFrame() {
-  Frame frame = vga.render();
+void Machine::renderFrame(Frame& frame) {
+  // The pointer alone moving leaves the picture as it is: only the host draws the pointer.
+  if (frame.pictureVersion != vga.version()) vga.render(frame);
   frame.pointerVisible = mouse.pointerVisible();
   if (frame.textMode) {
     frame.pointerX = mouse.pixelX() * frame.width / 320;
@@ -202,6 +203,11 @@ Frame Machine::renderFrame() {
     frame.pointerX = mouse.pixelX();
     frame.pointerY = mouse.pixelY();
   }
+}
+
+Frame Machine::renderFrame() {
+  Frame frame;
+  renderFrame(frame);
   return frame;
 }
 
@@ -217,7 +223,9 @@ void Machine::presentIfChanged() {
   if (!framePending() || now_ < nextFrameAt_) return;
   shown_ = showing();
   nextFrameAt_ = now_ + FrameInterval;
-  host_.presentFrame(now_, renderFrame());
+  Frame& frame = host_.frameBuffer();
+  renderFrame(frame);
+  host_.presentFrame(now_, frame);
 }
 
 void Machine::exitProgram(uint8_t code) {

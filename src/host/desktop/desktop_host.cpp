@@ -179,9 +179,17 @@ std::optional<InputEvent> DesktopHost::nextInput(MachineTime now) {
   return input;
 }
 
-void DesktopHost::presentFrame(MachineTime, const Frame& frame) {
+Frame& DesktopHost::frameBuffer() {
+  renderBegun_ = wallNanoseconds();
+  return staging_;
+}
+
+void DesktopHost::presentFrame(MachineTime, const Frame&) {
   unsigned long long handed = wallNanoseconds();
-  staging_ = frame;  // copied outside the lock, so the window's thread never waits on it
+  // Three frames take turns: the machine draws into staging_, the window's thread draws from
+  // drawing_, and pendingFrame_ passes between them. Each keeps its picture, so a frame that
+  // comes back round with the card unchanged needs only its pointer brought up to date. The
+  // frame presented is staging_, the one frameBuffer() gave.
   bool wake = false;
   {
     std::lock_guard lock(mutex_);
@@ -189,6 +197,7 @@ void DesktopHost::presentFrame(MachineTime, const Frame& frame) {
     wake = !framePending_;
     std::swap(pendingFrame_, staging_);
     pendingSince_ = handed;
+    pendingRenderNanos_ = handed - renderBegun_;
     framePending_ = true;
   }
   if (wake) {
@@ -228,7 +237,7 @@ void DesktopHost::programExit(uint8_t code, std::span<const uint8_t> textCells) 
 void DesktopHost::drawPendingFrame() {
   bool draw = false;
   int replaced = 0;
-  unsigned long long handed = 0;
+  unsigned long long handed = 0, rendering = 0;
   std::optional<int> code;
   std::string report;
   {
@@ -239,6 +248,7 @@ void DesktopHost::drawPendingFrame() {
       draw = true;
       replaced = std::exchange(framesReplaced_, 0);
       handed = pendingSince_;
+      rendering = pendingRenderNanos_;
     }
     code = exitCode_;
     report = exitReport_;
@@ -248,9 +258,10 @@ void DesktopHost::drawPendingFrame() {
   unsigned long long begun = wallNanoseconds();
   video_->present(drawing_);
   if (frameLog_ != nullptr) {
-    // When the machine handed the frame over, when drawing began, how long it took.
-    std::fprintf(frameLog_, "%llu %llu %llu %d %d\n", handed, begun, wallNanoseconds() - begun,
-                 drawing_.textMode ? 1 : 0, replaced);
+    // When the machine handed the frame over, when drawing began, how long it took; and how
+    // long the machine took to bring the frame up to date before it handed it over.
+    std::fprintf(frameLog_, "%llu %llu %llu %d %d %llu\n", handed, begun, wallNanoseconds() - begun,
+                 drawing_.textMode ? 1 : 0, replaced, rendering);
     std::fflush(frameLog_);
   }
 }

@@ -61,6 +61,7 @@ class DesktopHost : public HostInterface {
   MachineTime idle(MachineTime now, MachineTime deadline) override;
   std::optional<InputEvent> nextInput(MachineTime now) override;
   bool wantsFrames() const override { return true; }
+  Frame& frameBuffer() override;
   void presentFrame(MachineTime now, const Frame& frame) override;
   void playAudioBlock(MachineTime now, uint32_t rate, std::span<const uint8_t> samples) override;
   [[noreturn]] void programExit(uint8_t code, std::span<const uint8_t> textCells) override;
@@ -110,6 +111,7 @@ class DesktopHost : public HostInterface {
   Frame pendingFrame_;
   bool framePending_ = false;
   unsigned long long pendingSince_ = 0;
+  unsigned long long pendingRenderNanos_ = 0;  // how long the machine took to bring it up to date
   int framesReplaced_ = 0;  // frames the window had no time to show before the next came
   std::optional<int> exitCode_;
   std::string exitReport_;
@@ -120,8 +122,9 @@ class DesktopHost : public HostInterface {
   std::unique_ptr<SessionReplay> replay_;
   FILE* audioLog_ = nullptr;     // ZARN_AUDIO_LOG=path: a line for every block the card played
   std::string finalScreenFile_;  // ZARN_FINAL_SCREEN=path: the text screen the program left
-  Frame staging_;
-  MachineTime inputAskedAt_{-1};  // when the machine last asked for input
+  Frame staging_;                // the frame the machine brings up to date next
+  unsigned long long renderBegun_ = 0;  // when the machine was given it
+  MachineTime inputAskedAt_{-1};        // when the machine last asked for input
 
   // The window's thread only.
   Frame drawing_;

@@ -4,9 +4,7 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "host/desktop/desktop_settings.h"
 #include "host/desktop/picture_placement.h"
@@ -39,8 +37,6 @@ class DesktopVideo {
   // give them), clamped to the picture; whether the position is on the picture at all.
   PicturePoint pictureUnder(int windowX, int windowY);
   bool overPicture(int windowX, int windowY);
-  // Saves the last frame (without the pointer) as the next zarnNNNN.png; the name, or empty.
-  std::string saveScreenshot(const std::filesystem::path& folder);
   void close();
 
  private:
@@ -53,13 +49,12 @@ class DesktopVideo {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   Uint32 windowId_ = 0;
-  SDL_Texture* picture_ = nullptr;  // the frame as the card made it, streamed every frame
+  SDL_Texture* picture_ = nullptr;  // the frame with the pointer over it, streamed every frame
   SDL_Texture* sharp_ = nullptr;    // the frame scaled up by whole factors
   int pictureWidth_ = 0, pictureHeight_ = 0;
   int sharpWidth_ = 0, sharpHeight_ = 0;
   int maxTextureSize_ = 4096;
   bool targetsWork_ = true;
-  Frame last_;
-  std::vector<uint32_t> shown_;  // the last frame with the pointer drawn in
+  bool shown_ = false;  // the picture texture holds a frame
   std::string problem_;
 };

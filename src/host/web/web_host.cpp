@@ -166,14 +166,9 @@ void WebHost::pictureSaved(const std::string& name) {
 
 void WebHost::presentFrame(MachineTime now, const Frame& frame) {
   if (frame.width <= 0 || frame.height <= 0) return;
-  shown_ = frameToRgba(frame);
-  // F12 saves the picture as the card shows it, without the driver's pointer.
-  Frame card = frame;
-  card.pointerVisible = false;
-  picture_ = frame.pointerVisible ? frameToRgba(card) : shown_;
-  pictureWidth_ = frame.width;
-  pictureHeight_ = frame.height;
-  zarn_page_frame(toMillis(now), shown_.data(), frame.width, frame.height,
+  // The canvas takes RGBA; F12 saves the picture as the card shows it, without the pointer.
+  rgba_.update(frame);
+  zarn_page_frame(toMillis(now), rgba_.shown().data(), rgba_.width(), rgba_.height(),
                   frame.pointerVisible ? 1 : 0);
 }
 
@@ -190,7 +185,10 @@ void WebHost::playAudioBlock(MachineTime, uint32_t rate, std::span<const uint8_t
 
 void WebHost::programExit(uint8_t code, std::span<const uint8_t> textCells) {
   // The last screen as it stands, whether or not its frame was due yet.
-  if (machine_ != nullptr) presentFrame(machine_->now(), machine_->renderFrame());
+  if (machine_ != nullptr) {
+    machine_->renderFrame(frame_);
+    presentFrame(machine_->now(), frame_);
+  }
   std::string report;
   if (textCells.size() == TextScreenColumns * TextScreenRows * 2)
     report = textScreenReport(textCells.data());

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/frame_rgba.h"
 #include "host/common/input_queue.h"
 #include "host/common/recording_writer.h"
 #include "host/common/script.h"
@@ -29,9 +30,9 @@ class WebHost : public HostInterface {
   void pointerAt(int x, int y);
   void buttonsAre(uint16_t mask);
   // The picture as the card shows it, without the driver's pointer, as RGBA bytes.
-  const std::vector<uint8_t>& picture() const { return picture_; }
-  int pictureWidth() const { return pictureWidth_; }
-  int pictureHeight() const { return pictureHeight_; }
+  const std::vector<uint8_t>& picture() const { return rgba_.picture(); }
+  int pictureWidth() const { return rgba_.width(); }
+  int pictureHeight() const { return rgba_.height(); }
   // The run starts on a PC set up so: the recording's first lines name it.
   void begin(const MachineConfig& config);
   // A recording's inputs, played in real time instead of the player's until its end.
@@ -57,6 +58,7 @@ class WebHost : public HostInterface {
   MachineTime idle(MachineTime now, MachineTime deadline) override;
   std::optional<InputEvent> nextInput(MachineTime now) override;
   bool wantsFrames() const override { return true; }
+  Frame& frameBuffer() override { return frame_; }
   void presentFrame(MachineTime now, const Frame& frame) override;
   void playAudioBlock(MachineTime now, uint32_t rate, std::span<const uint8_t> samples) override;
   [[noreturn]] void programExit(uint8_t code, std::span<const uint8_t> textCells) override;
@@ -78,8 +80,8 @@ class WebHost : public HostInterface {
   InputQueue inputs_;
   MachineTime readyAt_{0};  // the moment the page saw the first of the input waiting
   Machine* machine_ = nullptr;
-  std::vector<uint8_t> shown_, picture_;
-  int pictureWidth_ = 0, pictureHeight_ = 0;
+  Frame frame_;                // the machine draws every frame into this one
+  RgbaFrame rgba_;             // and the canvas takes it from here
   MachineTime lastAsked_{-1};  // when the machine last asked for input
   RecordingWriter writer_;
   std::string recording_;

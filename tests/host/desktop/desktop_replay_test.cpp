@@ -89,6 +89,7 @@ class RecordingHost : public HostInterface {
     return input;
   }
   bool wantsFrames() const override { return true; }
+  Frame& frameBuffer() override { return inner_.wantsFrames() ? inner_.frameBuffer() : frame_; }
   void presentFrame(MachineTime now, const Frame& frame) override {
     uint64_t hash = fnv(FnvStart, frame.pixels.data(), frame.pixels.size() * 4);
     int pointer[3] = {frame.pointerVisible ? 1 : 0, frame.pointerX, frame.pointerY};
@@ -124,6 +125,7 @@ class RecordingHost : public HostInterface {
   }
 
   HostInterface& inner_;
+  Frame frame_;  // when the host behind shows no frames
   uint64_t portDigest_ = FnvStart;
   uint64_t portAccesses_ = 0;
 };
@@ -144,6 +146,7 @@ class DesktopOnATimetable : public HostInterface {
     return timetable_.nextInput(now);
   }
   bool wantsFrames() const override { return true; }
+  Frame& frameBuffer() override { return desktop_.frameBuffer(); }
   void presentFrame(MachineTime now, const Frame& frame) override {
     desktop_.presentFrame(now, frame);
   }

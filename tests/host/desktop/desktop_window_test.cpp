@@ -445,8 +445,9 @@ TEST(DesktopProgram, WithoutADisplaySaysWhatIsMissing) {
        "neither the X11 display '" + silent +
            "' (DISPLAY) nor the Wayland display 'zarn-nowhere' (WAYLAND_DISPLAY) could be opened"},
   };
-  std::string errors =
-      (fs::temp_directory_path() / ("zarn-nodisplay-" + std::to_string(getpid()))).string();
+  // In a folder of the test's own, gone with it whichever check stops the test.
+  TempFolder temp;
+  const std::string errors = (temp / "stderr.txt").string();
   for (const Case& c : cases) {
     int status = std::system(("env " + c.environment + " XDG_RUNTIME_DIR=/nonexistent " +
                               std::string(ZARN_DESKTOP_PROGRAM) + " 2>" + errors + " >/dev/null")
@@ -458,7 +459,6 @@ TEST(DesktopProgram, WithoutADisplaySaysWhatIsMissing) {
     EXPECT_EQ(WEXITSTATUS(status), 2) << c.environment;
     EXPECT_NE(text.str().find(c.message), std::string::npos) << c.environment << ": " << text.str();
   }
-  fs::remove(errors);
 }
 
 TEST_F(DesktopWindowTest, TheWindowKeepsItsMinimumSizeOnceTheRendererHasIt) {
