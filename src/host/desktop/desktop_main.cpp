@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "host/common/file_at_power_on.h"
+#include "host/common/build_info.h"
 #include "host/common/game_files.h"
 #include "host/common/program_start.h"
 #include "host/common/recording_writer.h"
 #include "host/common/script.h"
-#include "host/desktop/build_info.h"
+#include "host/common/session_replay.h"
+#include "host/common/sound_setting_at_power_on.h"
 #include "host/desktop/command_line.h"
 #include "host/desktop/desktop_host.h"
 #include "host/desktop/desktop_settings.h"
@@ -19,17 +20,7 @@
 #include "host/desktop/local_clock.h"
 #include "host/desktop/player_settings.h"
 #include "host/desktop/session_recording.h"
-#include "host/desktop/session_replay.h"
 #include "machine/machine.h"
-
-namespace {
-// The game's sound setting decides its first screen: a recording keeps what the game will find
-// at power-on. A file far larger than a setting is no setting the game wrote; only its start is
-// kept, short enough for a line of the recording with every byte written as \xNN.
-std::optional<std::string> soundSetting(const MachineConfig& config) {
-  return fileAtPowerOn(config.folders, SoundSettingFileName, MaxScriptLineBytes / 4 - 32);
-}
-}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> parameters(argv + 1, argv + argc);
@@ -77,7 +68,7 @@ int main(int argc, char** argv) {
     recording = std::make_unique<SessionRecording>();
     std::string problem;
     std::string note = std::string("made by zarn ") + ZarnVersion + " (build " + ZarnBuild + ")";
-    if (!recording->start(file, config, note, soundSetting(config), problem)) {
+    if (!recording->start(file, config, note, soundSettingAtPowerOn(config.folders), problem)) {
       std::fprintf(stderr, "zarn: %s\n", problem.c_str());
       return 2;
     }
