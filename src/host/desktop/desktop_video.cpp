@@ -22,24 +22,6 @@ void setIcon(SDL_Window* window) {
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);
 }
-// What the GL driver calls itself ("llvmpipe (LLVM 15.0.6, 256 bits)"), from a context on a
-// hidden window of its own; empty when there is no GL.
-std::string glRendererName() {
-  constexpr unsigned GlRendererString = 0x1F01;  // GL_RENDERER
-  using GetString = const unsigned char* (*)(unsigned);
-  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  if (probe == nullptr) return {};
-  std::string name;
-  if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const unsigned char* text = getString != nullptr ? getString(GlRendererString) : nullptr;
-    if (text != nullptr) name = reinterpret_cast<const char*>(text);
-    SDL_GL_DeleteContext(context);
-  }
-  SDL_DestroyWindow(probe);
-  return name;
-}
-
 SDL_Renderer* createRenderer(SDL_Window* window, RendererKind kind) {
   if (kind == RendererKind::Software) {
     // Without this SDL would draw the software renderer's surface to the window through GL

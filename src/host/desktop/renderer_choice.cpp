@@ -1,5 +1,7 @@
 #include "host/desktop/renderer_choice.h"
 
+#include <SDL.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -30,4 +32,20 @@ bool renderNodeExists() {
     if (entry->path().filename().string().starts_with("renderD")) return true;
   }
   return false;
+}
+
+std::string glRendererName() {
+  constexpr unsigned GlRendererString = 0x1F01;  // GL_RENDERER
+  using GetString = const unsigned char* (*)(unsigned);
+  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (probe == nullptr) return {};
+  std::string name;
+  if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = getString != nullptr ? getString(GlRendererString) : nullptr;
+    if (text != nullptr) name = reinterpret_cast<const char*>(text);
+    SDL_GL_DeleteContext(context);
+  }
+  SDL_DestroyWindow(probe);
+  return name;
 }

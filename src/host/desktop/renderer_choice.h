@@ -26,3 +26,7 @@ RendererKind chooseRenderer(std::optional<RendererKind> chosen, bool renderNodeE
 
 // Whether /dev/dri holds a render node (renderD128 and on), the GPU's device for drawing.
 bool renderNodeExists();
+
+// What the GL driver calls itself ("llvmpipe (LLVM 15.0.6, 256 bits)"), from a context on a
+// hidden window of its own; empty when there is no GL. SDL's video must be started.
+std::string glRendererName();

@@ -1,10 +1,14 @@
 #ifdef ZARN_DESKTOP_PROGRAM
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "host/desktop/renderer_choice.h"
+#include "support/required_tool.h"
+#include "support/virtual_x_server.h"
 
 namespace {
 
@@ -47,6 +51,19 @@ TEST(RendererChoice, SoftwareWhereGlRunsOnTheProcessor) {
     EXPECT_EQ(kind, c.expected) << shown;
     EXPECT_EQ(asked, c.glRenderer != nullptr ? 1 : 0) << shown;
   }
+}
+
+// Xvfb has no GPU: its GL is Mesa's, on the processor, and the probe must say so.
+TEST(RendererChoice, TheProbeReadsTheGlOfAnXServerWithoutAGpu) {
+  Xvfb xvfb;
+  if (xvfb.display().empty()) ZARN_MISSING_TOOL("Xvfb cannot start here");
+  setenv("DISPLAY", xvfb.display().c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  std::string name = glRendererName();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  unsetenv("SDL_VIDEODRIVER");
+  EXPECT_TRUE(processorGl(name)) << "the GL is \"" << name << "\"";
 }
 
 }  // namespace
