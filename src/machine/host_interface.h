@@ -30,8 +30,10 @@ class HostInterface {
   virtual void waitUntil(MachineTime deadline) = 0;
   // The program keeps polling and nothing has changed: the host may let machine time pass until
   // deadline, or less when input is waiting. Gives the machine time the wait ended at, from now
-  // to deadline; when it ended for input, later than the last nextInput call.
-  virtual MachineTime idle(MachineTime now, MachineTime deadline) = 0;
+  // to deadline. inputFrom is the earliest machine time at which the machine takes input next
+  // (just after it last asked): an idle that ends for input ends there or later, so that the
+  // time the input is handed over at places it in the run.
+  virtual MachineTime idle(MachineTime now, MachineTime deadline, MachineTime inputFrom) = 0;
   // The next input event due by machine time now, or nothing. The machine asks until it gets
   // nothing, and starts asking again only at a later machine time, so that the time an event is
   // handed over at tells alone where in the run it arrives: what a recording stores.

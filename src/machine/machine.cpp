@@ -93,7 +93,7 @@ void Machine::programPolled(bool sawSomethingNew) {
   if (++idlePolls_ < IdlePollsBeforeWaiting) return;
   idlePolls_ = 0;
   MachineTime deadline = std::max(now_, nextDeadline());
-  now_ = std::clamp(host_.idle(now_, deadline), now_, deadline);
+  now_ = std::clamp(host_.idle(now_, deadline, inputAskedAt_ + MachineTime(1)), now_, deadline);
   takeInput();
   bios.updateTicks();
   presentIfChanged();

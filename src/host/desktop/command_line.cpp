@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/desktop/build_info.h"
+#include "host/common/version_text.h"
 
 namespace {
 constexpr const char* Usage =
@@ -29,7 +29,7 @@ constexpr const char* Usage =
     "  ZARN_DATA=DIR          the game's pictures and sounds, instead of the installed ones\n"
     "  BLASTER=A220           the sound card's port, from the A field\n"
     "  ZARN_RECORD=FILE       record the game as it is played, to replay with zarn-sim\n"
-    "  ZARN_REPLAY=FILE       play a recording in the window (Esc ends it)\n"
+    "  ZARN_REPLAY=FILE       play a recording in the window (Esc: the game is yours)\n"
     "\n"
     "Started in a folder that holds the game's files, the game runs there and keeps its\n"
     "setting (zarn.inst) and screenshots there. Otherwise it reads the installed files, keeps\n"
@@ -37,26 +37,12 @@ constexpr const char* Usage =
     "$XDG_PICTURES_DIR (~/Pictures). The window's size and full screen are kept in\n"
     "~/.config/zarn/window.ini.\n";
 
-// The game, its pictures and its sounds are under the GPL; the text screen's characters and the
-// pictures' lettering are Terminus Font's glyphs, which keep their own licence.
-constexpr const char* Licence =
-    "Copyright (C) 2026 The Zarn developers\n"
-    "License GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>,\n"
-    "for the game and for the pictures and sounds its own tool makes.\n"
-    "This is free software: you are free to change and redistribute it.\n"
-    "There is NO WARRANTY, to the extent permitted by law.\n"
-    "The characters of the text screen and the pictures' lettering are glyphs of\n"
-    "Terminus Font by Dimitar Toshkov Zhekov, under the SIL Open Font License 1.1 (OFL-1.1).\n";
 }  // namespace
-
-std::string versionText() {
-  return std::string("zarn ") + ZarnVersion + " (build " + ZarnBuild + ")\n" + Licence;
-}
 
 std::optional<std::string> commandLineAnswer(const std::vector<std::string>& parameters) {
   for (const std::string& parameter : parameters) {
     if (parameter == "--help") return std::string(Usage);
-    if (parameter == "--version") return versionText();
+    if (parameter == "--version") return versionText("zarn");
   }
   return std::nullopt;
 }

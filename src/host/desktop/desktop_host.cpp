@@ -126,6 +126,7 @@ void DesktopHost::run(const std::function<void()>& program) {
     }
     if (int code = signalExitCode.load(); code != 0) finish(code, {});
     drawPendingFrame();
+    if (titleChanged_.exchange(false) && !titleBackAt_) video_->setTitle(title());
     restoreTitleWhenDue();
   }
 }
@@ -142,7 +143,7 @@ void DesktopHost::waitUntil(MachineTime deadline) {
   if (sleep > MachineTime::zero()) std::this_thread::sleep_for(sleep);
 }
 
-MachineTime DesktopHost::idle(MachineTime now, MachineTime deadline) {
+MachineTime DesktopHost::idle(MachineTime now, MachineTime deadline, MachineTime inputFrom) {
   if (deadline <= now) return now;
   if (replay_) return replayIdleEnd(now, deadline);
   std::unique_lock lock(mutex_);
@@ -152,30 +153,29 @@ MachineTime DesktopHost::idle(MachineTime now, MachineTime deadline) {
     inputArrived_.wait_until(lock, pace_.wallAt(deadline));
     reached = std::clamp(pace_.wallTime(), reached, deadline);
   }
-  // Input is waiting. The idle ends when the machine can take it: later than its last asking
-  // (so that the time it is handed over at places it in the run), and not before a button
-  // change's hold is over.
-  MachineTime end =
-      std::min(deadline, std::max({reached, inputAskedAt_ + MachineTime(1), inputs_.heldUntil()}));
+  // Input is waiting. The idle ends when the machine can take it (so that the time it is handed
+  // over at places it in the run), and not before a button change's hold is over.
+  MachineTime end = std::min(deadline, std::max({reached, inputFrom, inputs_.heldUntil()}));
   lock.unlock();
   waitUntil(end);
   return end;
 }
 
 std::optional<InputEvent> DesktopHost::nextInput(MachineTime now) {
-  inputAskedAt_ = now;
-  // A plain look first: this runs at every call of the program.
+  // Plain looks first: this runs at every call of the program.
   if (screenshotAsked_.load(std::memory_order_relaxed) && screenshotAsked_.exchange(false))
     saveScreenshot(now);
-  if (replay_) return replayedInput(now);
+  if (replayEndAsked_.load(std::memory_order_relaxed) && replayEndAsked_.exchange(false))
+    endReplay("the replay was ended with Esc");
+  auto source = [this](MachineTime at) { return replay_ ? replayedInput(at) : playerInput(at); };
+  return recording_ ? recording_->recorder().handOver(now, source) : source(now);
+}
+
+std::optional<InputEvent> DesktopHost::playerInput(MachineTime now) {
   if (!inputWaiting_.load(std::memory_order_acquire)) return std::nullopt;
-  std::optional<InputEvent> input;
-  {
-    std::lock_guard lock(mutex_);
-    input = inputs_.next(now);
-    inputWaiting_.store(!inputs_.empty(), std::memory_order_release);
-  }
-  if (input && recording_) recording_->input(now, *input);
+  std::lock_guard lock(mutex_);
+  std::optional<InputEvent> input = inputs_.next(now);
+  inputWaiting_.store(!inputs_.empty(), std::memory_order_release);
   return input;
 }
 

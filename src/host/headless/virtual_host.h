@@ -37,7 +37,7 @@ class VirtualHost : public HostInterface {
 
   void keepPace(MachineTime now) override;
   void waitUntil(MachineTime deadline) override;
-  MachineTime idle(MachineTime now, MachineTime deadline) override;
+  MachineTime idle(MachineTime now, MachineTime deadline, MachineTime inputFrom) override;
   std::optional<InputEvent> nextInput(MachineTime now) override;
   bool wantsFrames() const override { return false; }
   Frame& frameBuffer() override { return frame_; }

@@ -75,8 +75,8 @@ class RecordingHost : public HostInterface {
     inner_.keepPace(now);
   }
   void waitUntil(MachineTime deadline) override { inner_.waitUntil(deadline); }
-  MachineTime idle(MachineTime now, MachineTime deadline) override {
-    return inner_.idle(now, deadline);
+  MachineTime idle(MachineTime now, MachineTime deadline, MachineTime inputFrom) override {
+    return inner_.idle(now, deadline, inputFrom);
   }
   std::optional<InputEvent> nextInput(MachineTime now) override {
     std::optional<InputEvent> input = inner_.nextInput(now);
@@ -139,8 +139,9 @@ class DesktopOnATimetable : public HostInterface {
   }
   void keepPace(MachineTime now) override { desktop_.keepPace(now); }
   void waitUntil(MachineTime deadline) override { desktop_.waitUntil(deadline); }
-  MachineTime idle(MachineTime now, MachineTime deadline) override {
-    return desktop_.idle(now, std::min(deadline, std::max(now, timetable_.nextEventTime())));
+  MachineTime idle(MachineTime now, MachineTime deadline, MachineTime inputFrom) override {
+    return desktop_.idle(now, std::min(deadline, std::max(now, timetable_.nextEventTime())),
+                         inputFrom);
   }
   std::optional<InputEvent> nextInput(MachineTime now) override {
     return timetable_.nextInput(now);
