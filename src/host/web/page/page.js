@@ -180,6 +180,9 @@
   }
 
   window.addEventListener('resize', layOut);
+  // The buttons beside or under the picture come and go (Play again, the closing message's
+  // languages): the picture takes what they leave.
+  if (window.ResizeObserver) new ResizeObserver(() => layOut()).observe(monitor);
   document.addEventListener('fullscreenchange', layOut);
 
   function toggleFullScreen() {
