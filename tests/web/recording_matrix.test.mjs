@@ -112,7 +112,10 @@ async function recordInThePage() {
   await game.until('the computer as the opponent', (s) => s.pointerShown && settled(s));
   state = await game.state();
   await game.click(...TopPoint);
-  await game.until("the computer's answer", (s) => s.audio.blocks >= state.audio.blocks + 2 && s.pointerShown && settled(s, 1000));
+  // The player's stone, the sound's end and the computer's stone: the picture changed and then
+  // rests with the pointer back. Any such moment will do for the screenshot: every replay makes
+  // the same one.
+  await game.until("the computer's answer", (s) => s.pictureChanges > state.pictureChanges && s.pointerShown && settled(s, 1500));
   await game.savePicture(path.join(folder, 'zarn0002.png'));
   await game.key('Escape');
   await game.until('the closing message', (s) => s.mode === 'text' && settled(s, 600));
