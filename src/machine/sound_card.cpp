@@ -1,7 +1,5 @@
 #include "machine/sound_card.h"
 
-#include <span>
-
 #include "machine/machine.h"
 
 namespace {
@@ -78,7 +76,6 @@ void SoundCard::reset(uint8_t value) {
   // A pulse shorter than the DSP can see leaves it as it was.
   if (now - resetRaisedAt_ < ResetPulse) return;
   silence();
-  playing_.reset();
   speakerOn_ = false;
   command_ = 0;
   argumentsLeft_ = 0;
@@ -101,10 +98,7 @@ void SoundCard::take(uint8_t byte) {
   argumentCount_ = 0;
   switch (byte) {
     case DspSpeakerOn:
-      setSpeaker(true);
-      break;
-    case DspSpeakerOff:
-      setSpeaker(false);
+      speakerOn_ = true;
       break;
     case DspTimeConstant:
       command_ = byte;
@@ -124,13 +118,11 @@ void SoundCard::startOutput(uint16_t countMinusOne) {
   // it none, and the block that played before stops all the same.
   std::vector<uint8_t> samples = machine_.dma.readForDevice(uint32_t{countMinusOne} + 1);
   silence();
-  playing_.reset();
-  if (samples.empty()) return;
+  // With the speaker off the block goes by unheard; the speaker only comes on by its command
+  // and goes off only at a reset, which ends any block.
+  if (samples.empty() || !speakerOn_) return;
   playing_ = Block{rateFor(timeConstant_), std::move(samples), machine_.now()};
-  if (speakerOn_) {
-    machine_.host().playAudioBlock(machine_.now(), playing_->rate, playing_->samples);
-    sounding_ = true;
-  }
+  machine_.host().playAudioBlock(machine_.now(), playing_->rate, playing_->samples);
 }
 
 size_t SoundCard::samplesPlayed(const Block& block) {
@@ -139,26 +131,9 @@ size_t SoundCard::samplesPlayed(const Block& block) {
   return played < block.samples.size() ? static_cast<size_t>(played) : block.samples.size();
 }
 
-void SoundCard::setSpeaker(bool on) {
-  if (on == speakerOn_) return;
-  speakerOn_ = on;
-  if (!on) {
-    silence();
-    return;
-  }
-  // The block goes on playing with the speaker off; switched on again, the rest is heard.
-  if (!playing_) return;
-  size_t played = samplesPlayed(*playing_);
-  if (played >= playing_->samples.size()) return;
-  std::span<const uint8_t> rest(playing_->samples.data() + played,
-                                playing_->samples.size() - played);
-  machine_.host().playAudioBlock(machine_.now(), playing_->rate, rest);
-  sounding_ = true;
-}
-
 void SoundCard::silence() {
   // Only a block still sounding needs cutting off.
-  bool cut = sounding_ && playing_ && samplesPlayed(*playing_) < playing_->samples.size();
-  sounding_ = false;
+  bool cut = playing_ && samplesPlayed(*playing_) < playing_->samples.size();
   if (cut) machine_.host().playAudioBlock(machine_.now(), playing_->rate, {});
+  playing_.reset();
 }
