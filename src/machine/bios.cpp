@@ -34,7 +34,7 @@ void Bios::attach() {
   // DOS set the counter from the real-time clock at boot: the day's ticks so far.
   constexpr uint64_t HundredthsPerDay = 86400 * 100;
   const uint64_t hundredths =
-      (uint64_t{machine_.config().clockSeconds} * 100 + machine_.config().clockHundredths % 100) %
+      (uint64_t{machine_.config().clockSeconds} * 100 + machine_.config().clockHundredths) %
       HundredthsPerDay;
   startTicks_ = hundredths * TicksPerDay / HundredthsPerDay;
   writeWord(machine_, KeyboardHead, KeyboardBuffer - BiosDataArea);
@@ -52,21 +52,17 @@ uint32_t Bios::ticksAt(MachineTime time) const {
 
 uint32_t Bios::ticks() {
   updateTicks();
-  return static_cast<uint32_t>(machine_.ram()[memory_map::TickCounter] |
-                               machine_.ram()[memory_map::TickCounter + 1] << 8 |
-                               machine_.ram()[memory_map::TickCounter + 2] << 16 |
-                               machine_.ram()[memory_map::TickCounter + 3] << 24);
+  return count_;
 }
 
 void Bios::updateTicks() {
   uint64_t total = startTicks_ + ticksAt(machine_.now());
   uint64_t day = total / TicksPerDay;
-  auto count = static_cast<uint32_t>(total % TicksPerDay);
-  uint8_t* ram = machine_.ram();
-  for (int i = 0; i < 4; ++i)
-    ram[memory_map::TickCounter + i] = static_cast<uint8_t>(count >> (8 * i));
+  count_ = static_cast<uint32_t>(total % TicksPerDay);
+  writeWord(machine_, memory_map::TickCounter, static_cast<uint16_t>(count_));
+  writeWord(machine_, memory_map::TickCounter + 2, static_cast<uint16_t>(count_ >> 16));
   // The counter goes back to 0 at midnight and the BIOS raises its day flag.
-  if (day != lastDay_) ram[memory_map::MidnightFlag] = 1;
+  if (day != lastDay_) machine_.ram()[memory_map::MidnightFlag] = 1;
   lastDay_ = day;
 }
 

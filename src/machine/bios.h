@@ -34,6 +34,7 @@ class Bios {
   uint32_t ticksAt(MachineTime time) const;
 
   Machine& machine_;
-  uint64_t startTicks_ = 0;  // ticks since midnight at power-on, scaled by 65,536
+  uint64_t startTicks_ = 0;  // ticks since midnight at power-on
+  uint32_t count_ = 0;       // the counter as last brought up to the clock
   uint64_t lastDay_ = 0;
 };

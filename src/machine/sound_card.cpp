@@ -5,9 +5,9 @@
 namespace {
 __extension__ typedef unsigned __int128 Wide;
 constexpr uint64_t NanosecondsPerSecond = 1'000'000'000;
-// Unused status bits read as ones on the card.
-constexpr uint8_t StatusIdle = 0x7F;
-constexpr uint8_t StatusBit = 0x80;
+// The status ports give their news in bit 7; the unused bits read as ones on the card.
+constexpr uint8_t StatusSet = 0xFF;
+constexpr uint8_t StatusClear = 0x7F;
 }  // namespace
 
 SoundCard::SoundCard(Machine& machine) : machine_(machine) {}
@@ -39,9 +39,9 @@ uint8_t SoundCard::readPort(uint16_t port) {
       if (answering) dataWaiting_ = false;
       return data_;
     case DspWrite:
-      return busy() ? StatusIdle | StatusBit : StatusIdle;
+      return busy() ? StatusSet : StatusClear;
     case DspReadStatus:
-      return answering && dataWaiting_ ? StatusIdle | StatusBit : StatusIdle;
+      return answering && dataWaiting_ ? StatusSet : StatusClear;
     default:
       return 0xFF;
   }
@@ -77,9 +77,7 @@ void SoundCard::reset(uint8_t value) {
   if (now - resetRaisedAt_ < ResetPulse) return;
   silence();
   speakerOn_ = false;
-  command_ = 0;
   argumentsLeft_ = 0;
-  busyUntil_ = MachineTime::zero();
   data_ = DspResetAnswer;
   dataWaiting_ = true;
   readyAt_ = now + ResetRecovery;
@@ -92,7 +90,6 @@ void SoundCard::take(uint8_t byte) {
     if (command_ == DspTimeConstant) timeConstant_ = arguments_[0];
     if (command_ == DspSingleCycleOutput)
       startOutput(static_cast<uint16_t>(arguments_[0] | arguments_[1] << 8));
-    command_ = 0;
     return;
   }
   argumentCount_ = 0;

@@ -78,7 +78,7 @@ class SoundCard {
   bool dataWaiting_ = false;  // a byte for the program at the read-data port
   uint8_t data_ = 0;
 
-  uint8_t command_ = 0;  // the command whose data bytes are awaited, 0 for none
+  uint8_t command_ = 0;  // the command whose data bytes are awaited, while some are
   uint8_t argumentsLeft_ = 0;
   uint8_t arguments_[2] = {0, 0};
   uint8_t argumentCount_ = 0;

@@ -67,10 +67,17 @@ TEST_F(BiosVideo, AModeSetHomesEveryPagesCursor) {
   for (uint16_t mode : {uint16_t{0x0003}, uint16_t{0x0013}}) {
     for (uint16_t page = 0; page < 8; ++page)
       video(0x0200, static_cast<uint16_t>(page << 8), 0, 0x0A0B);
+    // The bytes either side of the sixteen are not the cursors'.
+    m.ram()[0x44F] = 0x55;
+    for (uint32_t i = 0x460; i < 0x468; ++i)
+      m.ram()[i] = 0x66;
     video(mode);
     for (uint16_t page = 0; page < 8; ++page)
       EXPECT_EQ(video(0x0300, static_cast<uint16_t>(page << 8)).dx, 0) << "page " << page;
     EXPECT_EQ(m.vga.cursorCell(), 0);
+    EXPECT_EQ(m.ram()[0x44F], 0x55);
+    for (uint32_t i = 0x460; i < 0x468; ++i)
+      EXPECT_EQ(m.ram()[i], 0x66) << std::hex << i;
   }
 }
 

@@ -69,6 +69,24 @@ TEST_F(MouseDriverTest, ReadGivesButtonsAndTwoUnitsAPixelAcross) {
   }
 }
 
+TEST_F(MouseDriverTest, APositionInTheDriversUnitsIsKeptWithinItsRange) {
+  // A mouse moves in mickeys: x can be odd, up to 639, though a pixel is two units wide.
+  call(0);
+  struct Case {
+    int x, y;
+    uint16_t cx, dx;
+    int pixelX;
+  };
+  for (Case c : {Case{639, 199, 639, 199, 319}, Case{640, 200, 639, 199, 319}, Case{1, 1, 1, 1, 0},
+                 Case{0, 0, 0, 0, 0}, Case{-1, -1, 0, 0, 0}, Case{5000, -5000, 639, 0, 319}}) {
+    m.mouse.setPosition(c.x, c.y);
+    CpuRegisters r = call(3);
+    EXPECT_EQ(r.cx, c.cx) << c.x;
+    EXPECT_EQ(r.dx, c.dx) << c.y;
+    EXPECT_EQ(m.mouse.pixelX(), c.pixelX) << c.x;
+  }
+}
+
 TEST_F(MouseDriverTest, ResetCentresThePointer) {
   m.pointerMoved(10, 10);
   call(0);

@@ -208,8 +208,9 @@ TEST_F(SoundCardPorts, RateFollowsTheTimeConstant) {
     uint8_t tc;
     uint32_t rate;
   };
-  for (Case c :
-       {Case{166, 11111}, Case{171, 11765}, Case{131, 8000}, Case{240, 62500}, Case{0, 3906}}) {
+  // 1,000,000 / (256 - tc) to the nearest hertz, an exact half going up.
+  for (Case c : {Case{166, 11111}, Case{171, 11765}, Case{131, 8000}, Case{240, 62500},
+                 Case{0, 3906}, Case{1, 3922}, Case{128, 7813}, Case{255, 1'000'000}}) {
     EXPECT_EQ(SoundCard::rateFor(c.tc), c.rate) << int{c.tc};
   }
 }
@@ -265,6 +266,12 @@ TEST_F(SoundCardPorts, ResetCutsOffAPlayingBlock) {
   resetDsp();
   ASSERT_EQ(audio.size(), 2u);
   EXPECT_TRUE(audio[1].samples.empty());
+  // The block is over: the next one starts without cutting it off again.
+  send(0xD1);
+  programDma(0x30000, 9);
+  startOutput(166, 9);
+  ASSERT_EQ(audio.size(), 3u);
+  EXPECT_EQ(audio[2].samples.size(), 10u);
 }
 
 TEST_F(SoundCardPorts, FinishedBlockNeedsNoCutting) {
@@ -282,25 +289,121 @@ TEST_F(SoundCardPorts, FinishedBlockNeedsNoCutting) {
   EXPECT_EQ(audio.size(), 2u) << "nor at the reset";
 }
 
-TEST_F(SoundCardPorts, ABlockIsCutOnlyWhileItStillPlays) {
-  // 10 samples at 10,000 a second (time constant 156): 1 ms. A new start just before the end
-  // cuts it, one just after does not.
+TEST_F(SoundCardPorts, StatusBytesHaveTheirUnusedBitsSet) {
+  m.out(port(0x06), 1);
+  EXPECT_EQ(m.in(port(0x0C)), 0xFF) << "busy in reset";
+  EXPECT_EQ(m.in(port(0x0E)), 0x7F) << "nothing to read";
+  m.delay(1ms);
+  m.out(port(0x06), 0);
+  m.delay(1ms);
+  EXPECT_EQ(m.in(port(0x0C)), 0x7F) << "ready for a byte";
+  EXPECT_EQ(m.in(port(0x0E)), 0xFF) << "the answer waits";
+}
+
+// The DSP's times to the nanosecond, on a machine whose calls cost nothing: each port access
+// happens at the moment the test has brought the clock to.
+class DspTiming : public ::testing::Test {
+ protected:
+  static MachineConfig exact() {
+    MachineConfig config;
+    config.soundBase = 0x220;
+    config.callCost = MachineTime::zero();
+    return config;
+  }
+  HeadlessPc pc{exact()};
+  Machine& m = pc.machine();
+  std::vector<AudioBlock>& audio = pc.host().audio;
+
+  void waitTill(MachineTime time) { m.delay(time - m.now()); }
+  bool answerWaiting() { return (m.in(0x22E) & 0x80) != 0; }
+  bool busy() { return (m.in(0x22C) & 0x80) != 0; }
+  // A reset pulse of the given length; returns the moment of its falling edge.
+  MachineTime pulse(MachineTime length) {
+    m.out(0x226, 1);
+    m.delay(length);
+    m.out(0x226, 0);
+    return m.now();
+  }
+  void reset() {
+    pulse(SoundCard::ResetPulse);
+    m.delay(SoundCard::ResetRecovery);
+    ASSERT_EQ(m.in(0x22A), 0xAA);
+  }
+  void send(uint8_t byte) {
+    m.delay(SoundCard::WriteBusy);
+    m.out(0x22C, byte);
+  }
+};
+
+TEST_F(DspTiming, APulseIsSeenFromThreeMicroseconds) {
   struct Case {
+    MachineTime length;
+    bool seen;
+  };
+  for (Case c : {Case{SoundCard::ResetPulse - 1ns, false}, Case{SoundCard::ResetPulse, true}}) {
+    MachineTime edge = pulse(c.length);
+    waitTill(edge + 1ms);
+    EXPECT_EQ(answerWaiting(), c.seen) << c.length.count() << " ns";
+    m.in(0x22A);
+  }
+}
+
+TEST_F(DspTiming, TheAnswerIsReadyAHundredMicrosecondsAfterTheFallingEdge) {
+  MachineTime edge = pulse(SoundCard::ResetPulse);
+  waitTill(edge + SoundCard::ResetRecovery - 1ns);
+  EXPECT_FALSE(answerWaiting());
+  EXPECT_TRUE(busy());
+  EXPECT_EQ(m.in(0x22A), 0xAA) << "the latch holds it already";
+  EXPECT_FALSE(answerWaiting()) << "but a read before the DSP is ready does not take it";
+  waitTill(edge + SoundCard::ResetRecovery);
+  EXPECT_TRUE(answerWaiting());
+  EXPECT_FALSE(busy());
+}
+
+TEST_F(DspTiming, TheWriteBufferIsFullForTwoMicroseconds) {
+  reset();
+  m.out(0x22C, 0xD1);
+  MachineTime written = m.now();
+  waitTill(written + SoundCard::WriteBusy - 1ns);
+  EXPECT_TRUE(busy());
+  waitTill(written + SoundCard::WriteBusy);
+  EXPECT_FALSE(busy());
+}
+
+TEST_F(DspTiming, ABlockIsCutOffUntilItsLastSampleHasPlayed) {
+  // At 10,000 samples a second (time constant 156) ten samples play for exactly 1 ms, 20,000
+  // for exactly 2 s: a reset a nanosecond before the end cuts the block, one at the end does not.
+  struct Case {
+    uint16_t samples;
     MachineTime after;
     bool cut;
   };
-  for (Case c :
-       {Case{std::chrono::microseconds(900), true}, Case{std::chrono::microseconds(1100), false}}) {
-    resetDsp();
+  for (Case c : {Case{10, 999'999ns, true}, Case{10, 1ms, false},
+                 Case{20'000, 1'999'999'999ns, true}, Case{20'000, 2s, false}}) {
+    reset();
     audio.clear();
     send(0xD1);
-    programDma(0x30000, 9);
-    startOutput(156, 9);
+    const auto n = static_cast<uint16_t>(c.samples - 1);
+    m.out(0x0A, 0x05);
+    m.out(0x0C, 0x00);
+    m.out(0x0B, 0x49);
+    m.out(0x02, 0x00);
+    m.out(0x02, 0x00);
+    m.out(0x83, 0x03);
+    m.out(0x03, static_cast<uint8_t>(n));
+    m.out(0x03, static_cast<uint8_t>(n >> 8));
+    m.out(0x0A, 0x01);
+    for (int byte : {0x40, 156, 0x14, n & 0xFF, n >> 8})
+      send(static_cast<uint8_t>(byte));
     ASSERT_EQ(audio.size(), 1u);
     ASSERT_EQ(audio[0].rate, 10000u);
-    m.delay(audio[0].time + c.after - m.now());
-    resetDsp();
-    EXPECT_EQ(audio.size(), c.cut ? 2u : 1u) << c.after.count() << " ns";
+    ASSERT_EQ(audio[0].samples.size(), c.samples);
+    waitTill(audio[0].time + c.after - SoundCard::ResetPulse);
+    pulse(SoundCard::ResetPulse);  // the reset ends the block at its falling edge
+    EXPECT_EQ(audio.size(), c.cut ? 2u : 1u)
+        << c.samples << " samples, " << c.after.count() << " ns";
+    m.delay(1ms);
+    m.in(0x22A);
   }
 }
 
