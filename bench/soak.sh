@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The soak: ten thousand random games on the headless PC, every pass checked against the rules
-# of the game (tests/game/random_games.h), and the games a second they took.
+# of the game (tests/support/random_games.h), and the games a second they took.
 #   bench/soak.sh [BUILD_FOLDER] [GAMES]
 set -euo pipefail
 build=${1:-build}

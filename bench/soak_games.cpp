@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "../tests/game/random_games.h"
+#include "../tests/support/random_games.h"
 
 namespace {
 void SoakRandomGames(benchmark::State& state) {

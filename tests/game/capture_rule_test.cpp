@@ -10,7 +10,7 @@
 #include "game/board.h"
 #include "game/game_state.h"
 #include "shell/shell_state.h"
-#include "star_geometry.h"
+#include "support/star_geometry.h"
 
 namespace {
 std::set<star::Pair> tablePairs(uint8_t point) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game_fixture.h"
-#include "star_geometry.h"
+#include "support/star_geometry.h"
 
 namespace naive {
 

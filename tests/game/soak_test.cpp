@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "random_games.h"
+#include "support/random_games.h"
 
 namespace {
 // The game's own pictures, looked up by plain name.

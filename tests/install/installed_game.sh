@@ -14,12 +14,25 @@ done
 work=$(mktemp -d)
 xvfb_pid=""
 zarn_pid=""
+# Whatever ended the script, a failed check or a signal: the game and the X server are ended and
+# waited for, and the prefix and the home folder go. It runs with errexit off, since a wait
+# answers with the game's own exit code, and keeps the script's status.
 finish() {
-  [ -n "$zarn_pid" ] && kill "$zarn_pid" 2>/dev/null && wait "$zarn_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  [ -n "${ZARN_KEEP_TEMP:-}" ] && echo "kept $work" || rm -rf "$work"
+  local status=$?
+  set +e
+  for pid in "$zarn_pid" "$xvfb_pid"; do
+    [ -n "$pid" ] || continue
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  if [ -n "${ZARN_KEEP_TEMP:-}" ]; then echo "kept $work"; else rm -rf "$work"; fi
+  exit "$status"
 }
 trap finish EXIT
+# A signal (ctest's time limit, Ctrl-C) ends the script through the same clean-up.
+trap 'exit 143' TERM
+trap 'exit 130' INT
+trap 'exit 129' HUP
 fail() {
   echo "FAIL: $*"
   for log in "$work"/*.err; do [ -s "$log" ] && { echo "--- $log"; cat "$log"; }; done

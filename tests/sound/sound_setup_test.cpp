@@ -186,6 +186,52 @@ TEST_F(SetupScreen, ClickOnRowOneLightsRowsOneAndThreeAndSavesTwo) {
   EXPECT_EQ(afterSave, afterRow);
 }
 
+// A click on a row sends the DAC the eight row marks and nothing else: the rest of the
+// palette is on the display already, and writing it again would show as a flicker of the
+// whole screen on a slow card.
+TEST_F(SetupScreen, ARowClickWritesTheRowMarksAloneToTheDac) {
+  at(5s - 1ms, [this](Machine&) { logPorts(); });
+  click(5s, 150, 100);  // row 4: the card's line and port 230h
+  at(5s + 500ms, [this](Machine&) { m.portLog.enabled = false; });
+  key(6s, 27, 0x01);
+  EXPECT_EQ(runSetup(), 1);
+  std::vector<std::pair<uint16_t, uint16_t>> dac, marks;
+  for (auto write : writes())
+    if (write.first == 0x3C8 || write.first == 0x3C9) dac.push_back(write);
+  for (uint16_t entry = 240; entry <= 247; ++entry) {
+    const uint16_t level = entry == 241 || entry == 244 ? 46 : 0;
+    marks.insert(marks.end(), {{0x3C8, entry}, {0x3C9, level}, {0x3C9, level}, {0x3C9, level}});
+  }
+  // Once on every pass that finds the button held.
+  ASSERT_FALSE(dac.empty());
+  ASSERT_EQ(dac.size() % marks.size(), 0u) << dac.size() << " writes";
+  for (size_t pass = 0; pass < dac.size(); pass += marks.size())
+    EXPECT_TRUE(std::equal(marks.begin(), marks.end(), dac.begin() + static_cast<long>(pass)))
+        << "pass " << pass / marks.size();
+}
+
+// The setting is on disk before the confirmation asks for its click: a player who switches the
+// machine off there has kept it.
+TEST_F(SetupScreen, TheSettingIsWrittenBeforeTheConfirmationWaits) {
+  click(5s, 150, 105);  // row 5: port 240h, index 4
+  click(6s, 190, 140);  // save
+  Pixels confirmation(64000);
+  std::vector<uint8_t> onDisk;
+  bool pointerShownThere = true;
+  at(9s, [&](Machine& machine) {
+    machine.vga.copyPixels(confirmation.data());
+    pointerShownThere = machine.mouse.pointerVisible();
+    onDisk = readFile("zarn.inst");
+  });
+  key(10s, ' ', 0x39);
+  runSetup();
+  ASSERT_TRUE(returned);
+  EXPECT_GT(returnedAt, 10s) << "the confirmation was still waiting at 9 s";
+  EXPECT_EQ(confirmation, Pixels(64000, 7));
+  EXPECT_FALSE(pointerShownThere);
+  EXPECT_EQ(onDisk, (std::vector<uint8_t>{'4', 13, 10}));
+}
+
 TEST_F(SetupScreen, EachRowStoresItsPort) {
   struct Case {
     int y;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "stone_icon.h"
+#include "host/common/stone_icon.h"
 
 namespace {
 

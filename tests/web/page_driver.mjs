@@ -25,16 +25,27 @@ export async function openBrowser() {
     throw new Error(`no site at ${site}: run scripts/web first`);
   }
   const { server, url } = await serveSite(site);
-  const browser = await chromium.launch({
-    executablePath: browserPath,
-    args: ['--no-sandbox', '--mute-audio'],
-  });
+  let browser;
+  try {
+    browser = await chromium.launch({
+      executablePath: browserPath,
+      args: ['--no-sandbox', '--mute-audio'],
+    });
+  } catch (error) {
+    // A browser that cannot start leaves no server behind to hold the test's process open.
+    server.close();
+    throw error;
+  }
   return {
     url,
     browser,
+    // The server closes even when the browser's close fails.
     async close() {
-      await browser.close();
-      server.close();
+      try {
+        await browser.close();
+      } finally {
+        server.close();
+      }
     },
   };
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/common/png_file.h"
-#include "stone_icon.h"
+#include "host/common/stone_icon.h"
 
 namespace {
 constexpr int Sizes[] = {16, 22, 24, 32, 48, 64, 128, 256};

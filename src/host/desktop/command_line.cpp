@@ -1,5 +1,9 @@
 #include "host/desktop/command_line.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "host/desktop/build_info.h"
 
 namespace {
@@ -42,4 +46,15 @@ std::optional<std::string> commandLineAnswer(const std::vector<std::string>& par
     if (parameter == "--version") return versionText();
   }
   return std::nullopt;
+}
+
+int answerOnStandardOutput(const std::string& answer) {
+  errno = 0;
+  bool written = std::fwrite(answer.data(), 1, answer.size(), stdout) == answer.size();
+  // The answer may sit in the buffer yet: only the flush meets a full disk or a closed output.
+  written = std::fflush(stdout) == 0 && written && std::ferror(stdout) == 0;
+  if (written) return 0;
+  int reason = errno != 0 ? errno : EIO;
+  std::fprintf(stderr, "zarn: cannot write to standard output: %s\n", std::strerror(reason));
+  return 1;
 }

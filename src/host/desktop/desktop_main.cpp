@@ -1,4 +1,5 @@
 // zarn: the game in a window, with the mouse, the keyboard and sound, in real time.
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -37,10 +38,10 @@ std::optional<std::string> soundSetting() {
 
 int main(int argc, char** argv) {
   std::vector<std::string> parameters(argv + 1, argv + argc);
-  if (auto answer = commandLineAnswer(parameters)) {
-    std::fputs(answer->c_str(), stdout);
-    return 0;
-  }
+  // Started with its output into a pipe that closes early (zarn | head -1), a write would end
+  // the game mid-play: the line is lost, the game goes on.
+  std::signal(SIGPIPE, SIG_IGN);
+  if (auto answer = commandLineAnswer(parameters)) return answerOnStandardOutput(*answer);
   auto getVariable = [](const char* name) { return environmentSetting(name); };
   DesktopSettings settings = readDesktopSettings(getVariable);
   GameFolder place = enterGameFolder(getVariable);

@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "host/common/frame_rgba.h"
-#include "host/common/png_file.h"
-#include "host/desktop/screenshot.h"
 #include "host/desktop/window_icon.h"
 
 namespace {
@@ -198,11 +196,4 @@ WindowSettings DesktopVideo::placement() const {
 
 void DesktopVideo::setTitle(const std::string& title) {
   if (window_ != nullptr) SDL_SetWindowTitle(window_, title.c_str());
-}
-
-std::string DesktopVideo::saveScreenshot(const std::filesystem::path& folder) {
-  if (last_.width <= 0) return {};
-  std::string name = nextScreenshotName(folder);
-  if (name.empty() || !writePng(name, last_.width, last_.height, last_.pixels).empty()) return {};
-  return name;
 }

@@ -4,7 +4,6 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,8 +38,6 @@ class DesktopVideo {
   // give them), clamped to the picture; whether the position is on the picture at all.
   PicturePoint pictureUnder(int windowX, int windowY);
   bool overPicture(int windowX, int windowY);
-  // Saves the last frame (without the pointer) as the next zarnNNNN.png; the name, or empty.
-  std::string saveScreenshot(const std::filesystem::path& folder);
   void close();
 
  private:

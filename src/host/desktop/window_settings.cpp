@@ -1,10 +1,14 @@
 #include "host/desktop/window_settings.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+
+#include "host/common/shown_bytes.h"
 
 namespace fs = std::filesystem;
 
@@ -18,6 +22,38 @@ std::optional<int> wholeNumber(const std::string& text, int low, int high) {
   }
   if (value < low || value > high) return std::nullopt;
   return value;
+}
+
+// A hand-edited or damaged line is shown in a warning; a line of binary junk is not printed whole.
+constexpr size_t ShownLineBytes = 80;
+
+// The name a save writes aside before it renames it over the file: one of this process's own,
+// so that two windows closing at once never write into each other's.
+constexpr const char* AsideMark = ".new-";
+
+fs::path asideName(const fs::path& file, pid_t pid) {
+  fs::path aside = file;
+  aside += AsideMark + std::to_string(pid);
+  return aside;
+}
+
+// A save cut short by a kill leaves its aside file behind; the next save removes those of
+// processes that are gone (a running one may be about to rename its own).
+void removeDeadAsides(const fs::path& file) {
+  const std::string prefix = file.filename().string() + AsideMark;
+  std::error_code error;
+  for (fs::directory_iterator entry(file.parent_path(), error), end; !error && entry != end;
+       entry.increment(error)) {
+    std::string name = entry->path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    std::string digits = name.substr(prefix.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    auto pid = static_cast<pid_t>(std::stol(digits));
+    if (pid <= 0 || pid == getpid()) continue;
+    if (kill(pid, 0) == 0 || errno != ESRCH) continue;
+    std::error_code removed;
+    fs::remove(entry->path(), removed);
+  }
 }
 
 std::string trimmed(const std::string& text) {
@@ -58,7 +94,8 @@ WindowSettings parseWindowSettings(const std::string& text, std::string& warning
       }
     }
     if (!taken)
-      warnings += "window.ini line " + std::to_string(number) + " not used: " + line + "\n";
+      warnings += "window.ini line " + std::to_string(number) +
+                  " not used: " + shownBytes(line, ShownLineBytes) + "\n";
   }
   // A size is a pair: one side alone says nothing of the other.
   if ((settings.width == 0) != (settings.height == 0)) settings.width = settings.height = 0;
@@ -95,8 +132,8 @@ bool writeWindowSettings(const fs::path& file, const WindowSettings& settings) {
     if (before == text) return true;
   }
   fs::create_directories(file.parent_path(), error);
-  fs::path passing = file;
-  passing += ".new-" + std::to_string(getpid());
+  removeDeadAsides(file);
+  fs::path passing = asideName(file, getpid());
   {
     std::ofstream out(passing, std::ios::binary | std::ios::trunc);
     out << text;

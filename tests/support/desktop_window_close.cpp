@@ -1,10 +1,10 @@
 #ifdef ZARN_DESKTOP_PROGRAM
-#include "host/desktop_window_close.h"
+#include "support/desktop_window_close.h"
 
 // Xlib's macros (None, Bool, Status) clash with GoogleTest's names: kept in a file of its own.
 #include <X11/Xlib.h>
 
-#include "host/x_error_trap.h"
+#include "support/x_error_trap.h"
 
 bool askWindowToClose(const std::string& display, unsigned long window) {
   ::Display* connection = XOpenDisplay(display.c_str());

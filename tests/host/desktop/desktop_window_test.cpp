@@ -22,12 +22,13 @@
 #include <vector>
 
 #include "host/desktop/picture_placement.h"
-#include "host/desktop_window_close.h"
-#include "host/program_window.h"
-#include "host/virtual_x_server.h"
-#include "host/window_hints.h"
 #include "sessions/session_fixture.h"
+#include "support/desktop_window_close.h"
+#include "support/program_window.h"
 #include "support/required_tool.h"
+#include "support/virtual_x_server.h"
+#include "support/window_hints.h"
+#include "support/window_program.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -124,10 +125,7 @@ class DesktopWindowTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
+    program_.stop();
     xvfb_.reset();
     if (!folder_.empty()) fs::remove_all(folder_);
   }
@@ -142,42 +140,11 @@ class DesktopWindowTest : public ::testing::Test {
   }
 
   void start(const char* integerScale = nullptr, bool withWindow = true) {
-    // The frame log of a run before would say a picture is shown before this run has one.
-    fs::remove(folder_ / "frames.log");
-    pid_ = fork();
-    if (pid_ == 0) {
-      if (chdir(folder_.c_str()) != 0) _exit(126);
-      int errors = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      int output = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(errors, 2);
-      dup2(output, 1);
-      setenv("DISPLAY", xvfb_->display().c_str(), 1);
-      setenv("SDL_VIDEODRIVER", "x11", 1);
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
-      setenv("ZARN_SCALE", "2", 1);
-      setenv("ZARN_FRAME_LOG", "frames.log", 1);
-      if (integerScale != nullptr) {
-        setenv("ZARN_INTEGER_SCALE", integerScale, 1);
-      } else {
-        unsetenv("ZARN_INTEGER_SCALE");
-      }
-      unsetenv("BLASTER");
-      // The player's folders inside the test's own: no run reads or writes the real ones.
-      setenv("HOME", folder_.c_str(), 1);
-      unsetenv("XDG_CONFIG_HOME");
-      for (const auto& [name, value] : environment_) {
-        if (value.empty()) {
-          unsetenv(name.c_str());
-        } else {
-          setenv(name.c_str(), value.c_str(), 1);
-        }
-      }
-      execl(ZARN_DESKTOP_PROGRAM, "zarn", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    ASSERT_GT(pid_, 0);
+    std::map<std::string, std::string> environment = environment_;
+    if (integerScale != nullptr) environment.emplace("ZARN_INTEGER_SCALE", integerScale);
+    ASSERT_TRUE(program_.start(xvfb_->display(), folder_, environment));
     if (!withWindow) return;
-    window_ = shownWindow(xvfb_->display(), pid_, folder_ / "frames.log", Deadline);
+    window_ = shownWindow(xvfb_->display(), program_.pid(), folder_ / "frames.log", Deadline);
     ASSERT_FALSE(window_.empty()) << "no window titled Zarn showed a picture: "
                                   << fileText("stderr.txt");
   }
@@ -215,19 +182,7 @@ class DesktopWindowTest : public ::testing::Test {
     return std::nullopt;
   }
 
-  std::optional<int> exitCode(std::chrono::seconds within) {
-    auto end = std::chrono::steady_clock::now() + within;
-    while (std::chrono::steady_clock::now() < end) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        if (WIFEXITED(status)) return WEXITSTATUS(status);
-        return 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(20ms);
-    }
-    return std::nullopt;
-  }
+  std::optional<int> exitCode(std::chrono::seconds within) { return program_.exitCode(within); }
 
   std::string fileText(const char* name) const {
     std::ifstream file(folder_ / name);
@@ -333,7 +288,7 @@ class DesktopWindowTest : public ::testing::Test {
   std::unique_ptr<Xvfb> xvfb_;
   fs::path folder_;
   std::map<std::string, std::string> environment_;  // set for the program (empty: unset)
-  pid_t pid_ = -1;
+  WindowProgram program_;
   std::string window_;
 };
 
@@ -419,7 +374,7 @@ TEST_F(DesktopWindowTest, CtrlCAndKillEndTheProgramWellWithTheCodesShellsExpect)
     while (fileText("frames.log").empty() && std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(20ms);
     ASSERT_FALSE(fileText("frames.log").empty()) << "the window drew nothing";
-    kill(pid_, signal);
+    program_.signal(signal);
     auto code = exitCode(Deadline);
     ASSERT_TRUE(code) << "the program went on after signal " << signal;
     EXPECT_EQ(*code, expected) << "signal " << signal << ": " << fileText("stderr.txt");
@@ -490,8 +445,9 @@ TEST(DesktopProgram, WithoutADisplaySaysWhatIsMissing) {
        "neither the X11 display '" + silent +
            "' (DISPLAY) nor the Wayland display 'zarn-nowhere' (WAYLAND_DISPLAY) could be opened"},
   };
-  std::string errors =
-      (fs::temp_directory_path() / ("zarn-nodisplay-" + std::to_string(getpid()))).string();
+  // In a folder of the test's own, gone with it whichever check stops the test.
+  TempFolder temp;
+  const std::string errors = (temp / "stderr.txt").string();
   for (const Case& c : cases) {
     int status = std::system(("env " + c.environment + " XDG_RUNTIME_DIR=/nonexistent " +
                               std::string(ZARN_DESKTOP_PROGRAM) + " 2>" + errors + " >/dev/null")
@@ -503,7 +459,6 @@ TEST(DesktopProgram, WithoutADisplaySaysWhatIsMissing) {
     EXPECT_EQ(WEXITSTATUS(status), 2) << c.environment;
     EXPECT_NE(text.str().find(c.message), std::string::npos) << c.environment << ": " << text.str();
   }
-  fs::remove(errors);
 }
 
 TEST_F(DesktopWindowTest, TheWindowKeepsItsMinimumSizeOnceTheRendererHasIt) {

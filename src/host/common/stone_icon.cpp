@@ -1,4 +1,4 @@
-#include "stone_icon.h"
+#include "host/common/stone_icon.h"
 
 #include <cstddef>
 

@@ -1,10 +1,10 @@
 #ifdef ZARN_DESKTOP_PROGRAM
-#include "host/window_hints.h"
+#include "support/window_hints.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "host/x_error_trap.h"
+#include "support/x_error_trap.h"
 
 std::optional<std::pair<int, int>> minimumWindowSize(const std::string& display,
                                                      unsigned long window) {

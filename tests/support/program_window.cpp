@@ -1,5 +1,5 @@
 #ifdef ZARN_DESKTOP_PROGRAM
-#include "host/program_window.h"
+#include "support/program_window.h"
 
 #include <sys/wait.h>
 

@@ -1,6 +1,7 @@
 // window.ini: the window as the player left it.
 #ifdef ZARN_DESKTOP_PROGRAM
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "host/desktop/window_settings.h"
@@ -49,6 +50,46 @@ TEST(WindowSettings, ReadsWhatItWritesAndWarnsAboutWhatItCannotUse) {
   std::string told;
   parseWindowSettings("[window]\nwidth=wide\n", told);
   EXPECT_EQ(told, "window.ini line 2 not used: width=wide\n");
+}
+
+TEST(WindowSettings, ShowsABrokenLineEscapedAndCut) {
+  // Junk in the file reaches the terminal: no byte of it may act on the terminal.
+  struct Case {
+    std::string text, told;
+  };
+  const Case cases[] = {
+      {"\x1b[2J\x1b]0;owned\x07\n", "window.ini line 1 not used: \\x1B[2J\\x1B]0;owned\\x07\n"},
+      {"width=\xff\xfe\n", "window.ini line 1 not used: width=\\xFF\\xFE\n"},
+      {"a\\b\n", "window.ini line 1 not used: a\\x5Cb\n"},
+      {std::string(5000, 'x') + "\n",
+       "window.ini line 1 not used: " + std::string(77, 'x') + "...\n"},
+  };
+  for (const Case& c : cases) {
+    std::string told;
+    parseWindowSettings(c.text, told);
+    EXPECT_EQ(told, c.told);
+  }
+}
+
+TEST(WindowSettings, ASaveRemovesWhatAKilledSaveLeftButNotARunningOnes) {
+  TempFolder temp;
+  auto file = temp / "window.ini";
+  // A process that is gone: its pid is free once it has been waited for.
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  std::filesystem::path left = file, running = file, other = file;
+  left += ".new-" + std::to_string(gone);
+  running += ".new-" + std::to_string(getppid());
+  other += ".new-notes";
+  for (const auto& path : {left, running, other})
+    writeFile(path, "fullscreen=1\n");
+  ASSERT_TRUE(writeWindowSettings(file, {false, 800, 600}));
+  EXPECT_FALSE(std::filesystem::exists(left));
+  EXPECT_TRUE(std::filesystem::exists(running));
+  EXPECT_TRUE(std::filesystem::exists(other));
+  EXPECT_EQ(readFile(file), "[window]\nfullscreen=0\nwidth=800\nheight=600\n");
 }
 
 TEST(WindowSettings, WritesTheFolderAndTheFileAndKeepsTheOldOneWhenItCannot) {

@@ -21,11 +21,12 @@
 #include <vector>
 
 #include "host/common/script.h"
-#include "host/program_window.h"
-#include "host/virtual_x_server.h"
 #include "support/png_file.h"
+#include "support/program_window.h"
 #include "support/required_tool.h"
 #include "support/temp_folder.h"
+#include "support/virtual_x_server.h"
+#include "support/window_program.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -86,41 +87,10 @@ std::map<std::string, PngPicture> screenshotsIn(const fs::path& folder) {
 class Window {
  public:
   Window(const Xvfb& x, fs::path folder) : x_(x), folder_(std::move(folder)) {}
-  ~Window() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
   void start(const std::map<std::string, std::string>& environment, bool findWindow = true) {
-    fs::remove(folder_ / "frames.log");
-    pid_ = fork();
-    if (pid_ == 0) {
-      if (chdir(folder_.c_str()) != 0) _exit(126);
-      int errors = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      int output = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(errors, 2);
-      dup2(output, 1);
-      setenv("DISPLAY", x_.display().c_str(), 1);
-      setenv("SDL_VIDEODRIVER", "x11", 1);
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
-      setenv("ZARN_SCALE", "2", 1);
-      // A line for each frame drawn: the window that stays is there once one is.
-      setenv("ZARN_FRAME_LOG", "frames.log", 1);
-      unsetenv("ZARN_INTEGER_SCALE");
-      unsetenv("BLASTER");
-      unsetenv("ZARN_DATA");
-      setenv("HOME", folder_.c_str(), 1);
-      unsetenv("XDG_CONFIG_HOME");
-      for (const auto& [name, value] : environment)
-        setenv(name.c_str(), value.c_str(), 1);
-      execl(ZARN_DESKTOP_PROGRAM, "zarn", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    ASSERT_GT(pid_, 0);
+    ASSERT_TRUE(program_.start(x_.display(), folder_, environment));
     if (!findWindow) return;
-    id_ = shownWindow(x_.display(), pid_, folder_ / "frames.log", 90s);
+    id_ = shownWindow(x_.display(), program_.pid(), folder_ / "frames.log", 90s);
     ASSERT_FALSE(id_.empty()) << "no window titled Zarn showed a picture";
   }
 
@@ -168,17 +138,7 @@ class Window {
     return saved;
   }
 
-  std::optional<int> exitCode(std::chrono::seconds within) {
-    std::optional<int> code;
-    waitFor(within, [&] {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
-      pid_ = -1;
-      code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      return true;
-    });
-    return code;
-  }
+  std::optional<int> exitCode(std::chrono::seconds within) { return program_.exitCode(within); }
 
   // How many blocks of this many samples the card has played so far.
   size_t blocksPlayed(size_t samples) const {
@@ -194,7 +154,7 @@ class Window {
  private:
   const Xvfb& x_;
   fs::path folder_;
-  pid_t pid_ = -1;
+  WindowProgram program_;
   std::string id_;
 };
 

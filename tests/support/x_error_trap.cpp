@@ -1,5 +1,5 @@
 #ifdef ZARN_DESKTOP_PROGRAM
-#include "host/x_error_trap.h"
+#include "support/x_error_trap.h"
 
 namespace {
 bool errorSeen = false;
