@@ -325,12 +325,12 @@ class DspTiming : public ::testing::Test {
     return m.now();
   }
   void reset() {
-    pulse(SoundCard::ResetPulse);
-    m.delay(SoundCard::ResetRecovery);
+    pulse(3us);
+    m.delay(100us);
     ASSERT_EQ(m.in(0x22A), 0xAA);
   }
   void send(uint8_t byte) {
-    m.delay(SoundCard::WriteBusy);
+    m.delay(2us);
     m.out(0x22C, byte);
   }
 };
@@ -340,7 +340,7 @@ TEST_F(DspTiming, APulseIsSeenFromThreeMicroseconds) {
     MachineTime length;
     bool seen;
   };
-  for (Case c : {Case{SoundCard::ResetPulse - 1ns, false}, Case{SoundCard::ResetPulse, true}}) {
+  for (Case c : {Case{2999ns, false}, Case{3us, true}}) {
     MachineTime edge = pulse(c.length);
     waitTill(edge + 1ms);
     EXPECT_EQ(answerWaiting(), c.seen) << c.length.count() << " ns";
@@ -349,13 +349,13 @@ TEST_F(DspTiming, APulseIsSeenFromThreeMicroseconds) {
 }
 
 TEST_F(DspTiming, TheAnswerIsReadyAHundredMicrosecondsAfterTheFallingEdge) {
-  MachineTime edge = pulse(SoundCard::ResetPulse);
-  waitTill(edge + SoundCard::ResetRecovery - 1ns);
+  MachineTime edge = pulse(3us);
+  waitTill(edge + 99'999ns);
   EXPECT_FALSE(answerWaiting());
   EXPECT_TRUE(busy());
   EXPECT_EQ(m.in(0x22A), 0xAA) << "the latch holds it already";
   EXPECT_FALSE(answerWaiting()) << "but a read before the DSP is ready does not take it";
-  waitTill(edge + SoundCard::ResetRecovery);
+  waitTill(edge + 100us);
   EXPECT_TRUE(answerWaiting());
   EXPECT_FALSE(busy());
 }
@@ -364,9 +364,9 @@ TEST_F(DspTiming, TheWriteBufferIsFullForTwoMicroseconds) {
   reset();
   m.out(0x22C, 0xD1);
   MachineTime written = m.now();
-  waitTill(written + SoundCard::WriteBusy - 1ns);
+  waitTill(written + 1999ns);
   EXPECT_TRUE(busy());
-  waitTill(written + SoundCard::WriteBusy);
+  waitTill(written + 2us);
   EXPECT_FALSE(busy());
 }
 
@@ -398,8 +398,8 @@ TEST_F(DspTiming, ABlockIsCutOffUntilItsLastSampleHasPlayed) {
     ASSERT_EQ(audio.size(), 1u);
     ASSERT_EQ(audio[0].rate, 10000u);
     ASSERT_EQ(audio[0].samples.size(), c.samples);
-    waitTill(audio[0].time + c.after - SoundCard::ResetPulse);
-    pulse(SoundCard::ResetPulse);  // the reset ends the block at its falling edge
+    waitTill(audio[0].time + c.after - 3us);
+    pulse(3us);  // the reset ends the block at its falling edge
     EXPECT_EQ(audio.size(), c.cut ? 2u : 1u)
         << c.samples << " samples, " << c.after.count() << " ns";
     m.delay(1ms);
