@@ -86,6 +86,24 @@ TEST_F(DmaChannel1, OneFlipFlopServesAddressAndCount) {
   EXPECT_EQ(dma.readForDevice(100), bytes({0xC0, 0xC1, 0xC2, 0xC3}));
 }
 
+TEST_F(DmaChannel1, ClearingTheFlipFlopSendsTheNextByteLow) {
+  // Cleared between the two bytes of the address: the second is a low byte again.
+  m.ram()[0x30120] = 0x5A;
+  m.ram()[0x32001] = 0xA5;
+  m.out(0x0A, 0x05);
+  m.out(0x0B, 0x49);
+  m.out(0x83, 0x03);
+  m.out(0x0C, 0x00);
+  m.out(0x02, 0x10);  // low: 0010h
+  m.out(0x0C, 0x00);
+  m.out(0x02, 0x20);  // low again: 0020h; without the clear, high: 2010h
+  m.out(0x02, 0x01);  // high: 0120h; without the clear, low: 2001h
+  m.out(0x03, 0x00);
+  m.out(0x03, 0x00);
+  m.out(0x0A, 0x01);
+  EXPECT_EQ(dma.readForDevice(1), bytes({0x5A}));
+}
+
 TEST_F(DmaChannel1, FlipFlopTogglesOnEveryByteWithoutAClear) {
   number(0x30000, 0x10, 0);
   m.out(0x0A, 0x05);
