@@ -87,6 +87,23 @@ TEST_F(MouseDriverTest, APositionInTheDriversUnitsIsKeptWithinItsRange) {
   }
 }
 
+TEST_F(MouseDriverTest, AReadGivesOneMomentsPosition) {
+  // Polls that see nothing new let the PC idle, and a move can come in during the idle of a
+  // read: that read still reports the position it found, x and y together.
+  call(0);
+  m.pointerMoved(0, 0);
+  pc.at(std::chrono::seconds(1), [](Machine& machine) { machine.pointerMoved(100, 50); });
+  int moved = 0;
+  for (int i = 0; i < 2000 && moved < 3; ++i) {
+    CpuRegisters r = call(3);
+    const bool before = r.cx == 0 && r.dx == 0;
+    const bool after = r.cx == 200 && r.dx == 50;
+    ASSERT_TRUE(before || after) << "read " << i << ": " << r.cx << ", " << r.dx;
+    moved += after;
+  }
+  EXPECT_EQ(moved, 3) << "the move was seen";
+}
+
 TEST_F(MouseDriverTest, ResetCentresThePointer) {
   m.pointerMoved(10, 10);
   call(0);
