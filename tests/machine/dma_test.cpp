@@ -190,9 +190,18 @@ TEST_F(DmaChannel1, GivesNothingUnlessUnmaskedForSingleReadsCountingUp) {
 }
 
 TEST_F(DmaChannel1, StartsMasked) {
-  EXPECT_TRUE(dma.readForDevice(1).empty());
+  // Mode, address, page and count written, the mask never: nothing moves until it is cleared.
+  number(0x30000, 4, 0x70);
+  m.out(0x0C, 0x00);
+  m.out(0x0B, 0x49);
+  m.out(0x02, 0x00);
+  m.out(0x02, 0x00);
+  m.out(0x83, 0x03);
+  m.out(0x03, 0x03);
+  m.out(0x03, 0x00);
+  EXPECT_TRUE(dma.readForDevice(4).empty());
   m.out(0x0A, 0x01);
-  EXPECT_TRUE(dma.readForDevice(1).empty()) << "unmasked, but its mode is still 0: verify";
+  EXPECT_EQ(dma.readForDevice(4), bytes({0x70, 0x71, 0x72, 0x73}));
 }
 
 TEST_F(DmaChannel1, ItsPortsReadAsTheOpenBus) {
