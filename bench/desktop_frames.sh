@@ -3,7 +3,9 @@
 # only when the picture or the pointer changed, and at most 70 a second (the card's vertical
 # rate). Prints the intervals between frames while the start-up screens play and while the
 # mouse keeps moving, how long a present takes, and how long a click on the board takes to
-# show: from the press reaching the window to the end of drawing the first frame after it.
+# show: from the press reaching the window to the end of drawing the first frame after it; and
+# what bringing a frame up to date costs the program's thread (the picture is drawn again only
+# when the card changed).
 #   bench/desktop_frames.sh BUILD_FOLDER
 set -euo pipefail
 build=${1:?build folder}
@@ -44,13 +46,13 @@ mark
 
 report() {
   # $1 label, then the log lines on standard input: handed over, drawn from, drawing took (ns),
-  # text mode, frames replaced before they were drawn.
+  # text mode, frames replaced before they were drawn, the machine's drawing of the frame (ns).
   awk -v what="$1" '
     $1 == "click" { next }
     function sort(a, m,    i, j, x) {
       for (i = 1; i <= m; i++) for (j = i + 1; j <= m; j++) if (a[j] < a[i]) { x = a[i]; a[i] = a[j]; a[j] = x }
     }
-    { ++n; h[n] = $1; l[n] = ($2 - $1) / 1e6; p[n] = $3 / 1e6; lost += $5 }
+    { ++n; h[n] = $1; l[n] = ($2 - $1) / 1e6; p[n] = $3 / 1e6; lost += $5; r[n] = $6 / 1e6; if (NF >= 6) timed = 1 }
     END {
       if (n < 2) { printf "desktop frames: %s: %d frames\n", what, n; exit }
       m = 0; busy = 0; busyTime = 0
@@ -58,13 +60,14 @@ report() {
         d[++m] = (h[i] - h[i - 1]) / 1e6
         if (d[m] < 30) { busy++; busyTime += d[m] }
       }
-      sort(d, m); sort(l, n); sort(p, n)
+      sort(d, m); sort(l, n); sort(p, n); sort(r, n)
       k = int(m * 0.95); if (k < 1) k = 1
       q = int(n * 0.95); if (q < 1) q = 1
       printf "desktop frames: %s: %d frames", what, n
       if (busy > 0) printf ", %.1f a second while changing", 1000 * busy / busyTime
       printf "\n  between frames (machine): min %.2f ms, median %.2f, p95 %.2f, max %.2f\n", d[1], d[int((m + 1) / 2)], d[k], d[m]
       printf "  hand-over to drawing:     median %.2f ms, p95 %.2f, max %.2f\n", l[int((n + 1) / 2)], l[q], l[n]
+      if (timed) printf "  frame brought up to date:  median %.3f ms, p95 %.3f, max %.3f\n", r[int((n + 1) / 2)], r[q], r[n]
       printf "  drawing and presenting:   median %.2f ms, p95 %.2f, max %.2f; %d frames replaced unseen\n", p[int((n + 1) / 2)], p[q], p[n], lost
       # Stretches of change (a dissolve, a fade, a stone): frames less than 40 ms apart.
       first = 1; runs = ""

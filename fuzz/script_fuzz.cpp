@@ -1,13 +1,20 @@
 // The zarn-sim script parser on any bytes: it gives either a valid timetable and a valid PC or
 // one message naming the file and line, never both, and never reads or writes out of bounds.
 // What it reads, written again as a recording, reads back as the same PC and the same inputs.
+// Read from a file, as the hosts read a recording a piece at a time, it gives the same.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <string_view>
 
 #include "host/common/recording_writer.h"
 #include "host/common/script.h"
+#include "host/common/script_file.h"
 #include "machine/sound_card.h"
 
 namespace {
@@ -95,11 +102,28 @@ void checkRecordedAgain(const Script& script, const MachineConfig& config) {
             a.pointerDrawn == b.pointerDrawn);
   }
 }
+// The same bytes from a file: the same script, or the same message but for the file's name.
+void checkReadFromAFile(std::string_view text, const Script& script) {
+  static const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("zarn-script-fuzz-" + std::to_string(getpid()));
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      .write(text.data(), static_cast<std::streamsize>(text.size()));
+  std::string problem;
+  const Script read = readScriptFile(file, "script", problem);
+  require(problem.empty());
+  require(read.ok() == script.ok());
+  if (!script.ok()) require(read.error == file.string() + script.error.substr(9));
+  require(read.events.size() == script.events.size() && read.endTime == script.endTime);
+  for (size_t i = 0; i < script.events.size(); ++i)
+    require(read.events[i].time == script.events[i].time &&
+            read.events[i].line == script.events[i].line);
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const Script script = parseScript(text, "fuzz.zsim");
+  checkReadFromAFile(text, script);
   if (script.ok()) {
     checkTimetable(script);
     checkRecordedAgain(script, machineOf(script));

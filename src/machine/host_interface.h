@@ -30,8 +30,10 @@ class HostInterface {
   virtual void waitUntil(MachineTime deadline) = 0;
   // The program keeps polling and nothing has changed: the host may let machine time pass until
   // deadline, or less when input is waiting. Gives the machine time the wait ended at, from now
-  // to deadline; when it ended for input, later than the last nextInput call.
-  virtual MachineTime idle(MachineTime now, MachineTime deadline) = 0;
+  // to deadline. inputFrom is the earliest machine time at which the machine takes input next
+  // (just after it last asked): an idle that ends for input ends there or later, so that the
+  // time the input is handed over at places it in the run.
+  virtual MachineTime idle(MachineTime now, MachineTime deadline, MachineTime inputFrom) = 0;
   // The next input event due by machine time now, or nothing. The machine asks until it gets
   // nothing, and starts asking again only at a later machine time, so that the time an event is
   // handed over at tells alone where in the run it arrives: what a recording stores.
@@ -39,7 +41,12 @@ class HostInterface {
 
   // Whether the host shows frames at all (a headless host renders only on request).
   virtual bool wantsFrames() const = 0;
-  // A frame to show, at machine time now.
+  // The frame the machine brings up to date for the next present: one the host keeps and
+  // reuses, so that no frame costs an allocation, and a pointer that alone moved costs no
+  // drawing of the picture. The host may hand a different one each time (buffers that take
+  // turns between threads), as long as each stays with this machine and is written by it only.
+  virtual Frame& frameBuffer() = 0;
+  // A frame to show, at machine time now: the one frameBuffer() gave, brought up to date.
   virtual void presentFrame(MachineTime now, const Frame& frame) = 0;
 
   // The sound card started a block at machine time now: rate samples a second, 8-bit unsigned

@@ -93,7 +93,7 @@ void Machine::programPolled(bool sawSomethingNew) {
   if (++idlePolls_ < IdlePollsBeforeWaiting) return;
   idlePolls_ = 0;
   MachineTime deadline = std::max(now_, nextDeadline());
-  now_ = std::clamp(host_.idle(now_, deadline), now_, deadline);
+  now_ = std::clamp(host_.idle(now_, deadline, inputAskedAt_ + MachineTime(1)), now_, deadline);
   takeInput();
   bios.updateTicks();
   presentIfChanged();
@@ -189,8 +189,9 @@ MachineTime Machine::nextDeadline() {
   return deadline;
 }
 
-Frame Machine::renderFrame() {
-  Frame frame = vga.render();
+void Machine::renderFrame(Frame& frame) {
+  // The pointer alone moving leaves the picture as it is: only the host draws the pointer.
+  if (frame.pictureVersion != vga.version()) vga.render(frame);
   frame.pointerVisible = mouse.pointerVisible();
   if (frame.textMode) {
     frame.pointerX = mouse.pixelX() * frame.width / 320;
@@ -199,6 +200,11 @@ Frame Machine::renderFrame() {
     frame.pointerX = mouse.pixelX();
     frame.pointerY = mouse.pixelY();
   }
+}
+
+Frame Machine::renderFrame() {
+  Frame frame;
+  renderFrame(frame);
   return frame;
 }
 
@@ -214,7 +220,9 @@ void Machine::presentIfChanged() {
   if (!framePending() || now_ < nextFrameAt_) return;
   shown_ = showing();
   nextFrameAt_ = now_ + FrameInterval;
-  host_.presentFrame(now_, renderFrame());
+  Frame& frame = host_.frameBuffer();
+  renderFrame(frame);
+  host_.presentFrame(now_, frame);
 }
 
 void Machine::exitProgram(uint8_t code) {

@@ -79,8 +79,13 @@ class Machine {
   MachineTime nextDeadline();
 
   // --- display ---------------------------------------------------------------------------------
+  // Brings a frame the host keeps up to what the display shows now: the picture drawn again
+  // only when the card changed since it was drawn into this frame, the pointer always.
+  void renderFrame(Frame& frame);
+  // A frame of its own, for a single look (a snapshot, a test).
   Frame renderFrame();
-  // Presents a frame now if the picture or the pointer changed since the last one.
+  // Presents a frame now if the picture or the pointer changed since the last one, in the
+  // host's own frame buffer.
   void presentIfChanged();
 
   // --- input ---------------------------------------------------------------------------------

@@ -36,8 +36,9 @@ class Vga {
   uint8_t readPort(uint16_t port);
   void writePort(uint16_t port, uint8_t value);
 
-  // What the monitor shows now: 320 x 200 in mode 13h, 720 x 400 in text mode.
-  Frame render() const;
+  // What the monitor shows now, into frame's pixels (their storage kept): 320 x 200 in mode
+  // 13h, 720 x 400 in text mode. The pointer is left as it was.
+  void render(Frame& frame) const;
   // Changes whenever what is shown may have changed (memory, colours, mode, cursor).
   uint64_t version() const { return version_; }
 

@@ -39,21 +39,22 @@ uint32_t Vga::fontBase(uint8_t attribute) const {
   return (block & 3u) * 0x4000 + ((block >> 2) & 1u) * 0x2000;
 }
 
-Frame Vga::render() const {
+void Vga::render(Frame& frame) const {
   std::array<uint32_t, 256> rgb{};
   for (int i = 0; i < 256; ++i)
     rgb[i] = expand(dac_[3 * i]) << 16 | expand(dac_[3 * i + 1]) << 8 | expand(dac_[3 * i + 2]);
-  Frame frame;
   if (textMode())
     renderText(frame, rgb);
   else
     renderGraphics(frame, rgb);
-  return frame;
+  frame.pictureVersion = version_;
 }
 
 void Vga::renderGraphics(Frame& frame, const std::array<uint32_t, 256>& rgb) const {
+  frame.textMode = false;
   frame.width = 320;
   frame.height = 200;
+  // A kept frame's storage serves again: a vector never gives its capacity back on shrinking.
   frame.pixels.resize(64000);
   for (uint32_t i = 0; i < 64000; ++i)
     frame.pixels[i] = rgb[planes_[i & 3][i >> 2] & pixelMask_];

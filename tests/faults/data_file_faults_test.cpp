@@ -191,8 +191,9 @@ TEST_P(DamagedDataFile, EndsWithItsMessageOrPlaysOn) {
   SimRun run = damage.folder ? runEveryFile({}, {}, {file})
                : damaged     ? runEveryFile({{file, *damaged}})
                              : runEveryFile({}, {file});
-  ASSERT_EQ(run.session.exitCode, 0) << "zarn-sim did not come to its report:\n"
-                                     << run.session.messages;
+  ASSERT_EQ(run.session.exitCode, simExitCodeFor(run.session.report["exit"]))
+      << "zarn-sim did not come to its report:\n"
+      << run.session.messages;
   const std::string finalScreen = run.session.outFile("final.txt");
 
   // A folder is no file to open, as a missing file is none.

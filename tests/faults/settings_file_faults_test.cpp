@@ -18,8 +18,8 @@
 #include <string>
 
 #include "game/game_state.h"
-#include "host/headless/headless_pc.h"
 #include "host/common/script.h"
+#include "host/headless/headless_pc.h"
 #include "host/headless/script_schedule.h"
 #include "machine/machine.h"
 #include "shell/program.h"

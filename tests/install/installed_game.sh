@@ -45,6 +45,11 @@ manifest=$build/install_manifest.txt
 [ -f "$manifest" ] && cp "$manifest" "$work/manifest"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 if [ -f "$work/manifest" ]; then mv "$work/manifest" "$manifest"; else rm -f "$manifest"; fi
+# The menus' icons at every size and the scalable one, where the desktop looks for them.
+for size in 16 22 24 32 48 64 128 256; do
+  [ -s "$prefix/share/icons/hicolor/${size}x${size}/apps/zarn.png" ] || fail "no ${size}x${size} icon"
+done
+[ -s "$prefix/share/icons/hicolor/scalable/apps/zarn.svg" ] || fail "no scalable icon"
 export HOME=$work/home
 unset XDG_CONFIG_HOME XDG_PICTURES_DIR ZARN_DATA ZARN_SCALE ZARN_VOLUME BLASTER
 mkdir -p "$HOME" "$work/empty"

@@ -17,9 +17,9 @@ class CountingHost : public VirtualHost {
  public:
   CountingHost() { idleLimit = MachineTime::zero(); }
   int idles = 0;
-  MachineTime idle(MachineTime now, MachineTime deadline) override {
+  MachineTime idle(MachineTime now, MachineTime deadline, MachineTime inputFrom) override {
     ++idles;
-    return VirtualHost::idle(now, deadline);
+    return VirtualHost::idle(now, deadline, inputFrom);
   }
 };
 

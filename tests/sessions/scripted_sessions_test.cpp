@@ -156,7 +156,7 @@ TEST_P(ScriptedSession, HearsPlaysSavesAndRestoresWhatItsCommentsSay) {
   setup.options.push_back("--screen-colour=1F");
   setup.options.push_back("--audio-log=" + (logs / "audio.txt").string());
   SimSession session = runSimScript(GetParam(), setup);
-  ASSERT_EQ(session.exitCode, 0) << session.messages;
+  ASSERT_EQ(session.exitCode, simExitCodeFor(session.report["exit"])) << session.messages;
 
   std::vector<int> effects = effectsHeard(readFile(logs / "audio.txt"));
   if (!claims.effectsStart.empty()) {

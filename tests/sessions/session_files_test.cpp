@@ -33,7 +33,8 @@ TEST_P(SessionFile, ReportsWhatItsCommentsExpect) {
   SessionExpectations expect = readSessionExpectations(text);
   ASSERT_FALSE(expect.report.empty()) << GetParam() << " expects nothing: add '# expect: exit=N'";
   SimSession session = runSimScript(GetParam(), expect.setup);
-  ASSERT_EQ(session.exitCode, 0) << session.messages;
+  ASSERT_TRUE(expect.report.count("exit")) << GetParam() << ": add '# expect: exit=N'";
+  ASSERT_EQ(session.exitCode, simExitCodeFor(expect.report["exit"])) << session.messages;
   for (const auto& [key, value] : expect.report)
     EXPECT_EQ(session.report[key], value) << "report field " << key;
   for (const auto& [snapshot, wanted] : expect.screenTexts)

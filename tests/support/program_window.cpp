@@ -43,7 +43,7 @@ std::string shownWindow(const std::string& display, pid_t program,
     if (std::filesystem::file_size(frameLog, error) > 0 && !error) {
       std::string found =
           toolAnswer(onDisplay(display, "xdotool search --all --onlyvisible --pid " +
-                                            std::to_string(program) + " --name '^Zarn$'"));
+                                            std::to_string(program) + " --name '^Zarn( |$)'"));
       if (!found.empty() && found.find('\n') == std::string::npos) return found;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

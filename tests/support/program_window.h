@@ -17,10 +17,11 @@ std::string toolAnswer(const std::string& command);
 std::string onDisplay(const std::string& display, const std::string& command,
                       std::chrono::seconds within = ToolDeadline);
 
-// The id of the program's window titled Zarn once the program has drawn a frame (a line in its
-// ZARN_FRAME_LOG); empty if the program ends first or the time runs out. The first window titled
-// Zarn is not always the one: a renderer that needs OpenGL closes it and opens another, so only
-// a window mapped after a frame was drawn stays. A window of a run before may still be on the
-// server for a moment after its process has ended: only this process's own counts.
+// The id of the program's window titled Zarn (or "Zarn - ..." in a replay) once the program has
+// drawn a frame (a line in its ZARN_FRAME_LOG); empty if the program ends first or the time runs
+// out. The first window titled Zarn is not always the one: a renderer that needs OpenGL closes it
+// and opens another, so only a window mapped after a frame was drawn stays. A window of a run
+// before may still be on the server for a moment after its process has ended: only this process's
+// own counts.
 std::string shownWindow(const std::string& display, pid_t program,
                         const std::filesystem::path& frameLog, std::chrono::seconds within);

@@ -45,6 +45,10 @@ std::map<std::string, std::string> parseReport(const std::string& text) {
   return fields;
 }
 
+int simExitCodeFor(const std::string& programExit) {
+  return programExit == "0" || programExit == "running" ? 0 : 3;
+}
+
 SimSession runSimScript(const fs::path& script, const SimSetup& setup) {
   SimSession session;
   fs::create_directories(session.dataDir());

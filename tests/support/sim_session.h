@@ -19,8 +19,8 @@ struct SimSetup {
 
 struct SimSession {
   TempFolder folder;
-  int exitCode = -1;                          // zarn-sim's own: 0 ran, 2 bad input
-  std::string messages;                       // what it wrote to standard error
+  int exitCode = -1;     // zarn-sim's own: 0 ran, 3 the game stopped with an error, 2 bad input
+  std::string messages;  // what it wrote to standard error
   std::map<std::string, std::string> report;  // report.txt: exit, mode, cursor, attribute...
 
   std::filesystem::path dataDir() const { return folder / "data"; }
@@ -30,6 +30,10 @@ struct SimSession {
 };
 
 SimSession runSimScript(const std::filesystem::path& script, const SimSetup& setup = {});
+
+// zarn-sim's own exit code for a run whose report says exit=programExit: 3 when the game stopped
+// with an exit code other than 0, else (0, or still running at the end) 0.
+int simExitCodeFor(const std::string& programExit);
 // The same with the script's text, written to <folder>/script.zsim first.
 SimSession runSimText(const std::string& scriptText, const SimSetup& setup = {});
 

@@ -10,7 +10,7 @@ import { cpSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } f
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { GamePage, openBrowser, pngPixels, pngSize, root } from './page_driver.mjs';
+import { GamePage, differingPixels, openBrowser, pngPixels, pngSize, root, vgaPixels } from './page_driver.mjs';
 
 // Where the setup screen's rows and button, and the board's points, are on the picture.
 const Row220 = [150, 93];
@@ -27,23 +27,6 @@ const out = process.env.ZARN_WEB_OUT || path.join(root, 'build-web/test-out');
 const zarnSim = process.env.ZARN_SIM || path.join(root, 'build/src/host/headless/zarn-sim');
 const dataFolder = process.env.ZARN_DATA || path.join(root, 'build/data');
 
-// The picture a zarn-sim snapshot's NAME.vga holds (the 64,000 pixels' colour numbers, then the
-// DAC's 256 colours of three 6-bit parts), without the pointer its PNG has drawn in, as the
-// monitor shows the DAC's levels: 0 to 63 spread over 0 to 255.
-function vgaPixels(bytes) {
-  const level = (six) => Math.floor(((six & 0x3f) * 255 + 31) / 63);
-  const colours = [];
-  for (let i = 0; i < 256; i += 1) {
-    const at = 64000 + 3 * i;
-    colours.push((level(bytes[at]) << 16) | (level(bytes[at + 1]) << 8) | level(bytes[at + 2]));
-  }
-  return { width: 320, height: 200, pixels: Array.from(bytes.subarray(0, 64000), (c) => colours[c]) };
-}
-
-function differingPixels(a, b) {
-  if (a.width !== b.width || a.height !== b.height) return Infinity;
-  return a.pixels.reduce((count, pixel, i) => count + (pixel === b.pixels[i] ? 0 : 1), 0);
-}
 let session;
 
 before(async () => {
@@ -134,6 +117,14 @@ test("a newcomer's evening in the page, and the setting kept over a reload", asy
   assert.equal(download.suggestedFilename(), 'zarn-recording.zsim');
   const recording = readFileSync(await download.path(), 'utf8');
   assert.equal(recording, state.recording);
+  // The window's lines: the setting the game found (none in a fresh profile), and F12 as a
+  // screenshot, the card's picture without the pointer.
+  const lines = recording.split('\n');
+  assert.ok(lines.includes('no-settings-file'), recording.slice(0, 600));
+  for (const name of ['zarn0001', 'zarn0002', 'zarn0003']) {
+    assert.ok(lines.includes(`screenshot ${name}`), `F12's ${name} is a screenshot line`);
+  }
+  assert.ok(!lines.some((line) => line.startsWith('snapshot ')), 'no snapshot line');
 
   // The recording, replayed in zarn-sim, gives the same pictures: the pictures of its
   // snapshots on the 320 x 200 screen (whose PNG files have the pointer drawn in), the PNG

@@ -192,3 +192,21 @@ export function pngPixels(bytes) {
   }
   return { width, height, pixels };
 }
+
+// The picture a zarn-sim snapshot's NAME.vga holds (the 64,000 pixels' colour numbers, then the
+// DAC's 256 colours of three 6-bit parts), without the pointer its PNG has drawn in, as the
+// monitor shows the DAC's levels: 0 to 63 spread over 0 to 255.
+export function vgaPixels(bytes) {
+  const level = (six) => Math.floor(((six & 0x3f) * 255 + 31) / 63);
+  const colours = [];
+  for (let i = 0; i < 256; i += 1) {
+    const at = 64000 + 3 * i;
+    colours.push((level(bytes[at]) << 16) | (level(bytes[at + 1]) << 8) | level(bytes[at + 2]));
+  }
+  return { width: 320, height: 200, pixels: Array.from(bytes.subarray(0, 64000), (c) => colours[c]) };
+}
+
+export function differingPixels(a, b) {
+  if (a.width !== b.width || a.height !== b.height) return Infinity;
+  return a.pixels.reduce((count, pixel, i) => count + (pixel === b.pixels[i] ? 0 : 1), 0);
+}

@@ -14,7 +14,8 @@ constexpr uint32_t Edge = 0x000000;
 constexpr uint32_t Body = 0xFFFFFF;
 }  // namespace
 
-void drawPointerArrow(Frame& frame) {
+void forEachPointerPixel(const Frame& frame,
+                         const std::function<void(int x, int y, uint32_t colour)>& plot) {
   if (!frame.pointerVisible) return;
   const int size = std::max(1, frame.height / 200);
   int row = 0;
@@ -28,11 +29,17 @@ void drawPointerArrow(Frame& frame) {
           int px = frame.pointerX + column * size + dx;
           int py = frame.pointerY + row * size + dy;
           if (px < 0 || py < 0 || px >= frame.width || py >= frame.height) continue;
-          frame.pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(frame.width) +
-                       static_cast<std::size_t>(px)] = colour;
+          plot(px, py, colour);
         }
       }
     }
     ++row;
   }
+}
+
+void drawPointerArrow(Frame& frame) {
+  forEachPointerPixel(frame, [&frame](int x, int y, uint32_t colour) {
+    frame.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) +
+                 static_cast<std::size_t>(x)] = colour;
+  });
 }

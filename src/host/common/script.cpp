@@ -1,6 +1,8 @@
 #include "host/common/script.h"
 
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include "host/common/time_text.h"
 
@@ -68,31 +70,30 @@ Number readNumber(std::string_view word, int64_t low, int64_t high, int64_t& val
   return Number::Ok;
 }
 
-class Parser {
- public:
-  explicit Parser(std::string_view fileName) : fileName_(fileName) {}
+}  // namespace
 
-  Script run(std::string_view text, uint64_t firstLine) {
-    size_t start = 0;
-    uint64_t lineNumber = firstLine - 1;
-    const bool recording = text.starts_with(RecordingFirstLine);
-    while (start <= text.size() && script_.ok()) {
-      size_t end = text.find('\n', start);
-      const bool lineEnded = end != std::string_view::npos;
-      if (!lineEnded) end = text.size();
-      ++lineNumber;
-      std::string_view line = text.substr(start, end - start);
-      line_ = lineNumber;
-      if (!lineEnded && recording && !line.empty()) {
-        fail("the last line has no line end: the recording was cut off in the middle of it");
-        break;
-      }
-      if (!plainText(line)) break;
-      size_t comment = line.find('#');
-      if (comment != std::string_view::npos) line = line.substr(0, comment);
-      parseLine(wordsOf(line));
-      start = end + 1;
+class ScriptParser {
+ public:
+  ScriptParser(std::string fileName, uint64_t firstLine)
+      : fileName_(std::move(fileName)), firstLine_(firstLine), lineNumber_(firstLine - 1) {}
+
+  bool line(std::string_view line, bool lineEnded) {
+    if (!script_.ok()) return false;
+    ++lineNumber_;
+    line_ = lineNumber_;
+    if (lineNumber_ == firstLine_) recording_ = line.starts_with(RecordingFirstLine);
+    if (!lineEnded && recording_ && !line.empty()) {
+      fail("the last line has no line end: the recording was cut off in the middle of it");
+      return false;
     }
+    if (!plainText(line)) return false;
+    size_t comment = line.find('#');
+    if (comment != std::string_view::npos) line = line.substr(0, comment);
+    parseLine(wordsOf(line));
+    return script_.ok();
+  }
+
+  Script finish() {
     script_.endTime = now_;
     if (!script_.ok()) script_.events.clear();
     return std::move(script_);
@@ -462,14 +463,16 @@ class Parser {
     }
   }
 
-  std::string_view fileName_;
+  std::string fileName_;
+  uint64_t firstLine_;
+  uint64_t lineNumber_;
+  bool recording_ = false;  // its first line says it is a recording
   Script script_;
   MachineTime now_{0};
   uint16_t buttons_ = 0;
   uint64_t line_ = 0;
   bool sawEventOrTime_ = false;
 };
-}  // namespace
 
 bool isSnapshotName(std::string_view name) {
   if (name.empty() || name.size() > 64) return false;
@@ -493,6 +496,28 @@ void applyScriptSettings(const ScriptSettings& settings, MachineConfig& config) 
   if (settings.parameters) config.parameters = *settings.parameters;
 }
 
+ScriptReader::ScriptReader(std::string fileName, uint64_t firstLine)
+    : parser_(std::make_unique<ScriptParser>(std::move(fileName), firstLine)) {}
+
+ScriptReader::~ScriptReader() = default;
+
+bool ScriptReader::line(std::string_view text, bool lineEnded) {
+  return parser_->line(text, lineEnded);
+}
+
+Script ScriptReader::finish() {
+  return parser_->finish();
+}
+
 Script parseScript(std::string_view text, std::string_view fileName, uint64_t firstLine) {
-  return Parser(fileName).run(text, firstLine);
+  ScriptReader reader{std::string(fileName), firstLine};
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    const bool lineEnded = end != std::string_view::npos;
+    if (!lineEnded) end = text.size();
+    if (!reader.line(text.substr(start, end - start), lineEnded)) break;
+    start = end + 1;
+  }
+  return reader.finish();
 }

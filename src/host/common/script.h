@@ -41,6 +41,7 @@
 // line is RecordingFirstLine) ends with a line end: a last line without one was cut off.
 // Events without a wait between them happen at the same moment, in the order written.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,6 +89,25 @@ struct Script {
   MachineTime endTime{0};  // the script's last moment, its final waits included
   std::string error;       // "FILE:LINE: what is wrong" when the text is not a valid script
   bool ok() const { return error.empty(); }
+};
+
+// A script read a line at a time as its lines come, from a file read piece by piece: each line's
+// limits are checked as it comes, so that bytes that are no script are refused at their first
+// bad line, the rest unread.
+class ScriptParser;
+class ScriptReader {
+ public:
+  explicit ScriptReader(std::string fileName, uint64_t firstLine = 1);
+  ~ScriptReader();
+  ScriptReader(const ScriptReader&) = delete;
+  ScriptReader& operator=(const ScriptReader&) = delete;
+  // One line without its line end; lineEnded is false for the text's last piece, after its last
+  // line end. False once the script is known to be bad: finish() then says why.
+  bool line(std::string_view text, bool lineEnded);
+  Script finish();
+
+ private:
+  std::unique_ptr<ScriptParser> parser_;
 };
 
 // Reads a script from any bytes; fileName only names it in the error message. firstLine is the

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/desktop/build_info.h"
+#include "host/common/version_text.h"
 
 namespace {
 constexpr const char* Usage =
@@ -27,23 +27,20 @@ constexpr const char* Usage =
     "  ZARN_DATA=DIR          the game's pictures and sounds, instead of the installed ones\n"
     "  BLASTER=A220           the sound card's port, from the A field\n"
     "  ZARN_RECORD=FILE       record the game as it is played, to replay with zarn-sim\n"
-    "  ZARN_REPLAY=FILE       play a recording in the window (Esc ends it)\n"
+    "  ZARN_REPLAY=FILE       play a recording in the window (Esc: the game is yours)\n"
     "\n"
     "Started in a folder that holds the game's files, the game runs there and keeps its\n"
     "setting (zarn.inst) and screenshots there. Otherwise it reads the installed files, keeps\n"
     "zarn.inst in $XDG_CONFIG_HOME/zarn (~/.config/zarn) and saves screenshots in\n"
     "$XDG_PICTURES_DIR (~/Pictures). The window's size and full screen are kept in\n"
     "~/.config/zarn/window.ini.\n";
-}  // namespace
 
-std::string versionText() {
-  return std::string("zarn ") + ZarnVersion + " (build " + ZarnBuild + ")\n";
-}
+}  // namespace
 
 std::optional<std::string> commandLineAnswer(const std::vector<std::string>& parameters) {
   for (const std::string& parameter : parameters) {
     if (parameter == "--help") return std::string(Usage);
-    if (parameter == "--version") return versionText();
+    if (parameter == "--version") return versionText("zarn");
   }
   return std::nullopt;
 }

@@ -7,8 +7,6 @@
 
 // What zarn --help and zarn --version print; nothing when the game should start.
 std::optional<std::string> commandLineAnswer(const std::vector<std::string>& parameters);
-// "zarn 1.0.0 (build ...)": the version and the build it comes from.
-std::string versionText();
 // Prints an answer on standard output: 0 when all of it was written, else 1 with the reason on
 // standard error (a full disk, a closed or broken output: a failure is not reported as success).
 int answerOnStandardOutput(const std::string& answer);

@@ -73,10 +73,15 @@ void DesktopHost::takeEvent(const SDL_Event& event) {
 
 void DesktopHost::keyDown(const SDL_KeyboardEvent& event) {
   const SDL_Keysym& key = event.keysym;
-  // Esc is the one key of the player's that a replay heeds: it ends the replay at once.
+  // Esc is the one key of the player's that a replay heeds: it ends the replay at once, and
+  // the game is the player's from this moment (the program's thread lets go of the recording
+  // at its next turn). The Esc itself is the replay's end, not a key for the game.
   if (replaying_.load() && pressedAlone(key, SDLK_ESCAPE)) {
-    std::fprintf(stderr, "zarn: the replay was ended with Esc\n");
-    finish(0, {});
+    if (event.repeat == 0) {
+      replaying_.store(false);
+      replayEndAsked_.store(true);
+    }
+    return;
   }
   // The host's own keys: the game never sees them.
   bool altEnter = (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT) != 0;

@@ -126,6 +126,7 @@ void DesktopHost::run(const std::function<void()>& program) {
     }
     if (int code = signalExitCode.load(); code != 0) finish(code, {});
     drawPendingFrame();
+    if (titleChanged_.exchange(false) && !titleBackAt_) video_->setTitle(title());
     restoreTitleWhenDue();
   }
 }
@@ -142,7 +143,7 @@ void DesktopHost::waitUntil(MachineTime deadline) {
   if (sleep > MachineTime::zero()) std::this_thread::sleep_for(sleep);
 }
 
-MachineTime DesktopHost::idle(MachineTime now, MachineTime deadline) {
+MachineTime DesktopHost::idle(MachineTime now, MachineTime deadline, MachineTime inputFrom) {
   if (deadline <= now) return now;
   if (replay_) return replayIdleEnd(now, deadline);
   std::unique_lock lock(mutex_);
@@ -152,36 +153,43 @@ MachineTime DesktopHost::idle(MachineTime now, MachineTime deadline) {
     inputArrived_.wait_until(lock, pace_.wallAt(deadline));
     reached = std::clamp(pace_.wallTime(), reached, deadline);
   }
-  // Input is waiting. The idle ends when the machine can take it: later than its last asking
-  // (so that the time it is handed over at places it in the run), and not before a button
-  // change's hold is over.
-  MachineTime end =
-      std::min(deadline, std::max({reached, inputAskedAt_ + MachineTime(1), inputs_.heldUntil()}));
+  // Input is waiting. The idle ends when the machine can take it (so that the time it is handed
+  // over at places it in the run), and not before a button change's hold is over.
+  MachineTime end = std::min(deadline, std::max({reached, inputFrom, inputs_.heldUntil()}));
   lock.unlock();
   waitUntil(end);
   return end;
 }
 
 std::optional<InputEvent> DesktopHost::nextInput(MachineTime now) {
-  inputAskedAt_ = now;
-  // A plain look first: this runs at every call of the program.
+  // Plain looks first: this runs at every call of the program.
   if (screenshotAsked_.load(std::memory_order_relaxed) && screenshotAsked_.exchange(false))
     saveScreenshot(now);
-  if (replay_) return replayedInput(now);
+  if (replayEndAsked_.load(std::memory_order_relaxed) && replayEndAsked_.exchange(false))
+    endReplay("the replay was ended with Esc");
+  auto source = [this](MachineTime at) { return replay_ ? replayedInput(at) : playerInput(at); };
+  return recording_ ? recording_->recorder().handOver(now, source) : source(now);
+}
+
+std::optional<InputEvent> DesktopHost::playerInput(MachineTime now) {
   if (!inputWaiting_.load(std::memory_order_acquire)) return std::nullopt;
-  std::optional<InputEvent> input;
-  {
-    std::lock_guard lock(mutex_);
-    input = inputs_.next(now);
-    inputWaiting_.store(!inputs_.empty(), std::memory_order_release);
-  }
-  if (input && recording_) recording_->input(now, *input);
+  std::lock_guard lock(mutex_);
+  std::optional<InputEvent> input = inputs_.next(now);
+  inputWaiting_.store(!inputs_.empty(), std::memory_order_release);
   return input;
 }
 
-void DesktopHost::presentFrame(MachineTime, const Frame& frame) {
+Frame& DesktopHost::frameBuffer() {
+  renderBegun_ = wallNanoseconds();
+  return staging_;
+}
+
+void DesktopHost::presentFrame(MachineTime, const Frame&) {
   unsigned long long handed = wallNanoseconds();
-  staging_ = frame;  // copied outside the lock, so the window's thread never waits on it
+  // Three frames take turns: the machine draws into staging_, the window's thread draws from
+  // drawing_, and pendingFrame_ passes between them. Each keeps its picture, so a frame that
+  // comes back round with the card unchanged needs only its pointer brought up to date. The
+  // frame presented is staging_, the one frameBuffer() gave.
   bool wake = false;
   {
     std::lock_guard lock(mutex_);
@@ -189,6 +197,7 @@ void DesktopHost::presentFrame(MachineTime, const Frame& frame) {
     wake = !framePending_;
     std::swap(pendingFrame_, staging_);
     pendingSince_ = handed;
+    pendingRenderNanos_ = handed - renderBegun_;
     framePending_ = true;
   }
   if (wake) {
@@ -228,7 +237,7 @@ void DesktopHost::programExit(uint8_t code, std::span<const uint8_t> textCells) 
 void DesktopHost::drawPendingFrame() {
   bool draw = false;
   int replaced = 0;
-  unsigned long long handed = 0;
+  unsigned long long handed = 0, rendering = 0;
   std::optional<int> code;
   std::string report;
   {
@@ -239,6 +248,7 @@ void DesktopHost::drawPendingFrame() {
       draw = true;
       replaced = std::exchange(framesReplaced_, 0);
       handed = pendingSince_;
+      rendering = pendingRenderNanos_;
     }
     code = exitCode_;
     report = exitReport_;
@@ -248,9 +258,10 @@ void DesktopHost::drawPendingFrame() {
   unsigned long long begun = wallNanoseconds();
   video_->present(drawing_);
   if (frameLog_ != nullptr) {
-    // When the machine handed the frame over, when drawing began, how long it took.
-    std::fprintf(frameLog_, "%llu %llu %llu %d %d\n", handed, begun, wallNanoseconds() - begun,
-                 drawing_.textMode ? 1 : 0, replaced);
+    // When the machine handed the frame over, when drawing began, how long it took; and how
+    // long the machine took to bring the frame up to date before it handed it over.
+    std::fprintf(frameLog_, "%llu %llu %llu %d %d %llu\n", handed, begun, wallNanoseconds() - begun,
+                 drawing_.textMode ? 1 : 0, replaced, rendering);
     std::fflush(frameLog_);
   }
 }

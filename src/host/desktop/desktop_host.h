@@ -25,12 +25,12 @@
 #include <string_view>
 
 #include "host/common/input_queue.h"
+#include "host/common/session_replay.h"
 #include "host/common/wall_clock_pace.h"
 #include "host/desktop/desktop_audio.h"
 #include "host/desktop/desktop_settings.h"
 #include "host/desktop/desktop_video.h"
 #include "host/desktop/session_recording.h"
-#include "host/desktop/session_replay.h"
 #include "host/desktop/volume.h"
 #include "machine/host_interface.h"
 
@@ -49,7 +49,8 @@ class DesktopHost : public HostInterface {
   void attach(Machine& machine) { machine_ = &machine; }
   // ZARN_RECORD: every input handed over and every F12 is written to the recording.
   void recordTo(std::unique_ptr<SessionRecording> recording) { recording_ = std::move(recording); }
-  // ZARN_REPLAY: the recording's inputs instead of the player's until it is over.
+  // ZARN_REPLAY: the recording's inputs instead of the player's until it is over, or until the
+  // player presses Esc; the game is the player's from then on. The title says which.
   void replayFrom(std::unique_ptr<SessionReplay> replay);
   // Starts the program on its thread and keeps the window until the program or the player
   // ends it; the process ends there.
@@ -58,9 +59,10 @@ class DesktopHost : public HostInterface {
   // --- the program's thread ------------------------------------------------------------------
   void keepPace(MachineTime now) override;
   void waitUntil(MachineTime deadline) override;
-  MachineTime idle(MachineTime now, MachineTime deadline) override;
+  MachineTime idle(MachineTime now, MachineTime deadline, MachineTime inputFrom) override;
   std::optional<InputEvent> nextInput(MachineTime now) override;
   bool wantsFrames() const override { return true; }
+  Frame& frameBuffer() override;
   void presentFrame(MachineTime now, const Frame& frame) override;
   void playAudioBlock(MachineTime now, uint32_t rate, std::span<const uint8_t> samples) override;
   [[noreturn]] void programExit(uint8_t code, std::span<const uint8_t> textCells) override;
@@ -80,6 +82,10 @@ class DesktopHost : public HostInterface {
                       bool pointerDrawn = false);
   // The recording's next input due by now; its snapshots on the way are taken.
   std::optional<InputEvent> replayedInput(MachineTime now);
+  // The player's next input due by now.
+  std::optional<InputEvent> playerInput(MachineTime now);
+  // The replay is over, or the player ended it: the game is the player's.
+  void endReplay(const char* why);
   // Where the recording's next event, or its end, stops an idle.
   MachineTime replayIdleEnd(MachineTime now, MachineTime deadline);
   // The session's logs for comparing runs: ZARN_AUDIO_LOG and ZARN_FINAL_SCREEN.
@@ -88,6 +94,8 @@ class DesktopHost : public HostInterface {
 
   // Puts the plain title back once the volume has been shown long enough.
   void restoreTitleWhenDue();
+  // The title that stays: the game's name, and while a replay runs or once it ended, that.
+  std::string title() const;
   void pointerAt(int windowX, int windowY);
   void add(const InputEvent& input);
   void drawPendingFrame();
@@ -107,9 +115,13 @@ class DesktopHost : public HostInterface {
   std::atomic<bool> inputWaiting_ = false;     // inputs_ is not empty: a look without the lock
   std::atomic<bool> screenshotAsked_ = false;  // F12: the program's thread takes it
   std::atomic<bool> replaying_ = false;        // the player's input is not the game's yet
+  std::atomic<bool> replayEndAsked_ = false;   // Esc: the program's thread ends the replay
+  std::atomic<bool> replayEnded_ = false;      // there was a replay; the game is the player's
+  std::atomic<bool> titleChanged_ = false;     // the window's thread puts title() up
   Frame pendingFrame_;
   bool framePending_ = false;
   unsigned long long pendingSince_ = 0;
+  unsigned long long pendingRenderNanos_ = 0;  // how long the machine took to bring it up to date
   int framesReplaced_ = 0;  // frames the window had no time to show before the next came
   std::optional<int> exitCode_;
   std::string exitReport_;
@@ -120,8 +132,8 @@ class DesktopHost : public HostInterface {
   std::unique_ptr<SessionReplay> replay_;
   FILE* audioLog_ = nullptr;     // ZARN_AUDIO_LOG=path: a line for every block the card played
   std::string finalScreenFile_;  // ZARN_FINAL_SCREEN=path: the text screen the program left
-  Frame staging_;
-  MachineTime inputAskedAt_{-1};  // when the machine last asked for input
+  Frame staging_;                // the frame the machine brings up to date next
+  unsigned long long renderBegun_ = 0;  // when the machine was given it
 
   // The window's thread only.
   Frame drawing_;

@@ -1,17 +1,18 @@
 // zarn: the game in a window, with the mouse, the keyboard and sound, in real time.
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host/common/build_info.h"
 #include "host/common/game_files.h"
 #include "host/common/program_start.h"
 #include "host/common/recording_writer.h"
 #include "host/common/script.h"
-#include "host/desktop/build_info.h"
+#include "host/common/session_replay.h"
+#include "host/common/sound_setting_at_power_on.h"
 #include "host/desktop/command_line.h"
 #include "host/desktop/desktop_host.h"
 #include "host/desktop/desktop_settings.h"
@@ -19,22 +20,7 @@
 #include "host/desktop/local_clock.h"
 #include "host/desktop/player_settings.h"
 #include "host/desktop/session_recording.h"
-#include "host/desktop/session_replay.h"
 #include "machine/machine.h"
-
-namespace {
-// The game's sound setting decides its first screen: a recording keeps what it held. A file far
-// larger than a setting is no setting the game wrote; only its start is kept, short enough for
-// a line of the recording with every byte written as \xNN.
-std::optional<std::string> soundSetting() {
-  std::ifstream file(SoundSettingFileName, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string held(MaxScriptLineBytes / 4 - 32, '\0');
-  file.read(held.data(), static_cast<std::streamsize>(held.size()));
-  held.resize(static_cast<size_t>(file.gcount()));
-  return held;
-}
-}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> parameters(argv + 1, argv + argc);
@@ -67,8 +53,10 @@ int main(int argc, char** argv) {
     if (!parameters.empty() && replay->settings().parameters)
       std::fprintf(stderr, "zarn: the game's parameters come from the recording %s\n", file);
     replay->setUp(config);
-    const auto& recorded = replay->settings().settingsFile;
-    if (recorded && recorded->content != soundSetting())
+    // The setting the recording began with, for the game folder the replay runs in; until the
+    // folder takes it, the folder's own is used and a difference is said.
+    const auto& recorded = replay->recordedSetting();
+    if (recorded && recorded->content != soundSettingAtPowerOn())
       std::fprintf(stderr,
                    "zarn: the recording began with another zarn.inst than this folder's: the "
                    "replay may go another way (zarn-sim replays it as recorded)\n");
@@ -84,7 +72,7 @@ int main(int argc, char** argv) {
     recording = std::make_unique<SessionRecording>();
     std::string problem;
     std::string note = std::string("made by zarn ") + ZarnVersion + " (build " + ZarnBuild + ")";
-    if (!recording->start(file, config, note, soundSetting(), problem)) {
+    if (!recording->start(file, config, note, soundSettingAtPowerOn(), problem)) {
       std::fprintf(stderr, "zarn: %s\n", problem.c_str());
       return 2;
     }

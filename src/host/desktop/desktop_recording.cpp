@@ -16,6 +16,26 @@
 void DesktopHost::replayFrom(std::unique_ptr<SessionReplay> replay) {
   replay_ = std::move(replay);
   replaying_.store(replay_ != nullptr);
+  if (video_) video_->setTitle(title());
+}
+
+std::string DesktopHost::title() const {
+  if (replaying_.load()) return "Zarn - replaying a recording (Esc takes the game over)";
+  if (replayEnded_.load()) return "Zarn - the replay is over, the game is yours";
+  return "Zarn";
+}
+
+void DesktopHost::endReplay(const char* why) {
+  if (!replay_) return;
+  replay_.reset();
+  replaying_.store(false);
+  replayEnded_.store(true);
+  std::fprintf(stderr, "zarn: %s; the game is yours\n", why);
+  // The title is the window's thread's to change.
+  titleChanged_.store(true);
+  SDL_Event event{};
+  event.type = wakeEvent_;
+  SDL_PushEvent(&event);
 }
 
 void DesktopHost::saveScreenshot(MachineTime now, std::string_view recordedName,
@@ -48,44 +68,22 @@ void DesktopHost::saveScreenshot(MachineTime now, std::string_view recordedName,
                 static_cast<int>(recordedName.size()), recordedName.data(), path.c_str());
   std::fflush(stdout);
   if (recording_)
-    recording_->picture(now, std::filesystem::path(path).stem().string(), pointerDrawn);
+    recording_->recorder().picture(now, std::filesystem::path(path).stem().string(), pointerDrawn);
 }
 
 std::optional<InputEvent> DesktopHost::replayedInput(MachineTime now) {
-  while (const ScriptEvent* event = replay_->take(now)) {
-    std::optional<InputEvent> input;
-    switch (event->kind) {
-      case ScriptEvent::Move:
-        input = InputEvent::pointer(event->x, event->y);
-        break;
-      case ScriptEvent::Buttons:
-        input = InputEvent::buttonMask(event->buttons);
-        break;
-      case ScriptEvent::Key:
-        input = InputEvent::key(event->key.ascii, event->key.scan);
-        break;
-      case ScriptEvent::Snapshot:
-        saveScreenshot(now, event->name, event->pointerDrawn);
-        break;
-    }
-    if (input) {
-      if (recording_) recording_->input(now, *input);
-      return input;
-    }
-  }
-  if (replay_->over()) {
-    // From here on the game is the player's.
-    replay_.reset();
-    replaying_.store(false);
-    std::fprintf(stderr, "zarn: the recording is over; the game is yours\n");
-  }
-  return std::nullopt;
+  std::optional<InputEvent> input =
+      replay_->cursor().nextInput(now, [this, now](const ScriptEvent& event) {
+        saveScreenshot(now, event.name, event.pointerDrawn);
+      });
+  if (!input && replay_->cursor().over()) endReplay("the recording is over");
+  return input;
 }
 
 MachineTime DesktopHost::replayIdleEnd(MachineTime now, MachineTime deadline) {
   // As zarn-sim idles: up to the deadline, or to the recording's next event if that comes
   // first. The player's input does not end it; the recording's time does.
-  MachineTime end = std::clamp(replay_->nextTime(), now, deadline);
+  MachineTime end = std::clamp(replay_->cursor().nextTime(), now, deadline);
   waitUntil(end);
   return end;
 }

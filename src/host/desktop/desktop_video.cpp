@@ -1,8 +1,11 @@
 #include "host/desktop/desktop_video.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <vector>
 
-#include "host/common/frame_rgba.h"
+#include "host/common/pointer_arrow.h"
 #include "host/desktop/window_icon.h"
 
 namespace {
@@ -124,16 +127,30 @@ bool DesktopVideo::prepareTextures(int width, int height, const PictureArea& pla
 
 void DesktopVideo::present(const Frame& frame) {
   if (renderer_ == nullptr || frame.width <= 0 || frame.height <= 0) return;
-  last_ = frame;
-  shown_ = framePixelsWithPointer(frame);
+  if (!prepareTextures(frame.width, frame.height, area())) return;
+  // The texture's format is the frame's own (0x00RRGGBB): the one copy of a frame is into the
+  // texture, the pointer drawn over it there. The frame itself stays as the card made it.
+  void* texture = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(picture_, nullptr, &texture, &pitch) != 0) return;
+  const auto width = static_cast<std::size_t>(frame.width);
+  const auto rowPixels = static_cast<std::size_t>(pitch) / sizeof(uint32_t);
+  auto* pixels = static_cast<uint32_t*>(texture);
+  for (std::size_t y = 0; y < static_cast<std::size_t>(frame.height); ++y)
+    std::memcpy(pixels + y * rowPixels, frame.pixels.data() + y * width, width * sizeof(uint32_t));
+  forEachPointerPixel(frame, [&](int x, int y, uint32_t colour) {
+    pixels[static_cast<std::size_t>(y) * rowPixels + static_cast<std::size_t>(x)] = colour;
+  });
+  SDL_UnlockTexture(picture_);
+  shown_ = true;
   redraw();
 }
 
 void DesktopVideo::redraw() {
-  if (renderer_ == nullptr || last_.width <= 0) return;
+  // The texture keeps the last frame: drawn again, it needs no new upload.
+  if (renderer_ == nullptr || !shown_) return;
   PictureArea place = area();
-  if (!prepareTextures(last_.width, last_.height, place)) return;
-  SDL_UpdateTexture(picture_, nullptr, shown_.data(), last_.width * 4);
+  if (!prepareTextures(pictureWidth_, pictureHeight_, place)) return;
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "host/desktop/desktop_settings.h"
 #include "host/desktop/picture_placement.h"
@@ -50,13 +49,12 @@ class DesktopVideo {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   Uint32 windowId_ = 0;
-  SDL_Texture* picture_ = nullptr;  // the frame as the card made it, streamed every frame
+  SDL_Texture* picture_ = nullptr;  // the frame with the pointer over it, streamed every frame
   SDL_Texture* sharp_ = nullptr;    // the frame scaled up by whole factors
   int pictureWidth_ = 0, pictureHeight_ = 0;
   int sharpWidth_ = 0, sharpHeight_ = 0;
   int maxTextureSize_ = 4096;
   bool targetsWork_ = true;
-  Frame last_;
-  std::vector<uint32_t> shown_;  // the last frame with the pointer drawn in
+  bool shown_ = false;  // the picture texture holds a frame
   std::string problem_;
 };

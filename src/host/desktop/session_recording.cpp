@@ -16,20 +16,12 @@ bool SessionRecording::start(const std::filesystem::path& file, const MachineCon
     problem = "cannot write the recording " + name_ + ": " + std::strerror(errno);
     return false;
   }
-  write(writer_.header(config, note) + settingsFileLine(soundSetting));
+  recorder_.begin(config, note, soundSetting);
   if (failed_) {
     problem = "cannot write the recording " + name_;
     return false;
   }
   return true;
-}
-
-void SessionRecording::input(MachineTime now, const InputEvent& event) {
-  write(writer_.input(now, event));
-}
-
-void SessionRecording::picture(MachineTime now, std::string_view name, bool pointerDrawn) {
-  write(pointerDrawn ? writer_.snapshot(now, name) : writer_.screenshot(now, name));
 }
 
 void SessionRecording::write(const std::string& lines) {

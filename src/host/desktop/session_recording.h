@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/common/recording_writer.h"
+#include "host/common/session_recorder.h"
 
 class SessionRecording {
  public:
@@ -21,15 +21,13 @@ class SessionRecording {
   // soundSetting: what the game's zarn.inst held at power-on, none when there was none.
   bool start(const std::filesystem::path& file, const MachineConfig& config, std::string_view note,
              const std::optional<std::string>& soundSetting, std::string& problem);
-  // An input handed over at machine time now.
-  void input(MachineTime now, const InputEvent& event);
-  // A picture taken at now: F12's, without the pointer, or a replayed snapshot's, with it.
-  void picture(MachineTime now, std::string_view name, bool pointerDrawn);
+  // What every input and picture is written down through.
+  SessionRecorder& recorder() { return recorder_; }
 
  private:
   void write(const std::string& lines);
 
-  RecordingWriter writer_;
+  SessionRecorder recorder_{[this](const std::string& lines) { write(lines); }};
   FILE* file_ = nullptr;
   std::string name_;
   bool failed_ = false;  // said once on standard error

@@ -44,6 +44,6 @@ bool DesktopHost::volumeKey(const SDL_Keysym& key) {
 
 void DesktopHost::restoreTitleWhenDue() {
   if (!titleBackAt_ || std::chrono::steady_clock::now() < *titleBackAt_) return;
-  video_->setTitle("Zarn");
+  video_->setTitle(title());
   titleBackAt_.reset();
 }

@@ -1,7 +1,7 @@
 #include "host/desktop/window_icon.h"
 
-#include "host/common/stone_icon.h"
+#include "host/common/icon_pixels.h"
 
 std::vector<uint32_t> windowIconPixels() {
-  return stoneIcon(WindowIconSize);
+  return iconPixels(WindowIconSize);
 }

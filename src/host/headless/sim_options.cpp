@@ -18,8 +18,13 @@ const char* const SimUsage =
     "  --ports FILE         the port log\n"
     "  --screen FILE        the text screen shown before the program starts\n"
     "  --screen-colour HEX  its text attribute, background and foreground (default 07)\n"
+    "  --help               this list; --version: the version and the build\n"
     "The machine options win over the script's lines of the same names (clock, sound-port,\n"
-    "no-sound-card, free-memory, no-mouse, arg); any --arg replaces all of its arg lines.\n";
+    "no-sound-card, free-memory, no-mouse, arg); any --arg replaces all of its arg lines.\n"
+    "Exit code: 0 the script ran and the game ended well or was still running; 3 the game\n"
+    "stopped with an exit code other than 0 (its text screen's message on standard error);\n"
+    "1 an output could not be written or the run had to be stopped; 2 a bad command line,\n"
+    "script or screen file.\n";
 
 namespace {
 // A text attribute in two hexadecimal digits at most ("1E", "0x1e"): background x 16 + foreground.
@@ -77,6 +82,8 @@ SimOptionsParse parseSimOptions(const std::vector<std::string>& args) {
 
     if (name == "--help" || name == "-h") {
       if (flag()) o.help = true;
+    } else if (name == "--version") {
+      if (flag()) o.version = true;
     } else if (name == "--data") {
       path(o.dataDir);
     } else if (name == "--out") {
@@ -147,7 +154,7 @@ SimOptionsParse parseSimOptions(const std::vector<std::string>& args) {
   }
   if (result.ok() && sawPort && sawNoCard)
     result.error = "--sound-port and --no-sound-card exclude each other";
-  if (result.ok() && !sawScript && !o.help) result.error = "no script given";
+  if (result.ok() && !sawScript && !o.help && !o.version) result.error = "no script given";
   return result;
 }
 

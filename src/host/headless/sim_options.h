@@ -14,6 +14,7 @@
 //   --ports FILE        the port log, one access a line
 //   --screen FILE       the text screen before the program starts (UTF-8, 80 x 25)
 //   --help              this list
+//   --version           the version and the build, as zarn --version gives them
 // "--option=VALUE" is the same as "--option VALUE". Files and folders are named relative to
 // where zarn-sim is started, --data or not.
 // A script may name the machine too, in lines of the same names (a recording always does). An
@@ -33,6 +34,7 @@ struct SimOptions {
   std::filesystem::path outDir = ".";
   std::filesystem::path wavFile, audioLogFile, portsFile, screenFile;
   bool help = false;
+  bool version = false;
   // Which of the machine's settings the command line gave.
   struct Given {
     bool clock = false, soundCard = false, freeMemory = false, mouse = false, parameters = false;

@@ -7,6 +7,9 @@
 
 #include "host/common/game_files.h"
 #include "host/common/script.h"
+#include "host/common/script_file.h"
+#include "host/common/text_screen_text.h"
+#include "host/common/version_text.h"
 #include "host/headless/audio_track.h"
 #include "host/headless/headless_pc.h"
 #include "host/headless/port_log_text.h"
@@ -100,12 +103,17 @@ std::optional<SimInputs> readInputs(const std::vector<std::string>& args, std::o
     code = SimRan;
     return std::nullopt;
   }
-  std::optional<std::string> scriptText = readWhole(options.script);
-  if (!scriptText) {
-    err << "zarn-sim: cannot read script " << options.script.string() << "\n";
+  if (options.version) {
+    out << versionText("zarn-sim");
+    code = SimRan;
     return std::nullopt;
   }
-  inputs.script = parseScript(*scriptText, options.script.string());
+  std::string problem;
+  inputs.script = readScriptFile(options.script, "script", problem);
+  if (!problem.empty()) {
+    err << "zarn-sim: " << problem << "\n";
+    return std::nullopt;
+  }
   if (!inputs.script.ok()) {
     err << inputs.script.error << "\n";
     return std::nullopt;
@@ -227,6 +235,17 @@ void writeOutputs(HeadlessPc& pc, std::optional<int> exitCode, SimOutputs& outpu
 }  // namespace
 
 namespace {
+// A program that stops with an error leaves its reason on the text screen, as the window's
+// terminal gets it.
+std::string gameStopped(Machine& machine, int exitCode) {
+  std::string said = "zarn-sim: the game stopped with exit code " + std::to_string(exitCode);
+  if (!machine.vga.textMode()) return said + "\n";
+  uint8_t cells[TextScreenColumns * TextScreenRows * 2];
+  machine.vga.copyTextCells(cells);
+  std::string report = textScreenReport(cells);
+  return report.empty() ? said + "\n" : said + "; its screen says:\n" + report;
+}
+
 // A script that names the game's sound setting gets a game folder of its own: the pictures and
 // sounds of the data folder copied in, the setting as the script says. The run then starts as
 // the recorded one did, whatever setting the data folder holds, and leaves that one alone.
@@ -282,5 +301,10 @@ int runZarnSim(const std::vector<std::string>& args, std::ostream& out, std::ost
   HeadlessPc pc(simMachine(inputs->options, inputs->script.settings));
   std::optional<int> exitCode = runSession(pc, inputs->script, outputs, errors, program);
   writeOutputs(pc, exitCode, outputs, errors);
-  return errors.failed() ? SimFailed : SimRan;
+  if (errors.failed()) return SimFailed;
+  if (exitCode && *exitCode != 0) {
+    err << gameStopped(pc.machine(), *exitCode);
+    return SimGameStopped;
+  }
+  return SimRan;
 }

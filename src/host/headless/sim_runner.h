@@ -20,6 +20,9 @@ constexpr int SimRan = 0;  // the script ran (report.txt tells how the program e
 // spun after the script's end, or ran past the time limit); standard error says which.
 constexpr int SimFailed = 1;
 constexpr int SimBadInput = 2;  // a bad command line, script or screen file
+// The program stopped with an exit code other than 0, as the game does with a message it cannot
+// go on from ("Unable to find pcx ..."): the message goes to standard error too.
+constexpr int SimGameStopped = 3;
 
 // The game's folder of a run whose script names the sound setting, in the out folder.
 constexpr const char* SimGameFolder = "game";

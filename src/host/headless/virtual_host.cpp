@@ -16,7 +16,8 @@ void VirtualHost::waitUntil(MachineTime deadline) {
   if (pastTimeLimit(deadline)) throw HostStopped{HostStopped::OutOfTime};
 }
 
-MachineTime VirtualHost::idle(MachineTime now, MachineTime deadline) {
+// Input comes from the timetable at its own times: the machine takes it at its next asking.
+MachineTime VirtualHost::idle(MachineTime now, MachineTime deadline, MachineTime) {
   busySinceWait_ = MachineTime::zero();
   MachineTime until = std::min(deadline, nextEventTime());
   if (until > now) {

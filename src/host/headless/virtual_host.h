@@ -37,9 +37,10 @@ class VirtualHost : public HostInterface {
 
   void keepPace(MachineTime now) override;
   void waitUntil(MachineTime deadline) override;
-  MachineTime idle(MachineTime now, MachineTime deadline) override;
+  MachineTime idle(MachineTime now, MachineTime deadline, MachineTime inputFrom) override;
   std::optional<InputEvent> nextInput(MachineTime now) override;
   bool wantsFrames() const override { return false; }
+  Frame& frameBuffer() override { return frame_; }
   void presentFrame(MachineTime, const Frame&) override {}
   void playAudioBlock(MachineTime now, uint32_t rate, std::span<const uint8_t> samples) override;
   [[noreturn]] void programExit(uint8_t code, std::span<const uint8_t> textCells) override;
@@ -82,4 +83,5 @@ class VirtualHost : public HostInterface {
   std::optional<HostStopped::Reason> stopAtNextAsk_;
   std::multimap<MachineTime, Entry> events_;
   bool acting_ = false;
+  Frame frame_;  // for a host in front of it that shows frames
 };

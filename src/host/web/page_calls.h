@@ -15,8 +15,9 @@ void zarn_page_frame(double machineMillis, const uint8_t* rgba, int width, int h
 void zarn_page_audio(uint32_t rate, const uint8_t* samples, int count);
 // A recording's snapshot: the picture (width x height RGBA) the card had at its moment.
 void zarn_page_snapshot(const char* name, const uint8_t* rgba, int width, int height);
-// The recording being replayed has no more input: the player's counts from now on.
-void zarn_page_replay_ended();
+// The recording being replayed has no more input, or the player ended it with Esc
+// (byThePlayer): the player's input counts from now on.
+void zarn_page_replay_ended(int byThePlayer);
 // The program ended with code; report holds what it left on the text screen, as UTF-8 lines.
 void zarn_page_ended(int code, const char* report);
 }

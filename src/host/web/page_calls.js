@@ -17,8 +17,8 @@ mergeInto(LibraryManager.library, {
     var pixels = HEAPU8.slice(rgba, rgba + width * height * 4);
     Module['zarnPage'].snapshot(UTF8ToString(name), pixels, width, height);
   },
-  zarn_page_replay_ended: function () {
-    Module['zarnPage'].replayEnded();
+  zarn_page_replay_ended: function (byThePlayer) {
+    Module['zarnPage'].replayEnded(byThePlayer !== 0);
   },
   zarn_page_ended: function (code, report) {
     Module['zarnPage'].ended(code, UTF8ToString(report));

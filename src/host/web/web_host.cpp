@@ -51,19 +51,18 @@ void WebHost::waitUntil(MachineTime deadline) {
     sleep(left > milliseconds(2) ? left - milliseconds(1) : MachineTime::zero(), false);
 }
 
-MachineTime WebHost::nextReady() const {
-  MachineTime ready =
-      replaying() ? replay_[replayed_].time : std::max(readyAt_, inputs_.heldUntil());
-  return std::max(ready, lastAsked_ + MachineTime(1));
+MachineTime WebHost::nextReady(MachineTime inputFrom) const {
+  MachineTime ready = replaying() ? replay_.nextTime() : std::max(readyAt_, inputs_.heldUntil());
+  return std::max(ready, inputFrom);
 }
 
-MachineTime WebHost::idle(MachineTime now, MachineTime deadline) {
+MachineTime WebHost::idle(MachineTime now, MachineTime deadline, MachineTime inputFrom) {
   lastSeen_ = now;
   while (now < deadline) {
     MachineTime until = deadline;
     bool waiting = replaying() || !inputs_.empty();
     if (waiting) {
-      MachineTime ready = nextReady();
+      MachineTime ready = nextReady(inputFrom);
       if (now >= ready) return now;
       until = std::min(until, ready);
     }
@@ -80,50 +79,30 @@ MachineTime WebHost::idle(MachineTime now, MachineTime deadline) {
 }
 
 std::optional<InputEvent> WebHost::nextReplayed(MachineTime now) {
-  while (replaying() && replay_[replayed_].time <= now) {
-    const ScriptEvent& event = replay_[replayed_++];
-    std::optional<InputEvent> input;
-    switch (event.kind) {
-      case ScriptEvent::Move:
-        input = InputEvent::pointer(event.x, event.y);
-        break;
-      case ScriptEvent::Buttons:
-        input = InputEvent::buttonMask(event.buttons);
-        break;
-      case ScriptEvent::Key:
-        input = InputEvent::key(event.key.ascii, event.key.scan);
-        break;
-      case ScriptEvent::Snapshot:
-        // The picture as the card has it at this moment, for the page to keep under the name.
-        if (machine_ != nullptr) {
-          Frame frame = machine_->renderFrame();
-          frame.pointerVisible = false;
-          std::vector<uint8_t> rgba = frameToRgba(frame);
-          zarn_page_snapshot(event.name.c_str(), rgba.data(), frame.width, frame.height);
-        }
-        // At the recording's own moment for it, so that a replay's recording is the same text.
-        recording_ += writer_.snapshot(event.time, event.name);
-        break;
+  std::optional<InputEvent> input = replay_.nextInput(now, [this](const ScriptEvent& event) {
+    // The picture as the card has it at this moment, for the page to keep under the name.
+    if (machine_ != nullptr) {
+      Frame frame = machine_->renderFrame();
+      frame.pointerVisible = false;
+      std::vector<uint8_t> rgba = frameToRgba(frame);
+      zarn_page_snapshot(event.name.c_str(), rgba.data(), frame.width, frame.height);
     }
-    if (!replaying()) zarn_page_replay_ended();
-    if (input) return input;
-  }
-  return std::nullopt;
+    // At the recording's own moment for it, so that a replay's recording is the same text.
+    recorder_.picture(event.time, event.name, event.pointerDrawn);
+  });
+  if (replay_.over()) endReplay(false);
+  return input;
 }
 
 std::optional<InputEvent> WebHost::nextInput(MachineTime now) {
   lastSeen_ = now;
-  std::optional<InputEvent> event;
-  if (now >= nextReady()) {
-    if (replaying()) {
-      event = nextReplayed(now);
-    } else if (!inputs_.empty()) {
-      event = inputs_.next(now);
-    }
-  }
-  lastAsked_ = now;
-  if (event) recording_ += writer_.input(now, *event);
-  return event;
+  // The machine asks at most once at a machine time, and only after the last asking: every
+  // input due by now is handed over, as zarn-sim's timetable hands them over.
+  return recorder_.handOver(now, [this](MachineTime at) -> std::optional<InputEvent> {
+    if (replaying()) return nextReplayed(at);
+    if (inputs_.empty() || at < readyAt_) return std::nullopt;
+    return inputs_.next(at);
+  });
 }
 
 void WebHost::add(const InputEvent& event) {
@@ -145,35 +124,36 @@ void WebHost::buttonsAre(uint16_t mask) {
   add(InputEvent::buttonMask(mask));
 }
 
-void WebHost::begin(const MachineConfig& config) {
-  recording_ = writer_.header(config, "made by the Zarn page");
+void WebHost::begin(const MachineConfig& config, const std::optional<std::string>& soundSetting) {
+  recording_.clear();
+  recorder_.begin(config, "made by the Zarn page", soundSetting);
 }
 
-void WebHost::replay(std::vector<ScriptEvent> events) {
-  replay_ = std::move(events);
-  replayed_ = 0;
+void WebHost::replay(ReplayCursor cursor) {
+  replay_ = std::move(cursor);
+  replaying_ = !replay_.over();
+}
+
+void WebHost::endReplay(bool byThePlayer) {
+  if (!replaying_) return;
+  replaying_ = false;
+  zarn_page_replay_ended(byThePlayer ? 1 : 0);
 }
 
 void WebHost::stopReplay() {
-  if (!replaying()) return;
-  replayed_ = replay_.size();
-  zarn_page_replay_ended();
+  replay_.end();
+  endReplay(true);
 }
 
 void WebHost::pictureSaved(const std::string& name) {
-  recording_ += writer_.snapshot(lastSeen_, name);
+  recorder_.screenshot(lastSeen_, name);
 }
 
 void WebHost::presentFrame(MachineTime now, const Frame& frame) {
   if (frame.width <= 0 || frame.height <= 0) return;
-  shown_ = frameToRgba(frame);
-  // F12 saves the picture as the card shows it, without the driver's pointer.
-  Frame card = frame;
-  card.pointerVisible = false;
-  picture_ = frame.pointerVisible ? frameToRgba(card) : shown_;
-  pictureWidth_ = frame.width;
-  pictureHeight_ = frame.height;
-  zarn_page_frame(toMillis(now), shown_.data(), frame.width, frame.height,
+  // The canvas takes RGBA; F12 saves the picture as the card shows it, without the pointer.
+  rgba_.update(frame);
+  zarn_page_frame(toMillis(now), rgba_.shown().data(), rgba_.width(), rgba_.height(),
                   frame.pointerVisible ? 1 : 0);
 }
 
@@ -190,7 +170,10 @@ void WebHost::playAudioBlock(MachineTime, uint32_t rate, std::span<const uint8_t
 
 void WebHost::programExit(uint8_t code, std::span<const uint8_t> textCells) {
   // The last screen as it stands, whether or not its frame was due yet.
-  if (machine_ != nullptr) presentFrame(machine_->now(), machine_->renderFrame());
+  if (machine_ != nullptr) {
+    machine_->renderFrame(frame_);
+    presentFrame(machine_->now(), frame_);
+  }
   std::string report;
   if (textCells.size() == TextScreenColumns * TextScreenRows * 2)
     report = textScreenReport(textCells.data());

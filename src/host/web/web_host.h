@@ -8,12 +8,14 @@
 // without waiting gives the page a turn every few milliseconds all the same.
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/common/frame_rgba.h"
 #include "host/common/input_queue.h"
-#include "host/common/recording_writer.h"
-#include "host/common/script.h"
+#include "host/common/replay_cursor.h"
+#include "host/common/session_recorder.h"
 #include "host/common/wall_clock_pace.h"
 #include "machine/host_interface.h"
 
@@ -29,20 +31,22 @@ class WebHost : public HostInterface {
   void pointerAt(int x, int y);
   void buttonsAre(uint16_t mask);
   // The picture as the card shows it, without the driver's pointer, as RGBA bytes.
-  const std::vector<uint8_t>& picture() const { return picture_; }
-  int pictureWidth() const { return pictureWidth_; }
-  int pictureHeight() const { return pictureHeight_; }
-  // The run starts on a PC set up so: the recording's first lines name it.
-  void begin(const MachineConfig& config);
+  const std::vector<uint8_t>& picture() const { return rgba_.picture(); }
+  int pictureWidth() const { return rgba_.width(); }
+  int pictureHeight() const { return rgba_.height(); }
+  // The run starts on a PC set up so: the recording's first lines name it, and what the game's
+  // zarn.inst held at power-on (soundSetting; none when there was none).
+  void begin(const MachineConfig& config, const std::optional<std::string>& soundSetting);
   // A recording's inputs, played in real time instead of the player's until its end.
-  void replay(std::vector<ScriptEvent> events);
-  bool replaying() const { return replayed_ < replay_.size(); }
+  void replay(ReplayCursor cursor);
+  bool replaying() const { return replaying_; }
   // The player pressed Esc: the replay ends here and the player's input counts from now on.
   void stopReplay();
   // The session so far as a recording: every input at the machine time the program took it,
   // and a snapshot wherever the player saved a picture. zarn-sim replays it on its own PC.
   const std::string& recording() const { return recording_; }
-  // The player saved a picture now: the recording takes a snapshot of that name here.
+  // The player saved a picture now (F12, the card's picture without the pointer): the recording
+  // takes a screenshot of that name here.
   void pictureSaved(const std::string& name);
   // The machine time of the program's last call, in milliseconds.
   double machineMillis() const {
@@ -54,9 +58,10 @@ class WebHost : public HostInterface {
   // --- the program's side --------------------------------------------------------------------
   void keepPace(MachineTime now) override;
   void waitUntil(MachineTime deadline) override;
-  MachineTime idle(MachineTime now, MachineTime deadline) override;
+  MachineTime idle(MachineTime now, MachineTime deadline, MachineTime inputFrom) override;
   std::optional<InputEvent> nextInput(MachineTime now) override;
   bool wantsFrames() const override { return true; }
+  Frame& frameBuffer() override { return frame_; }
   void presentFrame(MachineTime now, const Frame& frame) override;
   void playAudioBlock(MachineTime now, uint32_t rate, std::span<const uint8_t> samples) override;
   [[noreturn]] void programExit(uint8_t code, std::span<const uint8_t> textCells) override;
@@ -64,10 +69,13 @@ class WebHost : public HostInterface {
  private:
   void add(const InputEvent& event);
   // When the next input may be handed over: the replay's next event when it is at that time;
-  // the player's when the page saw it and a button change's hold is over. Always later than
-  // the machine last asked, so that the time it is handed over at places it in the run.
-  MachineTime nextReady() const;
+  // the player's when the page saw it and a button change's hold is over. Never before
+  // inputFrom, the machine's own bound, so that the time it is handed over at places it in the
+  // run.
+  MachineTime nextReady(MachineTime inputFrom) const;
   std::optional<InputEvent> nextReplayed(MachineTime now);
+  // The replay is over or the player ended it: the page says so.
+  void endReplay(bool byThePlayer);
   // Hands the page its turn for about this long (zero: only what is waiting now).
   void sleep(MachineTime length, bool untilInput);
 
@@ -78,11 +86,10 @@ class WebHost : public HostInterface {
   InputQueue inputs_;
   MachineTime readyAt_{0};  // the moment the page saw the first of the input waiting
   Machine* machine_ = nullptr;
-  std::vector<uint8_t> shown_, picture_;
-  int pictureWidth_ = 0, pictureHeight_ = 0;
-  MachineTime lastAsked_{-1};  // when the machine last asked for input
-  RecordingWriter writer_;
+  Frame frame_;     // the machine draws every frame into this one
+  RgbaFrame rgba_;  // and the canvas takes it from here
   std::string recording_;
-  std::vector<ScriptEvent> replay_;
-  size_t replayed_ = 0;
+  SessionRecorder recorder_{[this](const std::string& lines) { recording_ += lines; }};
+  ReplayCursor replay_;
+  bool replaying_ = false;
 };

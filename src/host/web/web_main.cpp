@@ -1,16 +1,18 @@
 // The game in a browser tab. The page (page/page.js) fetches the data files into the current
-// folder, puts the stored "zarn.inst" beside them, and calls main with the game's parameters;
-// with a recording to replay it puts the recording in a file named by ZARN_REPLAY.
+// folder, puts the stored "zarn.inst" beside them, and calls main with the game's parameters and
+// the browser's local time of day in ZARN_CLOCK (the PC's clock at power-on, as the window
+// takes the desktop's); with a recording to replay it puts the recording in a file named by
+// ZARN_REPLAY.
 #include <emscripten.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "host/common/machine_setting_words.h"
 #include "host/common/program_start.h"
-#include "host/common/script.h"
+#include "host/common/session_replay.h"
+#include "host/common/sound_setting_at_power_on.h"
 #include "host/web/page_calls.h"
 #include "host/web/web_host.h"
 #include "host/web/web_keys.h"
@@ -82,21 +84,27 @@ int main(int argc, char** argv) {
   // The game's command line is the game's: every parameter the page passes goes to it.
   for (int i = 1; i < argc; ++i)
     config.parameters.emplace_back(argv[i]);
+  if (const char* clock = std::getenv("ZARN_CLOCK")) {
+    if (std::optional<ClockReading> reading = clockNamed(clock)) {
+      config.clockSeconds = reading->seconds;
+      config.clockHundredths = reading->hundredths;
+    }
+  }
   static WebHost host;
   // A recording names the PC it was made on and holds the input; a bad one is not played.
-  Script recording;
+  SessionReplay recording;
   if (const char* file = std::getenv("ZARN_REPLAY")) {
-    std::ifstream in(file, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    recording = parseScript(text, "the recording");
-    if (!recording.ok()) {
-      zarn_page_ended(2, recording.error.c_str());
+    std::string problem;
+    if (!recording.load(file, problem)) {
+      zarn_page_ended(2, problem.c_str());
       return 2;
     }
-    applyScriptSettings(recording.settings, config);
+    recording.setUp(config);
+    // The setting the recording began with, recording.recordedSetting(), is for the game
+    // folder the replay runs in; until the page's folder takes it, the stored one is used.
   }
-  host.begin(config);
-  host.replay(std::move(recording.events));
+  host.begin(config, soundSettingAtPowerOn());
+  host.replay(std::move(recording.cursor()));
   static Machine machine(config, host);
   host.attach(machine);
   page = &host;

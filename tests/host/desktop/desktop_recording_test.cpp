@@ -4,6 +4,7 @@
 // exit code; and a recording cut at any line still replays up to that line.
 #ifdef ZARN_DESKTOP_PROGRAM
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,6 +102,7 @@ class Window {
                  std::to_string(py * 12 / 5 + 1) + " click --window " + id_ + " 1"));
   }
   void key(const std::string& name) { toolAnswer(x("xdotool key --window " + id_ + " " + name)); }
+  std::string title() const { return toolAnswer(x("xdotool getwindowname " + id_)); }
 
   std::optional<PngPicture> shot() {
     fs::path path = folder_ / "window-shot.png";
@@ -335,18 +337,38 @@ TEST(DesktopRecording, ASessionInTheWindowReplaysBitForBitInZarnSimAndInTheWindo
   EXPECT_EQ(difference(readFile(replayed.folder() / "audio.log"), playedAudio), "");
   EXPECT_TRUE(samePictures(screenshotsIn(replayed.folder()), playedShots));
 
-  // Esc on the keyboard ends a replay at once.
+  // Esc on the keyboard ends a replay at once, and the game is the player's from then on: the
+  // title says so, and the player's click on the setup screen chooses the card. The recording's
+  // PC, with its one input ten minutes on: the replay waits on the setup screen meanwhile.
+  std::string idle;
+  for (const std::string& line : linesOf(recorded)) {
+    if (line.starts_with("at ")) break;
+    idle += line + "\n";
+  }
+  writeFile(temp / "idle.zsim", idle + "at 600000\nmove 0 0\n");
   Window stopped(xvfb, temp / "stopped");
   copyGame(stopped.folder());
-  stopped.start({{"ZARN_REPLAY", recording.string()}});
+  stopped.start({{"ZARN_REPLAY", (temp / "idle.zsim").string()}});
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(stopped.settled(30s));
+  EXPECT_NE(stopped.title().find("replaying a recording"), std::string::npos) << stopped.title();
+  auto setup = stopped.settled(30s);
+  ASSERT_TRUE(setup) << "no steady setup screen in the replay";
   stopped.key("Escape");
-  auto stoppedCode = stopped.exitCode(30s);
-  ASSERT_TRUE(stoppedCode) << "Esc did not end the replay";
-  EXPECT_EQ(*stoppedCode, 0);
-  EXPECT_NE(readFile(stopped.folder() / "stderr.txt").find("the replay was ended with Esc"),
+  ASSERT_TRUE(waitFor(30s,
+                      [&] {
+                        return stopped.title().find("the replay is over, the game is yours") !=
+                               std::string::npos;
+                      }))
+      << "the title after Esc: " << stopped.title();
+  EXPECT_NE(readFile(stopped.folder() / "stderr.txt")
+                .find("the replay was ended with Esc; the game is yours"),
             std::string::npos);
+  stopped.clickAt(150, 93);
+  EXPECT_TRUE(waitFor(30s, [&] {
+    auto now = stopped.settled(5s);
+    return now && now->pixels != setup->pixels;
+  })) << "the player's click after Esc did nothing";
+  EXPECT_FALSE(stopped.exitCode(0s)) << "the program ended with the replay";
 
   // Cut at line ends along the recording: each piece replays, with the pictures taken before
   // its cut, the same as the whole.
@@ -386,13 +408,19 @@ TEST(DesktopRecording, ABadRecordingGetsTheParsersMessageAndExitCodeTwo) {
                    "ELF\x02\x01\x01\0\0",
                    9),
        "binary.zsim:1: a control byte"},
+      // Only a regular file is read: a device or a FIFO is named, never read for ever or
+      // waited on.
+      {"/dev/zero", "", "cannot read the recording /dev/zero: it is a device, not a file"},
+      {"fifo", "", "fifo: it is a FIFO (a named pipe), not a file"},
   };
+  ASSERT_EQ(mkfifo((temp / "fifo").c_str(), 0600), 0);
   for (const Case& c : cases) {
-    writeFile(temp / c.name, c.text);
+    const fs::path file = c.name.starts_with('/') ? fs::path(c.name) : temp / c.name;
+    if (c.name.ends_with(".zsim")) writeFile(file, c.text);
     std::string command =
         "cd '" + (temp / "game").string() +
         "' && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME HOME=. ZARN_REPLAY='" +
-        (temp / c.name).string() + "' '" + ZARN_DESKTOP_PROGRAM + "' 2>'" +
+        file.string() + "' timeout -k 5 60 '" + ZARN_DESKTOP_PROGRAM + "' 2>'" +
         (temp / "err.txt").string() + "'";
     int status = std::system(command.c_str());
     EXPECT_EQ(WEXITSTATUS(status), 2) << c.name;

@@ -75,8 +75,8 @@ class RecordingHost : public HostInterface {
     inner_.keepPace(now);
   }
   void waitUntil(MachineTime deadline) override { inner_.waitUntil(deadline); }
-  MachineTime idle(MachineTime now, MachineTime deadline) override {
-    return inner_.idle(now, deadline);
+  MachineTime idle(MachineTime now, MachineTime deadline, MachineTime inputFrom) override {
+    return inner_.idle(now, deadline, inputFrom);
   }
   std::optional<InputEvent> nextInput(MachineTime now) override {
     std::optional<InputEvent> input = inner_.nextInput(now);
@@ -89,6 +89,7 @@ class RecordingHost : public HostInterface {
     return input;
   }
   bool wantsFrames() const override { return true; }
+  Frame& frameBuffer() override { return inner_.wantsFrames() ? inner_.frameBuffer() : frame_; }
   void presentFrame(MachineTime now, const Frame& frame) override {
     uint64_t hash = fnv(FnvStart, frame.pixels.data(), frame.pixels.size() * 4);
     int pointer[3] = {frame.pointerVisible ? 1 : 0, frame.pointerX, frame.pointerY};
@@ -124,6 +125,7 @@ class RecordingHost : public HostInterface {
   }
 
   HostInterface& inner_;
+  Frame frame_;  // when the host behind shows no frames
   uint64_t portDigest_ = FnvStart;
   uint64_t portAccesses_ = 0;
 };
@@ -137,13 +139,15 @@ class DesktopOnATimetable : public HostInterface {
   }
   void keepPace(MachineTime now) override { desktop_.keepPace(now); }
   void waitUntil(MachineTime deadline) override { desktop_.waitUntil(deadline); }
-  MachineTime idle(MachineTime now, MachineTime deadline) override {
-    return desktop_.idle(now, std::min(deadline, std::max(now, timetable_.nextEventTime())));
+  MachineTime idle(MachineTime now, MachineTime deadline, MachineTime inputFrom) override {
+    return desktop_.idle(now, std::min(deadline, std::max(now, timetable_.nextEventTime())),
+                         inputFrom);
   }
   std::optional<InputEvent> nextInput(MachineTime now) override {
     return timetable_.nextInput(now);
   }
   bool wantsFrames() const override { return true; }
+  Frame& frameBuffer() override { return desktop_.frameBuffer(); }
   void presentFrame(MachineTime now, const Frame& frame) override {
     desktop_.presentFrame(now, frame);
   }

@@ -65,6 +65,10 @@ TEST(CommandLine, HelpAndVersionAreTheWindowsOwnEveryOtherWordIsTheGames) {
   ASSERT_TRUE(version);
   EXPECT_EQ(version->rfind("zarn 1.", 0), 0u) << *version;
   EXPECT_NE(version->find("(build "), std::string::npos) << *version;
+  // The licence the game may be passed on under, and the font's own.
+  for (const char* told : {"GPL-3.0-or-later", "NO WARRANTY", "Terminus Font", "OFL-1.1"}) {
+    EXPECT_NE(version->find(told), std::string::npos) << told;
+  }
 }
 
 }  // namespace

@@ -69,7 +69,9 @@ TEST_F(SimRunner, AProgramThatEndsLeavesItsReportAndAFinalSnapshot) {
     consoleWrite("Bye");
     exitProgram(5);
   });
-  EXPECT_EQ(r.code, 0) << r.err;
+  // The game stopped with an error: its screen's message on standard error too.
+  EXPECT_EQ(r.code, SimGameStopped) << r.err;
+  EXPECT_EQ(r.err, "zarn-sim: the game stopped with exit code 5; its screen says:\n  Bye\n");
   EXPECT_EQ(r.report["exit"], "5");
   EXPECT_EQ(r.report["mode"], "text");
   EXPECT_EQ(r.report["cursor"], "6,4");

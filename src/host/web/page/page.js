@@ -483,8 +483,13 @@
       canvas.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer), width, height), 0, 0);
       state.snapshots[name] = canvas.toDataURL('image/png');
     },
-    replayEnded() {
+    // The recording has no more input, or the player pressed Esc: the game is the player's.
+    replayEnded(byThePlayer) {
       state.replaying = false;
+      state.replayEnd = byThePlayer ? 'esc' : 'over';
+      statusLine.textContent = byThePlayer
+        ? 'The replay was ended with Esc: the game is yours.'
+        : 'The recording is over: the game is yours.';
     },
     ended(code, report) {
       state.running = false;
@@ -599,11 +604,19 @@
   });
 
   // --- a run of the program ---------------------------------------------------------------------
+  // A time of day as a recording's clock line has it: HH:MM:SS.cc.
+  function localClockWord(date) {
+    const two = (n) => String(n).padStart(2, '0');
+    const hundredths = Math.floor(date.getMilliseconds() / 10);
+    return `${two(date.getHours())}:${two(date.getMinutes())}:${two(date.getSeconds())}.${two(hundredths)}`;
+  }
+
   async function run() {
     endedBar.hidden = true;
     state.exitCode = null;
     state.report = null;
     state.pointerFrames = 0;
+    state.replayEnd = null;
     buttonsDown = 0;
     statusLine.textContent = 'Loading\u2026';
     let files;
@@ -638,6 +651,9 @@
           game.FS.mkdir(GameFolder);
           for (const file of files) game.FS.writeFile(`${GameFolder}/${file.name}`, file.bytes);
           settings.put(game);
+          // The PC's clock at power-on: the browser's local time of day, as a PC's real-time
+          // clock had the time at boot.
+          game.ENV.ZARN_CLOCK = localClockWord(new Date());
           if (recording !== null) {
             game.FS.mkdir('/replay');
             game.FS.writeFile(ReplayFile, recording);
@@ -648,7 +664,8 @@
           game.FS.chdir(GameFolder);
           current = game;
           shownGame = game;
-          statusLine.textContent = '';
+          statusLine.textContent =
+            recording !== null ? 'Replaying a recording: Esc makes the game yours.' : '';
         },
       ],
       onAbort: (what) => {
