@@ -30,12 +30,13 @@ int main(int argc, char** argv) {
   if (auto answer = commandLineAnswer(parameters)) return answerOnStandardOutput(*answer);
   auto getVariable = [](const char* name) { return environmentSetting(name); };
   DesktopSettings settings = readDesktopSettings(getVariable);
-  GameFolder place = enterGameFolder(getVariable);
+  GameFolder place = findGameFolder(getVariable);
   settings.warnings += place.warnings;
   addPlayerSettings(settings, place, getVariable);
   if (!settings.warnings.empty()) std::fprintf(stderr, "zarn: %s", settings.warnings.c_str());
 
   MachineConfig config;
+  config.folders = place.folders;
   // The game's command line is the game's: every other parameter goes to it.
   config.parameters = parameters;
   if (settings.soundBase) config.soundBase = settings.soundBase;
@@ -52,29 +53,25 @@ int main(int argc, char** argv) {
     }
     if (!parameters.empty() && replay->settings().parameters)
       std::fprintf(stderr, "zarn: the game's parameters come from the recording %s\n", file);
+    // A game folder of its own: the setting as recorded, and nothing the replay saves is kept.
+    config.folders.writesHeld = true;
     replay->setUp(config);
-    // The setting the recording began with, for the game folder the replay runs in; until the
-    // folder takes it, the folder's own is used and a difference is said.
-    const auto& recorded = replay->recordedSetting();
-    if (recorded && recorded->content != soundSettingAtPowerOn())
-      std::fprintf(stderr,
-                   "zarn: the recording began with another zarn.inst than this folder's: the "
-                   "replay may go another way (zarn-sim replays it as recorded)\n");
   }
-  std::unique_ptr<SessionRecording> recording;
-  if (const char* file = environmentSetting("ZARN_RECORD")) {
+  const char* recordFile = environmentSetting("ZARN_RECORD");
+  if (recordFile != nullptr) {
+    const char* replayed = environmentSetting("ZARN_REPLAY");
+    if (replayed != nullptr && sameFile(recordFile, replayed)) {
+      std::fprintf(stderr,
+                   "zarn: ZARN_RECORD and ZARN_REPLAY name the same file %s: recording would "
+                   "overwrite the recording being replayed\n",
+                   recordFile);
+      return 2;
+    }
     for (const std::string& parameter : config.parameters) {
       if (parameterWord(parameter).size() + 4 > MaxScriptLineBytes) {
         std::fprintf(stderr, "zarn: a parameter is too long for a recording's line\n");
         return 2;
       }
-    }
-    recording = std::make_unique<SessionRecording>();
-    std::string problem;
-    std::string note = std::string("made by zarn ") + ZarnVersion + " (build " + ZarnBuild + ")";
-    if (!recording->start(file, config, note, soundSettingAtPowerOn(), problem)) {
-      std::fprintf(stderr, "zarn: %s\n", problem.c_str());
-      return 2;
     }
   }
 
@@ -82,6 +79,18 @@ int main(int argc, char** argv) {
   if (!host.ready()) {
     std::fprintf(stderr, "zarn: %s\n", host.problem().c_str());
     return 2;
+  }
+  // Made only once the window is up: a run that cannot show the game leaves no recording.
+  std::unique_ptr<SessionRecording> recording;
+  if (recordFile != nullptr) {
+    recording = std::make_unique<SessionRecording>();
+    std::string problem;
+    std::string note = std::string("made by zarn ") + ZarnVersion + " (build " + ZarnBuild + ")";
+    if (!recording->start(recordFile, config, note, soundSettingAtPowerOn(config.folders),
+                          problem)) {
+      std::fprintf(stderr, "zarn: %s\n", problem.c_str());
+      return 2;
+    }
   }
   host.recordTo(std::move(recording));
   host.replayFrom(std::move(replay));
