@@ -118,3 +118,19 @@ test("a zarn-sim script replays in a fresh page to zarn-sim's pictures", async (
   }
   await context.close();
 });
+
+test('a recording that is none says why on the page', async () => {
+  const context = await session.browser.newContext({ viewport: { width: 640, height: 480 } });
+  const page = await context.newPage();
+  await page.route('**/bad.zsim', (route) =>
+    route.fulfill({ status: 200, contentType: 'text/plain', body: 'wait 10\nhop 1\n' }),
+  );
+  const game = new GamePage(page);
+  await page.goto(`${session.url}?replay=bad.zsim`);
+  const state = await game.until('the page to refuse the recording', (s) => s.exitCode !== null);
+  assert.equal(state.exitCode, 2);
+  const status = await page.locator('#status').textContent();
+  assert.match(status, /cannot be played/);
+  assert.match(status, /:2: unknown word 'hop'/);
+  await context.close();
+});

@@ -561,6 +561,9 @@
       state.report = report;
       speaker.silence();
       settings.keep();
+      // Code 2 is the page's own refusal before the game starts (a recording that is none):
+      // the reason goes on the page, not only to the console.
+      if (code === 2) statusLine.textContent = `The recording cannot be played: ${report}`;
       if (code !== 0) {
         console.error(`zarn: the program ended with exit code ${code}\n${report}`);
       } else {
