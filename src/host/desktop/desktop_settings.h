@@ -8,8 +8,9 @@
 #include <string>
 
 struct DesktopSettings {
-  // Window size at start, as a multiple of 320 x 240 (the 320 x 200 picture at 4:3).
-  int scale = 3;
+  // Window size at start, as a multiple of 320 x 240 (the 320 x 200 picture at 4:3); nothing:
+  // the largest that fits the desktop.
+  std::optional<int> scale;
   // Whole multiples of 320 x 240 only, with black borders, instead of filling the window.
   bool integerScale = false;
   // The sound card's base port, from the A field of BLASTER ("A220 I5 D1 T3").

@@ -6,12 +6,10 @@
 #include <vector>
 
 #include "host/common/pointer_arrow.h"
+#include "host/desktop/start_size.h"
 #include "host/desktop/window_icon.h"
 
 namespace {
-constexpr int BaseWidth = 320;
-constexpr int BaseHeight = 240;
-
 void setIcon(SDL_Window* window) {
   std::vector<uint32_t> pixels = windowIconPixels();
   SDL_Surface* icon =
@@ -21,28 +19,22 @@ void setIcon(SDL_Window* window) {
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);
 }
+
+// The desktop less its panels and docks; 0 x 0 when the display does not say.
+WindowSize usableDesktop() {
+  SDL_Rect desktop;
+  if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) return {};
+  return {desktop.w, desktop.h};
+}
 }  // namespace
 
 DesktopVideo::DesktopVideo(const DesktopSettings& settings) : integerScale_(settings.integerScale) {
-  int width = BaseWidth * settings.scale, height = BaseHeight * settings.scale;
-  if (settings.windowWidth > 0 && settings.windowHeight > 0) {
-    width = std::max(settings.windowWidth, SmallestWindowWidth);
-    height = std::max(settings.windowHeight, SmallestWindowHeight);
-  }
-  // A window larger than the desktop would open with its title bar out of reach.
-  SDL_Rect desktop;
-  if (SDL_GetDisplayUsableBounds(0, &desktop) == 0) {
-    int scale = settings.scale;
-    if (settings.windowWidth > 0) {
-      width = std::min(width, std::max(desktop.w, SmallestWindowWidth));
-      height = std::min(height, std::max(desktop.h, SmallestWindowHeight));
-    } else {
-      while (scale > 1 && (BaseWidth * scale > desktop.w || BaseHeight * scale > desktop.h))
-        --scale;
-      width = BaseWidth * scale;
-      height = BaseHeight * scale;
-    }
-  }
+  // What the window manager adds round the window is known only once the window is up: the
+  // first size counts none, and is taken again below with the frame it has.
+  const WindowSize kept{settings.windowWidth, settings.windowHeight};
+  WindowSize usable = usableDesktop();
+  WindowSize size = startWindowSize(usable, {}, settings.scale, kept);
+  const int width = size.width, height = size.height;
   placement_ = {settings.fullscreen, width, height};
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -65,6 +57,17 @@ DesktopVideo::DesktopVideo(const DesktopSettings& settings) : integerScale_(sett
   // Only now: a renderer that needs OpenGL makes the window again, and the new one has
   // forgotten a minimum size set before.
   SDL_SetWindowMinimumSize(window_, SmallestWindowWidth, SmallestWindowHeight);
+  WindowFrame frame;
+  if (!settings.fullscreen && SDL_GetWindowBordersSize(window_, &frame.top, &frame.left,
+                                                       &frame.bottom, &frame.right) == 0) {
+    WindowSize framed = startWindowSize(usable, frame, settings.scale, kept);
+    if (framed != size) {
+      SDL_SetWindowSize(window_, framed.width, framed.height);
+      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+      placement_.width = framed.width;
+      placement_.height = framed.height;
+    }
+  }
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
     if (info.max_texture_width > 0) {

@@ -139,6 +139,12 @@ class DesktopWindowTest : public ::testing::Test {
     std::ofstream(folder_ / "zarn.inst", std::ios::binary) << "2\r\n";
   }
 
+  // The test's X server again, with a screen of the size given.
+  void useScreen(const std::string& screen) {
+    xvfb_ = std::make_unique<Xvfb>(screen);
+    if (xvfb_->display().empty()) ZARN_MISSING_TOOL("Xvfb cannot start here");
+  }
+
   void start(const char* integerScale = nullptr, bool withWindow = true) {
     std::map<std::string, std::string> environment = environment_;
     if (integerScale != nullptr) environment.emplace("ZARN_INTEGER_SCALE", integerScale);
@@ -527,6 +533,40 @@ TEST_F(DesktopWindowTest, TheWindowOpensAsItWasLeftUnlessZarnScaleSaysOtherwise)
   start();
   if (HasFatalFailure()) return;
   ASSERT_TRUE(titleAt(320, 240)) << "ZARN_SCALE did not win over window.ini";
+}
+
+TEST_F(DesktopWindowTest, TheWindowOpensAtTheLargestWholeScaleTheScreenHolds) {
+  struct Case {
+    const char* screen;
+    int keptWidth, keptHeight;  // 0: no window.ini
+    int width, height;
+  };
+  // Without a window manager the window has no frame: the screen itself is what must hold it.
+  const Case cases[] = {
+      {"1280x720x24", 0, 0, 960, 720},
+      {"1920x1080x24", 0, 0, 1280, 960},
+      {"1280x720x24", 1600, 1200, 960, 720},  // a size kept on a larger desktop
+      {"1920x1080x24", 700, 500, 700, 500},   // a kept size that fits stays
+  };
+  copyGameData();
+  environment_["ZARN_SCALE"] = "";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.screen) + " kept " + std::to_string(c.keptWidth));
+    program_.stop();
+    useScreen(c.screen);
+    if (HasFatalFailure()) return;
+    fs::remove(folder_ / ".config/zarn/window.ini");
+    if (c.keptWidth > 0) {
+      fs::create_directories(folder_ / ".config/zarn");
+      std::ofstream(folder_ / ".config/zarn/window.ini")
+          << "[window]\nfullscreen=0\nwidth=" << c.keptWidth << "\nheight=" << c.keptHeight << "\n";
+    }
+    start();
+    if (HasFatalFailure()) return;
+    auto opened =
+        windowShowing([&](const Shot& s) { return s.width == c.width && s.height == c.height; });
+    EXPECT_TRUE(opened) << "the window did not open at " << c.width << " x " << c.height;
+  }
 }
 
 }  // namespace
