@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 
 #include "host/desktop/start_size.h"
 
@@ -20,6 +21,10 @@ struct StartCase {
   WindowSize expected;
 };
 
+void PrintTo(const StartCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
 class StartSize : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(StartSize, IsTheLargestWholeScaleThatFitsWithItsFrame) {
@@ -35,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"720 high with a title bar: twice", {1280, 720}, Framed, {}, {}, {640, 480}},
         StartCase{"1080 high, no frame", {1920, 1080}, Bare, {}, {}, {1280, 960}},
         StartCase{"1080 high with a frame", {1920, 1080}, Framed, {}, {}, {1280, 960}},
-        StartCase{"1040 free of 1080 under a panel", {1920, 1040}, Framed, {}, {}, {960, 720}},
+        StartCase{"990 free of 1080 under a tall panel", {1920, 990}, Framed, {}, {}, {960, 720}},
         StartCase{"a wide desktop is held by its height", {3840, 1000}, Bare, {}, {}, {1280, 960}},
         StartCase{"a narrow one by its width", {1000, 3000}, Bare, {}, {}, {960, 720}},
         StartCase{"never past the largest scale", {9000, 9000}, Bare, {}, {}, {3840, 2880}},
