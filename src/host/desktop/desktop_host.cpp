@@ -128,6 +128,7 @@ void DesktopHost::run(const std::function<void()>& program) {
     drawPendingFrame();
     if (titleChanged_.exchange(false) && !titleBackAt_) video_->setTitle(title());
     restoreTitleWhenDue();
+    showAnnouncement();
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/common/message_pixels.h"
 #include "host/common/pointer_arrow.h"
 #include "host/desktop/start_size.h"
 #include "host/desktop/window_icon.h"
@@ -85,8 +86,10 @@ DesktopVideo::~DesktopVideo() {
 }
 
 void DesktopVideo::close() {
+  if (message_ != nullptr) SDL_DestroyTexture(message_);
   if (sharp_ != nullptr) SDL_DestroyTexture(sharp_);
   if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+  message_ = nullptr;
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   sharp_ = picture_ = nullptr;
@@ -167,7 +170,44 @@ void DesktopVideo::redraw() {
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderCopy(renderer_, picture_, nullptr, &target);
   }
+  drawMessage(place);
   SDL_RenderPresent(renderer_);
+}
+
+void DesktopVideo::showMessage(const std::string& text) {
+  if (renderer_ == nullptr) return;
+  clearMessage();
+  MessagePixels box = messagePixels(text);
+  if (box.width == 0) return;
+  message_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                               box.width, box.height);
+  if (message_ == nullptr) return;
+  SDL_UpdateTexture(message_, nullptr, box.pixels.data(), box.width * 4);
+  SDL_SetTextureBlendMode(message_, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(message_, SDL_ScaleModeNearest);
+  messageWidth_ = box.width;
+  messageHeight_ = box.height;
+  redraw();
+}
+
+void DesktopVideo::clearMessage() {
+  if (message_ == nullptr) return;
+  SDL_DestroyTexture(message_);
+  message_ = nullptr;
+  redraw();
+}
+
+void DesktopVideo::drawMessage(const PictureArea& place) {
+  if (message_ == nullptr) return;
+  // Whole steps, as the picture's own dots: one for every 480 rows of the picture, and never
+  // wider than the picture.
+  int scale = std::max(1, place.height / 480);
+  while (scale > 1 && messageWidth_ * scale > place.width)
+    --scale;
+  const int margin = MessageMargin * scale;
+  SDL_Rect box{place.x + margin, place.y + place.height - margin - messageHeight_ * scale,
+               messageWidth_ * scale, messageHeight_ * scale};
+  SDL_RenderCopy(renderer_, message_, nullptr, &box);
 }
 
 void DesktopVideo::toggleFullscreen() {

@@ -569,5 +569,42 @@ TEST_F(DesktopWindowTest, TheWindowOpensAtTheLargestWholeScaleTheScreenHolds) {
   }
 }
 
+// The dots of a line over the picture in the shot: the host's yellow, which the game's
+// pictures do not use.
+int messageDots(const Shot& shot) {
+  int dots = 0;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) {
+      const uint8_t* p = shot.at(x, y);
+      if (p[0] > 240 && p[1] > 240 && std::abs(p[2] - 0x55) < 16) ++dots;
+    }
+  return dots;
+}
+
+// Without a window manager the X window keeps its size in full screen, but the program draws
+// as for the whole screen, the message at the picture's foot with the rest.
+TEST_F(DesktopWindowTest, AMessageShowsOverThePictureInFullScreenButNotInTheSavedOne) {
+  const Picture title = headlessPicture(Stage::Title);
+  copyGameData();
+  fs::create_directories(folder_ / ".config/zarn");
+  std::ofstream(folder_ / ".config/zarn/window.ini")
+      << "[window]\nfullscreen=1\nwidth=640\nheight=480\n";
+  start();
+  if (HasFatalFailure()) return;
+  // F12 saves the title as the card shows it, and says so over the picture for a moment.
+  ASSERT_TRUE(waitForPicture(title)) << "F12 did not save the title as the card shows it";
+  auto told = windowShowing([](const Shot& s) { return messageDots(s) > 100; });
+  ASSERT_TRUE(told) << "the window did not say where the picture went";
+  // The message goes again; Ctrl+M brings one of its own.
+  EXPECT_TRUE(windowShowing([](const Shot& s) { return messageDots(s) == 0; }))
+      << "the message stayed";
+  key("ctrl+m");
+  EXPECT_TRUE(windowShowing([](const Shot& s) { return messageDots(s) > 100; }))
+      << "the window did not say the sound is off";
+  auto saved = pictureShown();
+  ASSERT_TRUE(saved);
+  EXPECT_TRUE(sameAs(*saved, title)) << "the message went into F12's picture";
+}
+
 }  // namespace
 #endif
