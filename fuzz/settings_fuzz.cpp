@@ -35,6 +35,7 @@ bool expectedIndex(const uint8_t* data, size_t size, uint8_t& index) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::enterOwnFolder("settings");
+  fuzz::sharedPc();  // the setting is read through the PC's DOS
   return 0;
 }
 

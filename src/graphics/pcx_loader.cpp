@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "graphics/display.h"
+#include "platform/files.h"
 #include "platform/memory.h"
 
 namespace {
@@ -37,43 +36,40 @@ void storePixels(FarPtr destination, uint64_t position, uint8_t value, uint32_t 
 
 void loadPicture(FarPtr destination, Palette& palette, std::string_view fileName) {
   const std::string name(fileName);
-  // DOS opens only files: a folder or a pipe by that name is no picture to be found (and a
-  // folder would report a size of exabytes to decode, a pipe would block the open).
-  std::error_code error;
-  std::ifstream file;
-  if (std::filesystem::is_regular_file(name, error)) file.open(name, std::ios::binary);
-  if (!file.is_open()) fatalError(quotedName("Unable to find pcx ", fileName));
+  // DOS opens only files: a folder or a pipe by that name is no picture to be found.
+  uint16_t file = 0;
+  if (dosOpen(name.c_str(), file) != DosError::None)
+    fatalError(quotedName("Unable to find pcx ", fileName));
 
-  file.seekg(0, std::ios::end);
-  const auto fileSize = static_cast<int64_t>(file.tellg());
+  uint64_t fileSize = 0;
+  dosSeek(file, 0, SeekFrom::End, fileSize);
   // A file too short for header and palette has nothing to decode: the old loader would have
   // wrapped its data length round to nearly 64 KiB and decoded the file's tail as pixels.
-  if (fileSize < static_cast<int64_t>(PcxFrameSize))
-    fatalError(quotedName("Damaged pcx ", fileName));
+  if (fileSize < PcxFrameSize) fatalError(quotedName("Damaged pcx ", fileName));
 
   // The header says nothing the game needs: every picture is 320 x 200 in 256 colours.
-  file.seekg(PcxHeaderSize);
-  int64_t filePosition = PcxHeaderSize;
+  uint64_t filePosition = PcxHeaderSize;
+  dosSeek(file, PcxHeaderSize, SeekFrom::Start, filePosition);
 
   // Longer pictures than 64 KiB of data are decoded whole (and clipped like any other), rather
   // than by the 16-bit remainder of their length: up to the picture's last pixel, since nothing
   // after it can change the picture. A file of gigabytes is read no further than that.
-  const int64_t dataLength = fileSize - PcxFrameSize;
+  const uint64_t dataLength = fileSize - PcxFrameSize;
   uint64_t outputPosition = 0;  // wide enough that no file, however long, wraps it back
   // Zeroed afresh, so that a read that comes short never hands the decoder stale stack bytes.
   std::array<uint8_t, ReadAheadSize> readAhead{};
   uint16_t readIndex = ReadAheadSize - 1;  // the first data byte fills the buffer
   uint8_t runCount = 0;
 
-  for (int64_t j = 1; j <= dataLength && outputPosition < ScreenBytes; ++j) {
+  for (uint64_t j = 1; j <= dataLength && outputPosition < ScreenBytes; ++j) {
     if (++readIndex > ReadAheadSize - 1) {
       readIndex = 0;
       // The last chunk takes only what is left of the file, palette and all.
-      const int64_t left = fileSize - filePosition;
-      const auto wanted = static_cast<std::streamsize>(std::min<int64_t>(left, ReadAheadSize));
-      file.read(reinterpret_cast<char*>(readAhead.data()), wanted);
-      filePosition += file.gcount();
-      file.clear();
+      const uint64_t left = fileSize - filePosition;
+      const auto wanted = static_cast<uint16_t>(std::min<uint64_t>(left, ReadAheadSize));
+      uint16_t got = 0;
+      dosRead(file, readAhead.data(), wanted, got);
+      filePosition += got;
     }
     const uint8_t current = readAhead[readIndex];
     if (runCount != 0) {
@@ -88,16 +84,21 @@ void loadPicture(FarPtr destination, Palette& palette, std::string_view fileName
       ++outputPosition;
     }
   }
-  file.close();
+  dosClose(file);
 
   // The palette is read through a second open of the same file, as the original loader did;
   // if that open fails the palette comes out black. The name is looked up afresh, so it must
   // again be a file: a pipe put there meanwhile would block the open for ever.
   std::array<uint8_t, PcxPaletteSize> colours{};
-  std::ifstream again;
-  if (std::filesystem::is_regular_file(name, error)) again.open(name, std::ios::binary);
-  again.seekg(fileSize - PcxPaletteSize);
-  again.read(reinterpret_cast<char*>(colours.data()), PcxPaletteSize);
+  uint16_t again = 0;
+  if (dosOpen(name.c_str(), again) == DosError::None) {
+    uint64_t position = 0;
+    uint16_t got = 0;
+    if (dosSeek(again, static_cast<int64_t>(fileSize - PcxPaletteSize), SeekFrom::Start,
+                position) == DosError::None)
+      dosRead(again, colours.data(), PcxPaletteSize, got);
+    dosClose(again);
+  }
   // The file holds 8 bits a component, the DAC takes 6: the two low bits are dropped.
   for (size_t i = 0; i < palette.size(); ++i) {
     palette[i].red = static_cast<uint8_t>(colours[3 * i] >> 2);

@@ -10,6 +10,7 @@ Machine::Machine(const MachineConfig& config, HostInterface& host)
       bios(*this),
       mouse(*this),
       dos(*this),
+      files(config.folders),
       dma(*this),
       soundCard(*this),
       ram_(memory_map::Size, 0),
@@ -19,6 +20,8 @@ Machine::Machine(const MachineConfig& config, HostInterface& host)
   mouse.attach();
   dma.attach();
   soundCard.attach();
+  if (!config_.folders.dataFolder.empty() || !config_.folders.writableFolder.empty())
+    files.sweepLeftovers();
 }
 
 uint8_t Machine::in(uint16_t port) {
@@ -226,6 +229,8 @@ void Machine::presentIfChanged() {
 }
 
 void Machine::exitProgram(uint8_t code) {
+  // DOS closes whatever files a program leaves open when it ends (a picture found damaged).
+  files.closeAll();
   std::vector<uint8_t> cells;
   if (vga.textMode()) {
     cells.resize(4000);

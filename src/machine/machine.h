@@ -10,6 +10,7 @@
 #include "machine/bios.h"
 #include "machine/cpu_registers.h"
 #include "machine/dma_controller.h"
+#include "machine/dos_files.h"
 #include "machine/dos_services.h"
 #include "machine/host_interface.h"
 #include "machine/input_event.h"
@@ -110,6 +111,7 @@ class Machine {
   Bios bios;
   MouseDriver mouse;
   DosServices dos;
+  DosFiles files;
   DmaController dma;
   SoundCard soundCard;
 

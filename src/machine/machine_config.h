@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/folder_map.h"
 #include "machine/machine_time.h"
 
 struct MachineConfig {
@@ -26,6 +27,8 @@ struct MachineConfig {
   // Its colours, as a text attribute (background x 16 + foreground): light grey on black, as
   // DOS leaves it, unless the user's prompt set others.
   uint8_t startAttribute = 0x07;
+  // Where DOS finds the files the program opens by name.
+  FolderMap folders;
   // Machine time that every call of the program into the PC costs (an ISA access took about 1 us).
   MachineTime callCost = std::chrono::microseconds(1);
 };

@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "graphics/display.h"
+#include "platform/files.h"
 #include "platform/memory.h"
 #include "sound/sound_blaster.h"
 #include "sound/sound_state.h"
@@ -17,8 +15,8 @@
 namespace {
 // The first block of a VOC file sits right after its 26-byte header: type, three bytes of
 // length (time constant, packing and samples), time constant, packing, then the samples.
-constexpr std::streamoff VocFirstBlock = 26;
-constexpr std::streamsize VocBlockHeaderSize = 6;
+constexpr int64_t VocFirstBlock = 26;
+constexpr uint16_t VocBlockHeaderSize = 6;
 constexpr uint32_t VocBlockExtraBytes = 2;  // the time constant and packing bytes
 
 // The largest block the 16-bit DMA count and soundBuffer hold.
@@ -74,18 +72,19 @@ void startSilentEffect() {
 void playEffect(char n) {
   if (!sound.soundEnabled) return;
   std::string name = std::string("zarn.vo") + n;
-  // DOS opens only files: a folder or a pipe by that name is no effect to be found (a stream
-  // would open the folder and play nothing, or wait for ever on the pipe).
-  std::error_code error;
-  std::ifstream file;
-  if (std::filesystem::is_regular_file(name, error)) file.open(name, std::ios::binary);
-  if (!file.is_open()) fatalError("Unable to find voc \"" + name + "\"");
+  // DOS opens only files: a folder or a pipe by that name is no effect to be found.
+  uint16_t file = 0;
+  if (dosOpen(name.c_str(), file) != DosError::None)
+    fatalError("Unable to find voc \"" + name + "\"");
 
   uint8_t h[VocBlockHeaderSize] = {};
-  file.seekg(VocFirstBlock);
-  file.read(reinterpret_cast<char*>(h), VocBlockHeaderSize);
+  uint64_t position = 0;
+  uint16_t got = 0;
+  dosSeek(file, VocFirstBlock, SeekFrom::Start, position);
+  dosRead(file, h, VocBlockHeaderSize, got);
   uint32_t blockLength = h[1] | uint32_t{h[2]} << 8 | uint32_t{h[3]} << 16;
-  if (file.gcount() < VocBlockHeaderSize || blockLength <= VocBlockExtraBytes) {
+  if (got < VocBlockHeaderSize || blockLength <= VocBlockExtraBytes) {
+    dosClose(file);
     startSilentEffect();
     return;
   }
@@ -96,9 +95,9 @@ void playEffect(char n) {
 
   // A file shorter than its block claims leaves the rest of the buffer as it was.
   std::vector<uint8_t> data(samples);
-  file.read(reinterpret_cast<char*>(data.data()), samples);
-  copyToMemory(sound.soundBuffer, data.data(), static_cast<uint32_t>(file.gcount()));
-  file.close();
+  dosRead(file, data.data(), samples, got);
+  copyToMemory(sound.soundBuffer, data.data(), got);
+  dosClose(file);
 
   startDmaPlayback(sound.soundBuffer, samples, rate);
 

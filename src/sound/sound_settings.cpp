@@ -1,30 +1,43 @@
 #include "sound/sound_settings.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <system_error>
+
+#include "platform/files.h"
 
 namespace {
 // Blanks, tabs and line ends: every code up to the space.
 bool isBlank(int c) {
   return c <= ' ';
 }
-}  // namespace
 
-bool readSoundSettings(uint8_t& index) {
-  // DOS opens only files. A stream here would open a folder of that name and read nothing from
-  // it, as from a blank file (no setup screen, no sound), and would wait for ever on a pipe.
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(SettingsFileName, error)) return false;
-  std::ifstream file(SettingsFileName, std::ios::binary);
-  if (!file) return false;
+constexpr int EndOfFile = -1;
+
+// The file a byte at a time, as a text read of the day went through DOS's buffer.
+class SettingsReader {
+ public:
+  explicit SettingsReader(uint16_t handle) : handle_(handle) {}
+  int get() {
+    if (next_ == filled_) {
+      next_ = 0;
+      filled_ = 0;
+      dosRead(handle_, buffer_, sizeof buffer_, filled_);
+      if (filled_ == 0) return EndOfFile;
+    }
+    return buffer_[next_++];
+  }
+
+ private:
+  uint16_t handle_;
+  uint8_t buffer_[128] = {};
+  uint16_t next_ = 0, filled_ = 0;
+};
+
+bool readIndex(SettingsReader& file, uint8_t& index) {
   int c = file.get();
-  while (c != EOF && isBlank(c))
+  while (c != EndOfFile && isBlank(c))
     c = file.get();
   // Nothing but blanks reads as 0, as a number read at the end of a text file does.
-  if (c == EOF) {
+  if (c == EndOfFile) {
     index = 0;
     return true;
   }
@@ -34,7 +47,7 @@ bool readSoundSettings(uint8_t& index) {
   // long run of digits cannot overflow.
   unsigned value = 0;
   int digits = 0;
-  for (; c != EOF && !isBlank(c); c = file.get()) {
+  for (; c != EndOfFile && !isBlank(c); c = file.get()) {
     if (c < '0' || c > '9') return false;
     value = (value * 10 + static_cast<unsigned>(c - '0')) & 0xFF;
     ++digits;
@@ -47,36 +60,30 @@ bool readSoundSettings(uint8_t& index) {
   index = low;
   return true;
 }
+}  // namespace
+
+bool readSoundSettings(uint8_t& index) {
+  // DOS opens only files: a folder of that name is no setting (no setup screen, no sound from
+  // a blank read), and a pipe would wait for ever.
+  uint16_t handle = 0;
+  if (dosOpen(SettingsFileName, handle) != DosError::None) return false;
+  SettingsReader file(handle);
+  const bool read = readIndex(file, index);
+  dosClose(handle);
+  return read;
+}
 
 void writeSoundSettings(uint8_t index) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  // Only a file, a link or nothing may stand under the name. A pipe would hold the save until
-  // something read it, a device would swallow it, a folder cannot be one: the save is skipped.
-  // A link is replaced by the file, like any old setting: what it points at is never written.
-  const fs::file_type type = fs::symlink_status(SettingsFileName, error).type();
-  if (type != fs::file_type::not_found && type != fs::file_type::regular &&
-      type != fs::file_type::symlink)
-    return;
-  // A file marked read-only keeps its setting, as under DOS, where it could not be rewritten.
-  if (type == fs::file_type::regular) {
-    std::FILE* old = std::fopen(SettingsFileName, "r+b");
-    if (!old) return;
-    std::fclose(old);
-  }
-
-  // The new setting goes into a file beside the old and takes its place only once it is all on
-  // disk: a full disk or a kill in the middle leaves the old setting, never an empty file. A
-  // temporary left by a save cut short goes first; "x" then creates it afresh or not at all,
-  // through no link that may have come in its place.
-  fs::remove(SettingsTempName, error);
-  std::FILE* file = std::fopen(SettingsTempName, "wbx");
-  if (!file) return;
+  // DOS writes the new setting beside the old and puts it in place at the close, only once it
+  // is all on disk: a full disk or a kill in the middle leaves the old setting, never an empty
+  // file. Over a file, a link or nothing; a pipe, a device or a folder by the name, or a file
+  // marked read-only, refuse the create and keep what they are.
+  uint16_t handle = 0;
+  if (dosCreate(SettingsFileName, handle) != DosError::None) return;
   const std::string line = std::to_string(index) + "\r\n";
-  bool whole = std::fwrite(line.data(), 1, line.size(), file) == line.size();
-  // The line waits in the stream's buffer until the close: a full disk shows there.
-  whole = std::fclose(file) == 0 && whole;
-  std::error_code renamed;
-  if (whole) fs::rename(SettingsTempName, SettingsFileName, renamed);
-  if (!whole || renamed) fs::remove(SettingsTempName, error);
+  uint16_t written = 0;
+  dosWrite(handle, reinterpret_cast<const uint8_t*>(line.data()),
+           static_cast<uint16_t>(line.size()), written);
+  // A failure is not told: the old setting stays, as the save's close leaves it.
+  dosClose(handle);
 }

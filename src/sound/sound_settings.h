@@ -3,8 +3,6 @@
 #include <cstdint>
 
 constexpr const char* SettingsFileName = "zarn.inst";
-// The save's own file beside it, until the new setting is whole.
-constexpr const char* SettingsTempName = "zarn.inst.new";
 // Index 6 is port 260h, the highest a card could be jumpered to.
 constexpr uint8_t HighestPortIndex = 6;
 

@@ -330,6 +330,16 @@ TEST_P(PcxDamagedTest, FileWithoutRoomForHeaderAndPaletteEndsTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PcxDamagedTest, ::testing::Values(0, 1, 128, 768, 895));
 
+// The program's end closes the picture it found damaged, as DOS closed a program's files: the
+// PC it ran on has every handle free again, whatever number of runs ended so.
+TEST_F(PcxLoaderTest, EveryRunThatEndsOnADamagedPictureLeavesNoHandleOpen) {
+  writeFile("short.pcx", Bytes(100, 0xC5));
+  for (int run = 0; run < 20; ++run) {
+    SCOPED_TRACE(run);
+    expectFatal("short.pcx", "Damaged pcx \"short.pcx\"");
+  }
+}
+
 // A file cut short while the loader reads it, as another program truncating it would: after a
 // little of the process's own processor time (so that no load on the machine moves the moment),
 // a timer's signal cuts the file to its first bytes. The loader took the file's size when it

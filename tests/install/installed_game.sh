@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The game installed into a prefix of its own and started as a player would, under a virtual X
 # server with a home folder of its own: from an empty folder it reads the installed data, keeps
-# its setting in ~/.config/zarn and its screenshots in ~/Pictures; from a folder with the game's
-# files it runs there, as a copy of the game always has.
+# its setting in ~/.config/zarn (with no links to the data there, and nothing written into the
+# data) and its screenshots in ~/Pictures; from a folder with the game's files it runs there, as
+# a copy of the game always has. The installed zarn-sim finds the installed data as zarn does,
+# and writes what the game saves into its out folder, never into the data folder.
 #   installed_game.sh BUILD_FOLDER
 # Every wait is for a state (a window, a file, a picture on the screen), with a generous deadline.
 set -euo pipefail
@@ -118,7 +120,7 @@ start "$work/empty" first
 shows "$pictures" 6 || fail "first start: the setup screen did not come (screenshots in $pictures?)"
 grep -q "screenshot saved as $pictures/zarn0001.png" "$work/first.out" ||
   fail "first start: the screenshot's path was not printed: $(cat "$work/first.out")"
-[ -L "$settings/zarn.pc1" ] || fail "first start: no link to the data in $settings"
+[ -d "$settings" ] || fail "first start: no settings folder $settings"
 # Port 220h (row 3), then save.
 click 150 93
 click 188 132
@@ -126,23 +128,33 @@ for _ in $(seq 600); do [ -s "$settings/zarn.inst" ] && break; sleep 0.1; done
 [ "$(od -An -c "$settings/zarn.inst" | tr -d ' ')" = '2\r\n' ] ||
   fail "the saved setting is not 2 CR LF in $settings/zarn.inst"
 stop
+[ ! -e "$prefix/share/zarn/zarn.inst" ] || fail "the setting went into the data folder"
+[ -z "$(find "$settings" -type l)" ] || fail "links in $settings: $(ls -l "$settings")"
 [ -z "$(ls -A "$work/empty")" ] || fail "the game wrote into the folder it was started from"
 [ -s "$settings/window.ini" ] || fail "the window's settings were not kept"
 
-# Second start: the setting is read, the title comes instead of the setup screen.
-start "$work/empty" second
+# Second start: the setting is read, the title comes instead of the setup screen. A recording
+# named like a data file lands where it was named, never on the installed picture.
+cp "$prefix/share/zarn/zarn.pc5" "$work/title.pc5"
+mkdir -p "$work/records"
+ZARN_RECORD=zarn.pc5 start "$work/records" second
 shows "$pictures" 5 || fail "second start: the title did not come"
 stop
+cmp -s "$prefix/share/zarn/zarn.pc5" "$work/title.pc5" || fail "the recording overwrote the title"
+head -1 "$work/records/zarn.pc5" | grep -q '^# zarn recording' ||
+  fail "the recording did not land in the folder the game was started from"
 
-# The whole prefix moved elsewhere: the game finds its data beside itself again, and the links
-# in the settings folder follow it.
+# What earlier versions left in the settings folder, a link to each data file, goes.
+for file in "$prefix"/share/zarn/zarn.*; do ln -s "$file" "$settings/$(basename "$file")"; done
+
+# The whole prefix moved elsewhere: the game finds its data beside itself again.
 mv "$prefix" "$work/moved"
 prefix=$work/moved
 start "$work/empty" moved
 shows "$pictures" 5 || fail "moved prefix: the title did not come"
 stop
-[ "$(readlink "$settings/zarn.pc1")" = "$prefix/share/zarn/zarn.pc1" ] ||
-  fail "moved prefix: the link still points to $(readlink "$settings/zarn.pc1")"
+[ -z "$(find "$settings" -type l)" ] || fail "moved prefix: links left in $settings"
+[ -s "$settings/zarn.inst" ] || fail "moved prefix: the setting is gone from $settings"
 
 # A copy of the game in a folder of its own: it runs there with its own setting, as ever.
 copy=$work/copy
@@ -158,4 +170,24 @@ grep -q "screenshot saved as zarn0001.png" "$work/portable.out" ||
 stop
 [ "$(ls "$pictures" | wc -l)" -eq "$before" ] || fail "portable: a screenshot went to $pictures"
 [ ! -e "$settings/zarn.inst" ] || fail "portable: the setting went to $settings"
+# The installed zarn-sim from an empty folder finds the installed data, as zarn does; with
+# --data the installed data folder, the setup's save goes to the out folder, not into the data.
+cat >"$work/setup.zsim" <<'SCRIPT'
+wait 3s
+click 150 93
+wait 1s
+click 188 132
+wait 2s
+SCRIPT
+(cd "$work/empty" && "$prefix/bin/zarn-sim" --out "$work/sim" "$work/setup.zsim") \
+  >"$work/sim.out" 2>"$work/sim.err" || fail "installed zarn-sim failed"
+grep -q '^mode=graphics' "$work/sim/report.txt" ||
+  fail "installed zarn-sim: the game found no data: $(cat "$work/sim/final.txt" 2>/dev/null)"
+[ "$(od -An -c "$work/sim/zarn.inst" | tr -d ' ')" = '2\r\n' ] ||
+  fail "installed zarn-sim: the setup's save is not in its out folder"
+(cd "$work/empty" && "$prefix/bin/zarn-sim" --data "$prefix/share/zarn" --out "$work/sim2" \
+  "$work/setup.zsim") >"$work/sim2.out" 2>"$work/sim2.err" || fail "zarn-sim --data failed"
+[ -s "$work/sim2/zarn.inst" ] || fail "zarn-sim --data: the setup's save is not in its out folder"
+[ ! -e "$prefix/share/zarn/zarn.inst" ] || fail "zarn-sim --data wrote into the data folder"
+[ -z "$(ls -A "$work/empty")" ] || fail "zarn-sim wrote into the folder it was started from"
 echo "installed game: all passed"

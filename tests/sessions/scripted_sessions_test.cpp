@@ -173,10 +173,19 @@ TEST_P(ScriptedSession, HearsPlaysSavesAndRestoresWhatItsCommentsSay) {
     EXPECT_EQ(std::count(effects.begin(), effects.end(), 1), claims.games);
   }
 
+  // What the game saves goes to the out folder; the data folder keeps what it held.
   if (claims.saved == "none") {
-    EXPECT_FALSE(fs::exists(session.dataDir() / "zarn.inst"));
+    EXPECT_FALSE(fs::exists(session.outDir() / "zarn.inst"));
   } else if (!claims.saved.empty()) {
-    EXPECT_EQ(readFile(session.dataDir() / "zarn.inst"), claims.saved + "\r\n");
+    EXPECT_EQ(readFile(session.outDir() / "zarn.inst"), claims.saved + "\r\n");
+  }
+  auto given = setup.dataFiles.find("zarn.inst");
+  if (given == setup.dataFiles.end()) {
+    if (!fs::exists(fs::path(ZARN_DATA_DIR) / "zarn.inst")) {
+      EXPECT_FALSE(fs::exists(session.dataDir() / "zarn.inst"));
+    }
+  } else {
+    EXPECT_EQ(readFile(session.dataDir() / "zarn.inst"), given->second);
   }
 
   if (claims.restoresScreen) {

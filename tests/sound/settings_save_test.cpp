@@ -138,6 +138,7 @@ TEST(SettingsSave, WritesThatFailLeaveTheSettingThatWasThere) {
       SCOPED_TRACE(testing::Message()
                    << "room for " << room << " bytes, a setting before: " << existed);
       ScratchFolder folder;
+      HeadlessPc pc;  // the DOS the settings go through
       if (existed) writeText("zarn.inst", Old);
       const std::vector<std::string> before = namesHere();
       {
@@ -183,6 +184,7 @@ class FullDisk {
 
 TEST(SettingsSave, FullDiskLeavesTheSettingThatWasThere) {
   ScratchFolder folder;
+  HeadlessPc pc;  // the DOS the settings go through
   FullDisk disk;
   if (!disk.mounted()) GTEST_SKIP() << "no file system of our own to fill (needs the superuser)";
   writeText("zarn.inst", Old);
@@ -212,6 +214,7 @@ TEST(SettingsSave, LinkByTheNameIsReplacedAndWhatItPointsAtLeftAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchFolder folder;
+    HeadlessPc pc;  // the DOS the settings go through
     c.target();
     fs::create_symlink("target", "zarn.inst");
     EXPECT_TRUE(savedWithoutBlocking(2, {"target"})) << "the save waited on the pipe";
@@ -246,6 +249,7 @@ TEST(SettingsSave, PipeDeviceOrFolderByTheNameIsLeftAsItWas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchFolder folder;
+    HeadlessPc pc;            // the DOS the settings go through
     if (!c.make()) continue;  // a device needs the superuser
     const std::vector<std::string> before = namesHere();
     EXPECT_TRUE(savedWithoutBlocking(2, {"zarn.inst"})) << "the save waited on the pipe";
@@ -259,6 +263,7 @@ TEST(SettingsSave, PipeDeviceOrFolderByTheNameIsLeftAsItWas) {
 // the new one, whole, and a later save goes through whatever an earlier one left.
 TEST(SettingsSave, KillAtAnyMomentLeavesTheOldSettingOrTheNew) {
   ScratchFolder folder;
+  HeadlessPc pc;  // the DOS the settings go through
   bool completed = false;
   int cuts = 0;
   for (int stops = 0; stops < 5000 && !completed; ++stops) {

@@ -11,6 +11,7 @@ std::vector<uint8_t> bytesOf(const std::string& text) {
 
 TEST(SoundSettings, ReadsTheFirstWordAsAPortIndex) {
   ScratchFolder folder;
+  HeadlessPc pc;  // the DOS the settings go through
   struct Case {
     const char* content;
     bool read;
@@ -58,12 +59,14 @@ TEST(SoundSettings, ReadsTheFirstWordAsAPortIndex) {
 
 TEST(SoundSettings, MissingFileIsAFailedRead) {
   ScratchFolder folder;
+  HeadlessPc pc;  // the DOS the settings go through
   uint8_t index = 0;
   EXPECT_FALSE(readSoundSettings(index));
 }
 
 TEST(SoundSettings, WritesDigitsCarriageReturnAndLineFeed) {
   ScratchFolder folder;
+  HeadlessPc pc;  // the DOS the settings go through
   writeFile("zarn.inst", bytesOf("a much longer line that was there before\r\n"));
   writeSoundSettings(2);
   EXPECT_EQ(readFile("zarn.inst"), bytesOf("2\r\n"));

@@ -1,5 +1,5 @@
 #pragma once
-// The files the game opens in its current directory, by the names it opens them with.
+// The files the game opens by plain name through its DOS, by the names it opens them with.
 
 // The pictures and sounds.
 constexpr const char* GameFileNames[] = {

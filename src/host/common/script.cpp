@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "host/common/game_files.h"
 #include "host/common/time_text.h"
 
 namespace {
@@ -494,6 +495,9 @@ void applyScriptSettings(const ScriptSettings& settings, MachineConfig& config) 
   if (settings.freeMemory) config.freeMemory = *settings.freeMemory;
   if (settings.noMouse) config.mousePresent = false;
   if (settings.parameters) config.parameters = *settings.parameters;
+  // The setting as the recorded game found it, in front of whatever the folders hold now.
+  if (settings.settingsFile)
+    config.folders.recordedFiles[SoundSettingFileName] = settings.settingsFile->content;
 }
 
 ScriptReader::ScriptReader(std::string fileName, uint64_t firstLine)

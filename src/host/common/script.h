@@ -27,11 +27,11 @@
 //   sound-port HEX          the sound card's base port, 210 to 280 | no-sound-card
 //   free-memory BYTES       conventional memory DOS has free, 0..655360
 //   no-mouse                no mouse driver
-//   settings-file WORD      the game's folder holds its sound setting (zarn.inst) with these
-//                           bytes (\xNN and "" as for arg) | no-settings-file: it holds none.
-//                           zarn-sim then runs the game in a folder of its own, OUT/game, with
-//                           the pictures and sounds copied in, so that the run starts as the
-//                           recorded one did and the data folder's own setting is left alone
+//   settings-file WORD      the game finds its sound setting (zarn.inst) with these bytes
+//                           (\xNN and "" as for arg) | no-settings-file: it finds none. The
+//                           game's DOS holds it in front of the folders (FolderMap's
+//                           recordedFiles), so that the run starts as the recorded one did
+//                           and the folders' own settings are left alone
 //   arg WORD                a parameter on the program's command line, repeatable, in order;
 //                           \xNN stands for a byte that cannot stand in a word (a blank, '#',
 //                           '\', '"'), and "" alone for an empty parameter

@@ -18,8 +18,9 @@ class SessionReplay {
   bool load(const std::filesystem::path& file, std::string& problem);
   bool load(std::string_view text, std::string_view name, std::string& problem);
 
-  // The machine the recording ran on: clock, sound card, memory, mouse and the game's
-  // parameters, where the recording names them.
+  // The machine the recording ran on: clock, sound card, memory, mouse, the game's parameters
+  // and the setting the game found (held by its DOS in front of the folders), where the
+  // recording names them.
   void setUp(MachineConfig& config) const { applyScriptSettings(script_.settings, config); }
   const ScriptSettings& settings() const { return script_.settings; }
   // What the game's zarn.inst held when the recording began, for the game folder the replay

@@ -30,12 +30,13 @@ int main(int argc, char** argv) {
   if (auto answer = commandLineAnswer(parameters)) return answerOnStandardOutput(*answer);
   auto getVariable = [](const char* name) { return environmentSetting(name); };
   DesktopSettings settings = readDesktopSettings(getVariable);
-  GameFolder place = enterGameFolder(getVariable);
+  GameFolder place = findGameFolder(getVariable);
   settings.warnings += place.warnings;
   addPlayerSettings(settings, place, getVariable);
   if (!settings.warnings.empty()) std::fprintf(stderr, "zarn: %s", settings.warnings.c_str());
 
   MachineConfig config;
+  config.folders = place.folders;
   // The game's command line is the game's: every other parameter goes to it.
   config.parameters = parameters;
   if (settings.soundBase) config.soundBase = settings.soundBase;
@@ -52,14 +53,9 @@ int main(int argc, char** argv) {
     }
     if (!parameters.empty() && replay->settings().parameters)
       std::fprintf(stderr, "zarn: the game's parameters come from the recording %s\n", file);
+    // A game folder of its own: the setting as recorded, and nothing the replay saves is kept.
+    config.folders.writesHeld = true;
     replay->setUp(config);
-    // The setting the recording began with, for the game folder the replay runs in; until the
-    // folder takes it, the folder's own is used and a difference is said.
-    const auto& recorded = replay->recordedSetting();
-    if (recorded && recorded->content != soundSettingAtPowerOn())
-      std::fprintf(stderr,
-                   "zarn: the recording began with another zarn.inst than this folder's: the "
-                   "replay may go another way (zarn-sim replays it as recorded)\n");
   }
   std::unique_ptr<SessionRecording> recording;
   if (const char* file = environmentSetting("ZARN_RECORD")) {
@@ -72,7 +68,7 @@ int main(int argc, char** argv) {
     recording = std::make_unique<SessionRecording>();
     std::string problem;
     std::string note = std::string("made by zarn ") + ZarnVersion + " (build " + ZarnBuild + ")";
-    if (!recording->start(file, config, note, soundSettingAtPowerOn(), problem)) {
+    if (!recording->start(file, config, note, soundSettingAtPowerOn(config.folders), problem)) {
       std::fprintf(stderr, "zarn: %s\n", problem.c_str());
       return 2;
     }

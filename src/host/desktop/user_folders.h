@@ -2,11 +2,9 @@
 // The player's own folders, as every desktop program on Linux finds them (the XDG base
 // directories): where settings are kept and where pictures go.
 #include <filesystem>
-#include <functional>
 #include <optional>
 
-// Reads an environment variable: null when it is unset.
-using VariableReader = std::function<const char*(const char*)>;
+#include "host/common/data_folder.h"
 
 // $HOME, or the home folder of the user's account when HOME is unset or empty.
 std::optional<std::filesystem::path> homeFolder(const VariableReader& getVariable);

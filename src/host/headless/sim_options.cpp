@@ -5,8 +5,9 @@
 
 const char* const SimUsage =
     "usage: zarn-sim [options] SCRIPT\n"
-    "  --data DIR           the program's current directory\n"
-    "  --out DIR            where snapshots and report.txt go (default .)\n"
+    "  --data DIR           the game's pictures and sounds (default: this folder when it holds\n"
+    "                       them, else ZARN_DATA, else the data installed with zarn-sim)\n"
+    "  --out DIR            where snapshots, report.txt and what the game saves go (default .)\n"
     "  --free-memory BYTES  conventional memory free for the program (0..655360)\n"
     "  --no-mouse           no mouse driver\n"
     "  --sound-port HEX     base port of the sound card, 210..280 (default 220)\n"

@@ -1,8 +1,10 @@
 #pragma once
 // zarn-sim's command line:
 //   zarn-sim [options] SCRIPT
-//   --data DIR          the program's current directory (default: where zarn-sim is started)
-//   --out DIR           where snapshots and report.txt go (default "."; made when missing)
+//   --data DIR          the game's pictures and sounds (default: where zarn-sim is started when
+//                       that folder holds them, else ZARN_DATA, else the installed data)
+//   --out DIR           where snapshots, report.txt and the files the game writes (its sound
+//                       setting) go (default "."; made when missing)
 //   --free-memory BYTES conventional memory DOS has free, 0..655360
 //   --no-mouse          no mouse driver loaded
 //   --sound-port HEX    base port of the sound card: 210 to 280 in steps of 10 (default 220)
@@ -30,7 +32,7 @@
 struct SimOptions {
   MachineConfig machine;
   std::filesystem::path script;
-  std::filesystem::path dataDir;  // empty: stay where started
+  std::filesystem::path dataDir;  // empty: found as the window finds it
   std::filesystem::path outDir = ".";
   std::filesystem::path wavFile, audioLogFile, portsFile, screenFile;
   bool help = false;

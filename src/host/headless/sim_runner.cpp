@@ -1,11 +1,12 @@
 #include "host/headless/sim_runner.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <system_error>
 
-#include "host/common/game_files.h"
+#include "host/common/data_folder.h"
 #include "host/common/script.h"
 #include "host/common/script_file.h"
 #include "host/common/text_screen_text.h"
@@ -41,19 +42,6 @@ fs::path absoluteOrEmpty(const fs::path& p) {
   fs::path a = fs::absolute(p, ec);
   return ec ? p : a;
 }
-
-// Puts the current directory back when the run is over.
-struct DirectoryKeeper {
-  fs::path saved;
-  DirectoryKeeper() {
-    std::error_code ec;
-    saved = fs::current_path(ec);
-  }
-  ~DirectoryKeeper() {
-    std::error_code ec;
-    if (!saved.empty()) fs::current_path(saved, ec);
-  }
-};
 
 class OutputErrors {
  public:
@@ -134,7 +122,7 @@ std::optional<SimInputs> readInputs(const std::vector<std::string>& args, std::o
 }
 
 // Step 2: every output file opened before the run, so that a run is not spent on outputs that
-// cannot be written. Files are named from where zarn-sim started; only the program runs in --data.
+// cannot be written. Files are named from where zarn-sim started.
 struct SimOutputs {
   fs::path outDir, wavFile, audioLogFile, portsFile;
   std::ofstream portsOut, audioLogOut;
@@ -246,28 +234,28 @@ std::string gameStopped(Machine& machine, int exitCode) {
   return report.empty() ? said + "\n" : said + "; its screen says:\n" + report;
 }
 
-// A script that names the game's sound setting gets a game folder of its own: the pictures and
-// sounds of the data folder copied in, the setting as the script says. The run then starts as
-// the recorded one did, whatever setting the data folder holds, and leaves that one alone.
-std::string enterGameFolderOfItsOwn(const fs::path& folder,
-                                    const std::optional<std::string>& setting) {
+// The game's folders: the data folder found as the window finds it (--data first), and the out
+// folder for what the game writes, so that no run writes into the data folder. A script that
+// names the sound setting has it in front of both (see applyScriptSettings).
+bool mapFolders(const SimOptions& options, const SimOutputs& outputs, FolderMap& folders,
+                std::ostream& err) {
   std::error_code ec;
-  fs::remove_all(folder, ec);
-  fs::create_directories(folder, ec);
-  if (ec) return "cannot make the game's folder " + folder.string();
-  for (const char* name : GameFileNames) {
-    // A file the data folder lacks stays missing: the program says so, as it would.
-    if (!fs::is_regular_file(name, ec)) continue;
-    fs::copy_file(name, folder / name, ec);
-    if (ec) return "cannot copy " + std::string(name) + " into " + folder.string();
+  if (!options.dataDir.empty()) {
+    folders.dataFolder = absoluteOrEmpty(options.dataDir);
+    if (!fs::is_directory(folders.dataFolder, ec)) {
+      err << "zarn-sim: cannot enter the data folder " << options.dataDir.string() << "\n";
+      return false;
+    }
+  } else {
+    const fs::path current = fs::current_path(ec);
+    std::string warnings;
+    auto installed = installedData(runningExecutable(), std::getenv, warnings);
+    if (!warnings.empty()) err << "zarn-sim: " << warnings;
+    // Neither a copy of the game here nor an installed one: the game says what it misses.
+    folders.dataFolder = holdsGameFiles(current) || !installed ? current : *installed;
   }
-  if (setting) {
-    std::string error = writeText(folder / SoundSettingFileName, *setting);
-    if (!error.empty()) return error;
-  }
-  fs::current_path(folder, ec);
-  if (ec) return "cannot enter the game's folder " + folder.string();
-  return {};
+  folders.writableFolder = outputs.outDir;
+  return true;
 }
 }  // namespace
 
@@ -279,26 +267,11 @@ int runZarnSim(const std::vector<std::string>& args, std::ostream& out, std::ost
   SimOutputs outputs;
   if (!openOutputs(inputs->options, outputs, err)) return SimBadInput;
 
-  DirectoryKeeper keeper;
-  if (!inputs->options.dataDir.empty()) {
-    std::error_code ec;
-    fs::current_path(inputs->options.dataDir, ec);
-    if (ec) {
-      err << "zarn-sim: cannot enter the data folder " << inputs->options.dataDir.string() << "\n";
-      return SimBadInput;
-    }
-  }
-
-  if (const auto& file = inputs->script.settings.settingsFile) {
-    std::string problem = enterGameFolderOfItsOwn(outputs.outDir / SimGameFolder, file->content);
-    if (!problem.empty()) {
-      err << "zarn-sim: " << problem << "\n";
-      return SimBadInput;
-    }
-  }
+  MachineConfig config = simMachine(inputs->options, inputs->script.settings);
+  if (!mapFolders(inputs->options, outputs, config.folders, err)) return SimBadInput;
 
   OutputErrors errors(err);
-  HeadlessPc pc(simMachine(inputs->options, inputs->script.settings));
+  HeadlessPc pc(config);
   std::optional<int> exitCode = runSession(pc, inputs->script, outputs, errors, program);
   writeOutputs(pc, exitCode, outputs, errors);
   if (errors.failed()) return SimFailed;

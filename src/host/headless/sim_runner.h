@@ -24,13 +24,12 @@ constexpr int SimBadInput = 2;  // a bad command line, script or screen file
 // go on from ("Unable to find pcx ..."): the message goes to standard error too.
 constexpr int SimGameStopped = 3;
 
-// The game's folder of a run whose script names the sound setting, in the out folder.
-constexpr const char* SimGameFolder = "game";
-
 // The longest run: the longest script, then time for the program to come to rest after it.
 constexpr MachineTime SimTimeLimit = MaxScriptTime + std::chrono::minutes(5);
 
 // args: the command line without the program name. program: the entry to run, the game's own
-// for zarn-sim. The current directory is put back before it returns.
+// for zarn-sim. The program's files come through its DOS from the data folder (--data, else
+// where the window would find it) and what it writes goes to the out folder; zarn-sim never
+// changes its current directory.
 int runZarnSim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                const std::function<void()>& program);

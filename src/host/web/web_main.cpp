@@ -1,8 +1,8 @@
-// The game in a browser tab. The page (page/page.js) fetches the data files into the current
-// folder, puts the stored "zarn.inst" beside them, and calls main with the game's parameters and
-// the browser's local time of day in ZARN_CLOCK (the PC's clock at power-on, as the window
-// takes the desktop's); with a recording to replay it puts the recording in a file named by
-// ZARN_REPLAY.
+// The game in a browser tab. The page (page/page.js) fetches the data files into the folder
+// ZARN_DATA names, puts the stored "zarn.inst" into the folder ZARN_STORAGE names, and calls
+// main with the game's parameters and the browser's local time of day in ZARN_CLOCK (the PC's
+// clock at power-on, as the window takes the desktop's); with a recording to replay it puts
+// the recording in a file named by ZARN_REPLAY.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -90,6 +90,9 @@ int main(int argc, char** argv) {
       config.clockHundredths = reading->hundredths;
     }
   }
+  // The game's DOS reads the data and keeps what the game writes where the page keeps it.
+  if (const char* data = std::getenv("ZARN_DATA")) config.folders.dataFolder = data;
+  if (const char* storage = std::getenv("ZARN_STORAGE")) config.folders.writableFolder = storage;
   static WebHost host;
   // A recording names the PC it was made on and holds the input; a bad one is not played.
   SessionReplay recording;
@@ -100,10 +103,10 @@ int main(int argc, char** argv) {
       return 2;
     }
     recording.setUp(config);
-    // The setting the recording began with, recording.recordedSetting(), is for the game
-    // folder the replay runs in; until the page's folder takes it, the stored one is used.
+    // The recording's setting, and nothing the replay saves reaches the browser's storage.
+    config.folders.writesHeld = true;
   }
-  host.begin(config, soundSettingAtPowerOn());
+  host.begin(config, soundSettingAtPowerOn(config.folders));
   host.replay(std::move(recording.cursor()));
   static Machine machine(config, host);
   host.attach(machine);

@@ -1,14 +1,18 @@
-// Where the desktop program runs the game: a copy of the game where it was started, else the
-// installed data with the setting in the player's own folder.
+// Where the desktop program finds the game's files: a copy of the game where it was started,
+// else the installed data with the setting in the player's own folder; never by changing the
+// process's folder, and never with the setting in the data folder.
 #ifdef ZARN_DESKTOP_PROGRAM
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "host/desktop/game_folder.h"
+#include "machine/dos_files.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -55,8 +59,9 @@ TEST_F(GameFolderTest, AFolderWithAnyOfTheGamesFilesIsACopyOfTheGame) {
     writeFile(copy / name, "x");
     GameFolder place = choose(copy.path());
     EXPECT_TRUE(place.portable) << name;
-    EXPECT_EQ(place.folder, copy.path());
-    EXPECT_EQ(place.data, copy.path());
+    EXPECT_EQ(place.folders.dataFolder, copy.path());
+    EXPECT_TRUE(place.folders.writableFolder.empty()) << "it writes where it reads";
+    EXPECT_FALSE(place.folders.writesHeld);
     EXPECT_TRUE(place.pictures.empty());
   }
   // A setting alone, or screenshots, make no copy of the game.
@@ -68,15 +73,16 @@ TEST_F(GameFolderTest, AFolderWithAnyOfTheGamesFilesIsACopyOfTheGame) {
 TEST_F(GameFolderTest, ElsewhereTheInstalledDataBesideTheExecutableAndTheSettingsFolder) {
   GameFolder place = choose(temp_ / "empty");
   EXPECT_FALSE(place.portable);
-  EXPECT_EQ(place.data, data());
-  EXPECT_EQ(place.folder, settings());
+  EXPECT_EQ(place.folders.dataFolder, data());
+  EXPECT_EQ(place.folders.writableFolder, settings());
+  EXPECT_FALSE(place.folders.writesHeld);
   EXPECT_EQ(place.pictures, temp_ / "home/Pictures");
   EXPECT_TRUE(place.warnings.empty()) << place.warnings;
 
   environment_.variables["XDG_CONFIG_HOME"] = (temp_ / "config").string();
   environment_.variables["XDG_PICTURES_DIR"] = (temp_ / "shots").string();
   place = choose(temp_ / "empty");
-  EXPECT_EQ(place.folder, temp_ / "config/zarn");
+  EXPECT_EQ(place.folders.writableFolder, temp_ / "config/zarn");
   EXPECT_EQ(place.pictures, temp_ / "shots");
 }
 
@@ -85,59 +91,92 @@ TEST_F(GameFolderTest, ZarnDataNamesAnotherDataFolderAndWarnsWhenItHoldsNoGame) 
   writeFile(other / "zarn.pc1", "x");
   environment_.variables["ZARN_DATA"] = other.path().string();
   GameFolder place = choose(temp_ / "empty");
-  EXPECT_EQ(place.data, other.path());
+  EXPECT_EQ(place.folders.dataFolder, other.path());
   EXPECT_TRUE(place.warnings.empty());
   // Even with no installed data at all.
   place = chooseGameFolder(temp_ / "empty", "/nowhere/bin/zarn", environment_.reader());
-  EXPECT_EQ(place.data, other.path());
+  EXPECT_EQ(place.folders.dataFolder, other.path());
 
   environment_.variables["ZARN_DATA"] = (temp_ / "empty").string();
   place = choose(temp_ / "empty");
   EXPECT_NE(place.warnings.find("ZARN_DATA"), std::string::npos);
   // Empty means unset.
   environment_.variables["ZARN_DATA"] = "";
-  EXPECT_EQ(choose(temp_ / "empty").data, data());
+  EXPECT_EQ(choose(temp_ / "empty").folders.dataFolder, data());
 }
 
 TEST_F(GameFolderTest, WithNoInstalledDataTheGameRunsWhereItWasStarted) {
   fs::remove_all(data());
   GameFolder place = choose(temp_ / "empty");
   EXPECT_TRUE(place.portable);
-  EXPECT_EQ(place.folder, temp_ / "empty");
+  EXPECT_EQ(place.folders.dataFolder, temp_ / "empty");
 }
 
-TEST_F(GameFolderTest, PreparingMakesTheFolderAndLinksEveryDataFile) {
+TEST_F(GameFolderTest, PreparingMakesTheSettingsFolderAndLinksNothingIntoIt) {
   GameFolder place = choose(temp_ / "empty");
   std::string problem;
   ASSERT_TRUE(prepareGameFolder(place, problem)) << problem;
-  for (const char* name : GameFileNames) {
-    EXPECT_TRUE(fs::is_symlink(settings() / name)) << name;
-    EXPECT_EQ(readFile(settings() / name), name);
-  }
-  EXPECT_TRUE(holdsGameFiles(settings()));
+  EXPECT_TRUE(fs::is_directory(settings()));
+  EXPECT_TRUE(fs::is_empty(settings()));
   EXPECT_TRUE(fs::is_empty(temp_ / "empty"));
 }
 
-TEST_F(GameFolderTest, AMovedInstallRenewsTheLinksAndAPlayersOwnFileStays) {
+// What earlier versions left in the settings folder: a link to each data file (some to a prefix
+// that has moved since), and a link under a renewal's passing name. The links go; the player's
+// own files, and links of the player's to anything else, stay.
+TEST_F(GameFolderTest, TheLinksEarlierVersionsMadeAreTakenOutAndThePlayersFilesStay) {
+  fs::create_directories(settings());
+  for (const char* name : GameFileNames)
+    fs::create_symlink(data() / name, settings() / name);
+  fs::remove(settings() / "zarn.pc2");
+  fs::create_symlink(temp_ / "moved/share/zarn/zarn.pc2", settings() / "zarn.pc2");
+  fs::remove(settings() / "zarn.pc3");
+  writeFile(settings() / "zarn.pc3", "mine");
+  fs::remove(settings() / "zarn.vo1");
+  fs::create_symlink(temp_ / "home/my-sound.voc", settings() / "zarn.vo1");
+  writeFile(settings() / "zarn.inst", "3\r\n");
+  const std::string passing = "zarn.pc4.link-" + std::to_string(getpid());
+  fs::create_symlink(data() / "zarn.pc4", settings() / passing);
+  fs::create_symlink(data() / "zarn.pc5", settings() / "notes-link");
+
+  std::string problem;
+  ASSERT_TRUE(prepareGameFolder(choose(temp_ / "empty"), problem)) << problem;
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(settings()))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"notes-link", "zarn.inst", "zarn.pc3", "zarn.vo1"}));
+  EXPECT_EQ(readFile(settings() / "zarn.pc3"), "mine");
+  EXPECT_EQ(readFile(settings() / "zarn.inst"), "3\r\n");
+}
+
+// The game's DOS on the folders chosen: the data from the data folder, the player's own file of
+// a game file's name before it, the setting read from and saved to the settings folder.
+TEST_F(GameFolderTest, TheGameReadsTheDataAndKeepsItsSettingInTheSettingsFolder) {
   GameFolder place = choose(temp_ / "empty");
   std::string problem;
   ASSERT_TRUE(prepareGameFolder(place, problem)) << problem;
-  writeFile(settings() / "zarn.inst", "3\r\n");
-  fs::remove(settings() / "zarn.pc3");
   writeFile(settings() / "zarn.pc3", "mine");
-
-  fs::rename(temp_ / "prefix", temp_ / "moved");
-  // What a run that was killed while renewing a link would have left under the passing name.
-  writeFile(settings() / ("zarn.pc2.link-" + std::to_string(getpid())), "left over");
-  GameFolder moved =
-      chooseGameFolder(temp_ / "empty", temp_ / "moved/bin/zarn", environment_.reader());
-  ASSERT_EQ(moved.data, temp_ / "moved/share/zarn");
-  ASSERT_TRUE(prepareGameFolder(moved, problem)) << problem;
-  EXPECT_EQ(fs::read_symlink(settings() / "zarn.pc1"), temp_ / "moved/share/zarn/zarn.pc1");
-  EXPECT_EQ(readFile(settings() / "zarn.vo6"), "zarn.vo6");
-  EXPECT_EQ(readFile(settings() / "zarn.pc3"), "mine");
-  EXPECT_EQ(readFile(settings() / "zarn.inst"), "3\r\n");
-  EXPECT_EQ(fs::read_symlink(settings() / "zarn.pc2"), temp_ / "moved/share/zarn/zarn.pc2");
+  DosFiles dos(place.folders);
+  auto content = [&dos](const char* name) {
+    uint16_t handle = 0;
+    if (dos.open(name, handle) != dos_error::None) return std::string("<none>");
+    uint8_t bytes[64] = {};
+    uint16_t got = 0;
+    dos.read(handle, bytes, sizeof bytes, got);
+    dos.close(handle);
+    return std::string(reinterpret_cast<const char*>(bytes), got);
+  };
+  EXPECT_EQ(content("zarn.pc1"), "zarn.pc1");
+  EXPECT_EQ(content("zarn.pc3"), "mine");
+  EXPECT_EQ(content("zarn.inst"), "<none>");
+  uint16_t handle = 0, written = 0;
+  ASSERT_EQ(dos.create("zarn.inst", handle), dos_error::None);
+  dos.write(handle, reinterpret_cast<const uint8_t*>("4\r\n"), 3, written);
+  ASSERT_EQ(dos.close(handle), dos_error::None);
+  EXPECT_EQ(content("zarn.inst"), "4\r\n");
+  EXPECT_EQ(readFile(settings() / "zarn.inst"), "4\r\n");
+  EXPECT_FALSE(fs::exists(data() / "zarn.inst"));
 }
 
 TEST_F(GameFolderTest, ASettingsFolderThatCannotBeMadeIsTold) {
@@ -146,6 +185,33 @@ TEST_F(GameFolderTest, ASettingsFolderThatCannotBeMadeIsTold) {
   std::string problem;
   EXPECT_FALSE(prepareGameFolder(place, problem));
   EXPECT_NE(problem.find(".config"), std::string::npos) << problem;
+}
+
+// A settings folder that cannot be had (XDG_CONFIG_HOME a plain file, or read-only): the setting
+// lasts for this run, held by the game's DOS; the installed data folder is never written, and
+// the process stays in the folder it was started in.
+TEST_F(GameFolderTest, WithNoSettingsFolderTheSettingIsHeldForTheRunAndNeverInTheData) {
+  writeFile(temp_ / "config", "a file where the folder should be");
+  environment_.variables["XDG_CONFIG_HOME"] = (temp_ / "config").string();
+  environment_.variables["ZARN_DATA"] = data().string();
+  const fs::path before = fs::current_path();
+  GameFolder place = findGameFolder(environment_.reader());
+  EXPECT_EQ(fs::current_path(), before);
+  EXPECT_NE(place.warnings.find("for this run only"), std::string::npos) << place.warnings;
+  EXPECT_EQ(place.folders.dataFolder, data());
+  EXPECT_TRUE(place.folders.writesHeld);
+  DosFiles dos(place.folders);
+  uint16_t handle = 0, written = 0;
+  ASSERT_EQ(dos.create("zarn.inst", handle), dos_error::None);
+  dos.write(handle, reinterpret_cast<const uint8_t*>("4\r\n"), 3, written);
+  ASSERT_EQ(dos.close(handle), dos_error::None);
+  ASSERT_EQ(dos.open("zarn.inst", handle), dos_error::None) << "held for the run";
+  dos.close(handle);
+  EXPECT_FALSE(fs::exists(data() / "zarn.inst"));
+  std::vector<std::string> inData;
+  for (const auto& entry : fs::directory_iterator(data()))
+    inData.push_back(entry.path().filename().string());
+  EXPECT_EQ(inData.size(), std::size(GameFileNames));
 }
 
 TEST(UserFolders, SettingsAndPicturesFollowTheBaseDirectoryRules) {

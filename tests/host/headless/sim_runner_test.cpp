@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/delay.h"
 #include "platform/dos.h"
+#include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/ports.h"
@@ -51,6 +52,28 @@ class SimRunner : public testing::Test {
 
   TempFolder folder;
 };
+
+// A file's bytes through the program's DOS calls; "<none>" when it does not open.
+std::string dosText(const char* name) {
+  uint16_t handle = 0;
+  if (dosOpen(name, handle) != DosError::None) return "<none>";
+  std::string text;
+  uint8_t chunk[256];
+  uint16_t got = 0;
+  while (dosRead(handle, chunk, sizeof chunk, got) == DosError::None && got > 0)
+    text.append(reinterpret_cast<const char*>(chunk), got);
+  dosClose(handle);
+  return text;
+}
+
+// A file saved as the program saves one: created, written, closed.
+void dosSave(const char* name, const std::string& text) {
+  uint16_t handle = 0, written = 0;
+  if (dosCreate(name, handle) != DosError::None) return;
+  dosWrite(handle, reinterpret_cast<const uint8_t*>(text.data()),
+           static_cast<uint16_t>(text.size()), written);
+  dosClose(handle);
+}
 
 // Polls the mouse and the keyboard for ever, as a program waiting for input does.
 [[noreturn]] void pollForEver() {
@@ -162,20 +185,28 @@ TEST_F(SimRunner, TheScreenFileIsWhatTheProgramFindsAtItsStart) {
   EXPECT_EQ(cells[161], 0x07);
 }
 
-TEST_F(SimRunner, TheProgramRunsInTheDataFolderAndTheFolderIsPutBack) {
+TEST_F(SimRunner, TheProgramReadsTheDataFolderAndWritesIntoTheOutFolder) {
   fs::create_directories(folder / "data");
   writeFile(folder / "data" / "zarn.inst", "3\n");
-  fs::path before = fs::current_path();
-  std::string seen;
+  writeFile(folder / "data" / "zarn.pc1", "picture");
+  const fs::path before = fs::current_path();
+  std::string seen, picture, readBack;
+  fs::path whereItRan;
   SimRun r = run("wait 1\n", {"--data", (folder / "data").string()}, [&] {
-    std::ifstream in("zarn.inst");
-    std::getline(in, seen);
-    std::ofstream("made.txt") << "x";
+    whereItRan = fs::current_path();
+    seen = dosText("zarn.inst");
+    picture = dosText("zarn.pc1");
+    dosSave("zarn.inst", "5\r\n");
+    readBack = dosText("zarn.inst");
     exitProgram(0);
   });
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(seen, "3");
-  EXPECT_TRUE(fs::exists(folder / "data" / "made.txt"));
+  EXPECT_EQ(seen, "3\n");
+  EXPECT_EQ(picture, "picture");
+  EXPECT_EQ(readBack, "5\r\n") << "what the game wrote is what it reads back";
+  EXPECT_EQ(readFile(folder / "data" / "zarn.inst"), "3\n") << "the data folder is never written";
+  EXPECT_EQ(outFile("zarn.inst"), "5\r\n");
+  EXPECT_EQ(whereItRan, before) << "zarn-sim never changes its folder";
   EXPECT_EQ(fs::current_path(), before);
 }
 
@@ -332,13 +363,14 @@ TEST_F(SimRunner, HelpListsTheOptions) {
     EXPECT_NE(out.str().find(option), std::string::npos) << option;
 }
 
-TEST_F(SimRunner, AScriptThatNamesTheSoundSettingRunsInAGameFolderOfItsOwn) {
-  // The data folder: a picture and a setting of its own, which the run must not touch.
+TEST_F(SimRunner, AScriptThatNamesTheSoundSettingHasItInFrontOfTheFolders) {
+  // The data folder: a picture and a setting of its own, which the run must not touch, and a
+  // file of the player's own that the old copy of the game's folder took away.
   const fs::path data = folder / "data";
-  fs::create_directories(data);
+  fs::create_directories(data / "notes");
   writeFile(data / "zarn.pc1", "picture");
   writeFile(data / "zarn.inst", "2\r\n");
-  writeFile(data / "notes.txt", "not the game's");
+  writeFile(data / "notes" / "mine.txt", "not the game's");
   struct Case {
     const char* line;
     std::optional<std::string> seen;
@@ -346,28 +378,38 @@ TEST_F(SimRunner, AScriptThatNamesTheSoundSettingRunsInAGameFolderOfItsOwn) {
   for (const Case& c : {Case{"no-settings-file\n", std::nullopt},
                         Case{"settings-file 3\\x0D\\x0A\n", std::string("3\r\n")},
                         Case{"settings-file \"\"\n", std::string()}}) {
+    // The out folder holds a setting of an earlier run: the recorded one stands in front of it.
+    fs::create_directories(folder / "out" / "game" / "notes");
+    writeFile(folder / "out" / "zarn.inst", "6\r\n");
+    writeFile(folder / "out" / "game" / "notes" / "kept.txt", "kept");
     std::optional<std::string> seen;
-    bool pictureThere = false, notesThere = true;
+    std::string picture, afterSave;
     SimRun r = run(c.line, {"--data", data.string()}, [&] {
-      std::ifstream setting("zarn.inst", std::ios::binary);
-      if (setting) seen = std::string(std::istreambuf_iterator<char>(setting), {});
-      pictureThere = fs::exists("zarn.pc1");
-      notesThere = fs::exists("notes.txt");
-      std::ofstream("zarn.inst", std::ios::binary) << "5\r\n";  // the setup screen saves
+      uint16_t handle = 0;
+      if (dosOpen("zarn.inst", handle) == DosError::None) {
+        dosClose(handle);
+        seen = dosText("zarn.inst");
+      }
+      picture = dosText("zarn.pc1");
+      dosSave("zarn.inst", "5\r\n");  // the setup screen saves
+      afterSave = dosText("zarn.inst");
       exitProgram(0);
     });
     ASSERT_EQ(r.code, SimRan) << c.line << r.err;
     EXPECT_EQ(seen, c.seen) << c.line;
-    EXPECT_TRUE(pictureThere) << c.line;
-    EXPECT_FALSE(notesThere) << c.line;
-    EXPECT_EQ(outFile("game/zarn.inst"), "5\r\n") << c.line;
+    EXPECT_EQ(picture, "picture") << c.line;
+    EXPECT_EQ(afterSave, "5\r\n") << c.line;
+    EXPECT_EQ(outFile("zarn.inst"), "5\r\n") << c.line;
     EXPECT_EQ(readFile(data / "zarn.inst"), "2\r\n") << c.line;
+    EXPECT_EQ(readFile(data / "notes" / "mine.txt"), "not the game's") << c.line;
+    EXPECT_EQ(outFile("game/notes/kept.txt"), "kept") << c.line;
   }
-  // Without the line the run is where it always was: in the data folder itself.
+  // Without the line the game finds what the folders hold: the out folder's first.
   SimRun plain = run("wait 1\n", {"--data", data.string()}, [&] {
-    std::ofstream("zarn.inst", std::ios::binary) << "6\r\n";
+    dosSave("zarn.inst", dosText("zarn.inst") == "5\r\n" ? "6\r\n" : "0\r\n");
     exitProgram(0);
   });
   ASSERT_EQ(plain.code, SimRan) << plain.err;
-  EXPECT_EQ(readFile(data / "zarn.inst"), "6\r\n");
+  EXPECT_EQ(outFile("zarn.inst"), "6\r\n");
+  EXPECT_EQ(readFile(data / "zarn.inst"), "2\r\n");
 }

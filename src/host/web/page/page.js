@@ -1,5 +1,5 @@
 // The page around the game: the monitor (a canvas at 4:3), the mouse and keyboard, the
-// speakers (Web Audio), the game's folder (the data files and the stored "zarn.inst"), and the
+// speakers (Web Audio), the game's folders (the data files, the stored "zarn.inst"), and the
 // end of the program. zarn.js (the emulated PC and the program, built from src/) calls in here
 // through page_calls.js; the page calls the host's exports (web_main.cpp) between its turns.
 'use strict';
@@ -9,7 +9,10 @@
   const PictureHeight = 200;
   const SettingsFile = 'zarn.inst';
   const StorageKey = 'zarn:zarn.inst';
-  const GameFolder = '/zarn';
+  // The game's DOS reads the data files from one folder and keeps what the game writes in
+  // another, which the page keeps in the browser's storage.
+  const DataFolder = '/zarn/data';
+  const StorageFolder = '/zarn/storage';
   // The largest canvas a browser is sure to draw.
   const MaxSharpSize = 4096;
 
@@ -354,8 +357,9 @@
   state.audio = speaker.stats;
 
   // --- the game's folder ------------------------------------------------------------------------
-  // The setup choice lives in the browser's storage and is put back as "zarn.inst" before the
-  // program starts; whenever the program has written the file, the page keeps the new one.
+  // The setup choice lives in the browser's storage and is put back as "zarn.inst" in the storage
+  // folder before the program starts; whenever the program has written the file there, the page
+  // keeps the new one. A replay's setting is the recording's, held by the game's DOS.
   const settings = {
     seen: null,
     game: null,
@@ -372,12 +376,12 @@
       const text = this.stored();
       if (text === null) return;
       const bytes = Uint8Array.from(text, (c) => c.charCodeAt(0) & 0xff);
-      game.FS.writeFile(`${GameFolder}/${SettingsFile}`, bytes);
+      game.FS.writeFile(`${StorageFolder}/${SettingsFile}`, bytes);
       this.seen = this.stamp();
     },
     stamp() {
       try {
-        const stat = this.game.FS.stat(`${GameFolder}/${SettingsFile}`);
+        const stat = this.game.FS.stat(`${StorageFolder}/${SettingsFile}`);
         return `${stat.mtime.getTime()}:${stat.size}`;
       } catch (error) {
         return null;
@@ -389,7 +393,7 @@
       const stamp = this.stamp();
       if (stamp === null || stamp === this.seen) return;
       this.seen = stamp;
-      const bytes = this.game.FS.readFile(`${GameFolder}/${SettingsFile}`);
+      const bytes = this.game.FS.readFile(`${StorageFolder}/${SettingsFile}`);
       try {
         localStorage.setItem(StorageKey, String.fromCharCode(...bytes));
       } catch (error) {
@@ -648,8 +652,12 @@
       printErr: (text) => console.warn(text),
       preRun: [
         () => {
-          game.FS.mkdir(GameFolder);
-          for (const file of files) game.FS.writeFile(`${GameFolder}/${file.name}`, file.bytes);
+          game.FS.mkdir('/zarn');
+          game.FS.mkdir(DataFolder);
+          game.FS.mkdir(StorageFolder);
+          for (const file of files) game.FS.writeFile(`${DataFolder}/${file.name}`, file.bytes);
+          game.ENV.ZARN_DATA = DataFolder;
+          game.ENV.ZARN_STORAGE = StorageFolder;
           settings.put(game);
           // The PC's clock at power-on: the browser's local time of day, as a PC's real-time
           // clock had the time at boot.
@@ -661,7 +669,6 @@
             state.replaying = true;
             state.snapshots = {};
           }
-          game.FS.chdir(GameFolder);
           current = game;
           shownGame = game;
           statusLine.textContent =
