@@ -33,8 +33,8 @@ constexpr const char* Usage =
     "Started in a folder that holds the game's files, the game runs there and keeps its\n"
     "setting (zarn.inst) and screenshots there. Otherwise it reads the installed files, keeps\n"
     "zarn.inst in $XDG_CONFIG_HOME/zarn (~/.config/zarn) and saves screenshots in\n"
-    "$XDG_PICTURES_DIR (~/Pictures). The window's size and full screen are kept in\n"
-    "~/.config/zarn/window.ini.\n";
+    "$XDG_PICTURES_DIR (~/Pictures). The window's size, full screen and the volume are\n"
+    "kept in ~/.config/zarn/window.ini.\n";
 
 }  // namespace
 

@@ -22,6 +22,8 @@ struct DesktopSettings {
   bool fullscreen = false;
   // ZARN_VOLUME: the sound's volume at start, 0 to 100.
   int volume = 100;
+  // The sound off at start, as the player left it.
+  bool muted = false;
   // Where F12 saves (empty: the current directory), and the file that keeps the window's size.
   std::filesystem::path picturesFolder;
   std::filesystem::path windowFile;

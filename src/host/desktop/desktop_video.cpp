@@ -36,7 +36,9 @@ DesktopVideo::DesktopVideo(const DesktopSettings& settings) : integerScale_(sett
   WindowSize usable = usableDesktop();
   WindowSize size = startWindowSize(usable, {}, settings.scale, kept);
   const int width = size.width, height = size.height;
-  placement_ = {settings.fullscreen, width, height};
+  placement_.fullscreen = settings.fullscreen;
+  placement_.width = width;
+  placement_.height = height;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("Zarn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,

@@ -569,6 +569,45 @@ TEST_F(DesktopWindowTest, TheWindowOpensAtTheLargestWholeScaleTheScreenHolds) {
   }
 }
 
+TEST_F(DesktopWindowTest, TheVolumeIsKeptForTheNextStartUnlessZarnVolumeSaysOtherwise) {
+  const Picture title = headlessPicture(Stage::Title);
+  copyGameData();
+  auto titled = [&](const std::string& name) {
+    return toolAnswer(x("xdotool search --sync --name '^" + name + "$'", Deadline)) == window_;
+  };
+  auto closeWindow = [&] {
+    ASSERT_TRUE(askWindowToClose(xvfb_->display(), std::stoul(window_)));
+    ASSERT_TRUE(exitCode(Deadline));
+  };
+  start();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(waitForPicture(title)) << "the title never came";
+  key("ctrl+minus");
+  ASSERT_TRUE(titled("Zarn - volume 90%"));
+  key("ctrl+minus");
+  ASSERT_TRUE(titled("Zarn - volume 80%"));
+  closeWindow();
+  if (HasFatalFailure()) return;
+  EXPECT_NE(fileText(".config/zarn/window.ini").find("\nvolume=80\n"), std::string::npos)
+      << fileText(".config/zarn/window.ini");
+
+  // The next start goes on from 80.
+  start();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(waitForPicture(title)) << "the title never came again";
+  key("ctrl+plus");
+  EXPECT_TRUE(titled("Zarn - volume 90%")) << "the kept volume was not taken";
+  closeWindow();
+  if (HasFatalFailure()) return;
+
+  environment_["ZARN_VOLUME"] = "30";
+  start();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(waitForPicture(title)) << "the title never came a third time";
+  key("ctrl+plus");
+  EXPECT_TRUE(titled("Zarn - volume 40%")) << "ZARN_VOLUME did not win over window.ini";
+}
+
 // The dots of a line over the picture in the shot: the host's yellow, which the game's
 // pictures do not use.
 int messageDots(const Shot& shot) {
