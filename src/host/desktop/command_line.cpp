@@ -24,6 +24,8 @@ constexpr const char* Usage =
     "  ZARN_SCALE=N           window size at start, N times 320 x 240 (1 to 12;\n"
     "                         default: the largest the desktop holds)\n"
     "  ZARN_INTEGER_SCALE=1   whole multiples of 320 x 240 only, with black borders\n"
+    "  ZARN_RENDERER=KIND     software or accelerated drawing; by default software when\n"
+    "                         the machine's GL runs on the processor (no GPU, llvmpipe)\n"
     "  ZARN_VOLUME=N          the sound's volume at start, 0 to 100\n"
     "  ZARN_DATA=DIR          the game's pictures and sounds, instead of the installed ones\n"
     "  BLASTER=A220           the sound card's port, from the A field\n"

@@ -70,6 +70,13 @@ DesktopSettings readDesktopSettings(const std::function<const char*(const char*)
       settings.warnings += "ZARN_INTEGER_SCALE should be 0 or 1; using 0\n";
     }
   }
+  if (const char* renderer = setting("ZARN_RENDERER")) {
+    settings.renderer = rendererNamed(renderer);
+    if (!settings.renderer) {
+      settings.warnings +=
+          "ZARN_RENDERER should be software or accelerated; choosing by the machine's GL\n";
+    }
+  }
   if (const char* blaster = setting("BLASTER")) {
     settings.soundBase = blasterBasePort(blaster);
     if (!settings.soundBase) {

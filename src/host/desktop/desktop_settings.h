@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "host/desktop/renderer_choice.h"
+
 struct DesktopSettings {
   // Window size at start, as a multiple of 320 x 240 (the 320 x 200 picture at 4:3); nothing:
   // the largest that fits the desktop.
@@ -20,6 +22,8 @@ struct DesktopSettings {
   int windowWidth = 0;
   int windowHeight = 0;
   bool fullscreen = false;
+  // ZARN_RENDERER: which renderer draws the window; nothing: chosen by the machine's GL.
+  std::optional<RendererKind> renderer;
   // ZARN_VOLUME: the sound's volume at start, 0 to 100.
   int volume = 100;
   // The sound off at start, as the player left it.
@@ -33,8 +37,8 @@ struct DesktopSettings {
 
 constexpr int MaxWindowScale = 12;
 
-// Reads ZARN_SCALE, ZARN_INTEGER_SCALE and BLASTER through getVariable (null when unset). An
-// empty value is no setting at all, as "set BLASTER=" clears it under DOS.
+// Reads ZARN_SCALE, ZARN_INTEGER_SCALE, ZARN_RENDERER and BLASTER through getVariable (null when
+// unset). An empty value is no setting at all, as "set BLASTER=" clears it under DOS.
 DesktopSettings readDesktopSettings(const std::function<const char*(const char*)>& getVariable);
 // The environment variable's value; null when it is unset or empty.
 const char* environmentSetting(const char* name);

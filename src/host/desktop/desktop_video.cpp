@@ -7,6 +7,7 @@
 
 #include "host/common/message_pixels.h"
 #include "host/common/pointer_arrow.h"
+#include "host/desktop/renderer_choice.h"
 #include "host/desktop/start_size.h"
 #include "host/desktop/window_icon.h"
 
@@ -26,6 +27,17 @@ WindowSize usableDesktop() {
   SDL_Rect desktop;
   if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) return {};
   return {desktop.w, desktop.h};
+}
+
+SDL_Renderer* createRenderer(SDL_Window* window, RendererKind kind) {
+  if (kind == RendererKind::Software) {
+    // Without this SDL would draw the software renderer's surface to the window through GL
+    // again, and load the very driver the choice avoids.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  }
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+  return renderer != nullptr ? renderer : SDL_CreateRenderer(window, -1, 0);
 }
 }  // namespace
 
@@ -51,8 +63,8 @@ DesktopVideo::DesktopVideo(const DesktopSettings& settings) : integerScale_(sett
   setIcon(window_);
   // No vertical sync: the machine paces its own frames at the card's 70 a second, and a
   // present that waited for a 60 Hz monitor would slow the program's drawing loops.
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  rendererKind_ = chooseRenderer(settings.renderer, renderNodeExists(), glRendererName);
+  renderer_ = createRenderer(window_, rendererKind_);
   if (renderer_ == nullptr) {
     problem_ = std::string("cannot draw in the window: ") + SDL_GetError();
     return;

@@ -8,6 +8,7 @@
 
 #include "host/desktop/desktop_settings.h"
 #include "host/desktop/picture_placement.h"
+#include "host/desktop/renderer_choice.h"
 #include "host/desktop/window_settings.h"
 #include "machine/frame.h"
 
@@ -23,6 +24,8 @@ class DesktopVideo {
   bool opened() const { return renderer_ != nullptr; }
   const std::string& problem() const { return problem_; }
   Uint32 windowId() const { return windowId_; }
+  // The renderer chosen for the window (ZARN_RENDERER, or by the machine's GL).
+  RendererKind rendererKind() const { return rendererKind_; }
 
   void present(const Frame& frame);
   // Draws the last frame again (the window was resized, uncovered, made full screen).
@@ -53,6 +56,7 @@ class DesktopVideo {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   Uint32 windowId_ = 0;
+  RendererKind rendererKind_ = RendererKind::Accelerated;
   SDL_Texture* picture_ = nullptr;  // the frame with the pointer over it, streamed every frame
   SDL_Texture* sharp_ = nullptr;    // the frame scaled up by whole factors
   int pictureWidth_ = 0, pictureHeight_ = 0;

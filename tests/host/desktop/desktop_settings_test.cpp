@@ -50,6 +50,7 @@ TEST(DesktopSettings, DefaultsWhenNothingIsSet) {
   EXPECT_FALSE(settings.scale);
   EXPECT_FALSE(settings.integerScale);
   EXPECT_FALSE(settings.soundBase);
+  EXPECT_FALSE(settings.renderer);
   EXPECT_TRUE(settings.warnings.empty());
 }
 
@@ -69,6 +70,13 @@ TEST(DesktopSettings, TakesGoodValuesAndWarnsAboutBadOnes) {
   DesktopSettings badInteger = settingsFrom({{"ZARN_INTEGER_SCALE", "yes"}});
   EXPECT_FALSE(badInteger.integerScale);
   EXPECT_NE(badInteger.warnings.find("ZARN_INTEGER_SCALE"), std::string::npos);
+  EXPECT_EQ(settingsFrom({{"ZARN_RENDERER", "software"}}).renderer, RendererKind::Software);
+  EXPECT_EQ(settingsFrom({{"ZARN_RENDERER", "accelerated"}}).renderer, RendererKind::Accelerated);
+  for (const char* renderer : {"gl", "SOFTWARE", "1"}) {
+    DesktopSettings bad = settingsFrom({{"ZARN_RENDERER", renderer}});
+    EXPECT_FALSE(bad.renderer) << renderer;
+    EXPECT_NE(bad.warnings.find("ZARN_RENDERER"), std::string::npos) << renderer;
+  }
   for (const char* blaster : {"I5 D1", "A3D0 I5 D1"}) {
     DesktopSettings bad = settingsFrom({{"BLASTER", blaster}});
     EXPECT_FALSE(bad.soundBase) << blaster;
@@ -78,11 +86,12 @@ TEST(DesktopSettings, TakesGoodValuesAndWarnsAboutBadOnes) {
 }
 
 TEST(DesktopSettings, AnEmptyValueCountsAsUnset) {
-  for (const char* name : {"ZARN_SCALE", "ZARN_INTEGER_SCALE", "BLASTER"}) {
+  for (const char* name : {"ZARN_SCALE", "ZARN_INTEGER_SCALE", "ZARN_RENDERER", "BLASTER"}) {
     DesktopSettings settings = settingsFrom({{name, ""}});
     EXPECT_FALSE(settings.scale) << name;
     EXPECT_FALSE(settings.integerScale) << name;
     EXPECT_FALSE(settings.soundBase) << name;
+    EXPECT_FALSE(settings.renderer) << name;
     EXPECT_EQ(settings.warnings, "") << name;
   }
 }

@@ -1,0 +1,154 @@
+// Drives the real zarn in a window on an X server of the test's own (Xvfb), with xdotool, for
+// the tests that put the window beside the page: the program in a folder of the test's, its
+// output there, a line for every frame drawn in frames.log, and waits for what the window
+// shows, each with a generous deadline, never for a fixed time.
+import { spawn, spawnSync } from 'node:child_process';
+import { existsSync, readFileSync, statSync } from 'node:fs';
+import path from 'node:path';
+
+import { root } from './page_driver.mjs';
+
+export const zarnProgram = process.env.ZARN_PROGRAM || path.join(root, 'build/src/host/desktop/zarn');
+const Deadline = 120_000;
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function until(what, check, deadline = Deadline) {
+  const started = Date.now();
+  while (Date.now() - started < deadline) {
+    const value = await check();
+    if (value) return value;
+    await sleep(50);
+  }
+  throw new Error(`waited ${deadline / 1000} s for ${what}`);
+}
+
+// An X server on the first free display from :140; closed with close().
+export async function startXvfb() {
+  for (let number = 140; number < 200; number += 1) {
+    if (existsSync(`/tmp/.X11-unix/X${number}`) || existsSync(`/tmp/.X${number}-lock`)) continue;
+    const server = spawn('Xvfb', [`:${number}`, '-screen', '0', '1024x768x24', '-nolisten', 'tcp'], {
+      stdio: 'ignore',
+    });
+    let ended = false;
+    server.on('exit', () => {
+      ended = true;
+    });
+    try {
+      await until('the X server', () => ended || existsSync(`/tmp/.X11-unix/X${number}`), 30_000);
+    } catch (error) {
+      server.kill('SIGKILL');
+      throw error;
+    }
+    if (ended) continue;
+    return {
+      display: `:${number}`,
+      close() {
+        server.kill('SIGKILL');
+      },
+    };
+  }
+  throw new Error('no free X display');
+}
+
+// An X tool's answer, cut off when it takes longer than it may (ImageMagick's import waits for a
+// click for ever when its window has gone).
+function xTool(display, command, args) {
+  const done = spawnSync('timeout', ['-k', '5', '30', command, ...args], {
+    env: { ...process.env, DISPLAY: display },
+    encoding: 'utf8',
+  });
+  return (done.stdout || '').trim();
+}
+
+export class Window {
+  // Starts zarn at 640 x 480 in folder on display; environment over the defaults.
+  constructor(display, folder, environment = {}) {
+    this.display = display;
+    this.folder = folder;
+    this.exitCode = null;
+    const env = {
+      ...process.env,
+      DISPLAY: display,
+      SDL_VIDEODRIVER: 'x11',
+      SDL_AUDIODRIVER: 'dummy',
+      ZARN_SCALE: '2',
+      ZARN_FRAME_LOG: 'frames.log',
+      HOME: folder,
+      ...environment,
+    };
+    for (const name of ['ZARN_INTEGER_SCALE', 'BLASTER', 'ZARN_DATA', 'XDG_CONFIG_HOME']) {
+      if (!(name in environment)) delete env[name];
+    }
+    this.stderr = '';
+    this.process = spawn(zarnProgram, [], { cwd: folder, env, stdio: ['ignore', 'ignore', 'pipe'] });
+    this.process.stderr.on('data', (chunk) => {
+      this.stderr += chunk;
+    });
+    this.ended = new Promise((resolve) => {
+      this.process.on('exit', (code, signal) => {
+        this.exitCode = code ?? 128;
+        resolve(this.exitCode);
+      });
+    });
+  }
+
+  frames() {
+    const log = path.join(this.folder, 'frames.log');
+    return existsSync(log) ? readFileSync(log, 'utf8').split('\n').filter(Boolean).length : 0;
+  }
+
+  // The program's one visible window titled Zarn, once it has drawn a frame.
+  async shown() {
+    await until('a frame drawn', () => this.exitCode !== null || this.frames() > 0);
+    if (this.exitCode !== null) throw new Error(`zarn ended with ${this.exitCode}: ${this.stderr}`);
+    this.id = await until('the window', () => {
+      const ids = xTool(this.display, 'xdotool', ['search', '--all', '--onlyvisible', '--pid', String(this.process.pid), '--name', '^Zarn']);
+      return ids.split('\n').filter(Boolean).pop();
+    });
+    return this;
+  }
+
+  // The picture has stopped changing: no frame drawn for quietMs while the program runs.
+  async settled(quietMs = 700) {
+    let count = this.frames();
+    let since = Date.now();
+    await until('the window to settle', () => {
+      const now = this.frames();
+      if (now !== count) {
+        count = now;
+        since = Date.now();
+      }
+      return this.exitCode !== null || Date.now() - since >= quietMs;
+    });
+  }
+
+  // Picture pixel (x, y) of 320 x 200 in the 640 x 480 window: two window pixels across, 2.4 down.
+  click(x, y) {
+    xTool(this.display, 'xdotool', ['mousemove', '--window', this.id, String(x * 2 + 1), String(Math.floor((y * 12) / 5) + 1), 'click', '--window', this.id, '1']);
+  }
+
+  key(name) {
+    xTool(this.display, 'xdotool', ['key', '--window', this.id, name]);
+  }
+
+  // F12, and the name of the picture it saved once it is there.
+  async screenshot(number) {
+    const name = `zarn${String(number).padStart(4, '0')}`;
+    this.key('F12');
+    const file = path.join(this.folder, `${name}.png`);
+    await until(`${name}.png`, () => existsSync(file) && statSync(file).size > 0);
+    return name;
+  }
+
+  async exit(deadline = Deadline) {
+    const timer = setTimeout(() => this.process.kill('SIGKILL'), deadline);
+    const code = await this.ended;
+    clearTimeout(timer);
+    return code;
+  }
+
+  kill() {
+    if (this.exitCode === null) this.process.kill('SIGKILL');
+  }
+}
