@@ -620,20 +620,23 @@ int messageDots(const Shot& shot) {
   return dots;
 }
 
-// Without a window manager the X window keeps its size in full screen, but the program draws
-// as for the whole screen, the message at the picture's foot with the rest.
+// Without a window manager the X window keeps its size in full screen while the program
+// draws for the whole screen: the window is kept at the screen's size, so that the two agree.
 TEST_F(DesktopWindowTest, AMessageShowsOverThePictureInFullScreenButNotInTheSavedOne) {
   const Picture title = headlessPicture(Stage::Title);
   copyGameData();
   fs::create_directories(folder_ / ".config/zarn");
   std::ofstream(folder_ / ".config/zarn/window.ini")
-      << "[window]\nfullscreen=1\nwidth=640\nheight=480\n";
+      << "[window]\nfullscreen=1\nwidth=1024\nheight=768\n";
+  environment_["ZARN_SCALE"] = "";
   start();
   if (HasFatalFailure()) return;
   // F12 saves the title as the card shows it, and says so over the picture for a moment.
   ASSERT_TRUE(waitForPicture(title)) << "F12 did not save the title as the card shows it";
   auto told = windowShowing([](const Shot& s) { return messageDots(s) > 100; });
   ASSERT_TRUE(told) << "the window did not say where the picture went";
+  EXPECT_EQ(told->width, 1024);
+  EXPECT_EQ(told->height, 768);
   // The message goes again; Ctrl+M brings one of its own.
   EXPECT_TRUE(windowShowing([](const Shot& s) { return messageDots(s) == 0; }))
       << "the message stayed";
