@@ -22,6 +22,12 @@ const Row220 = [150, 93];
 const SaveButton = [190, 130];
 const ComputerButton = [30, 190];
 const TopPoint = [147, 15];
+const BoardPoints = [
+  [147, 15], [88, 39], [147, 39], [206, 39], [103, 57], [191, 57], [122, 75], [172, 75],
+  [62, 99], [88, 99], [146, 99], [206, 99], [231, 99], [122, 123], [172, 123], [103, 141],
+  [191, 141], [88, 159], [147, 159], [206, 159], [147, 183], [145, 64], [112, 99], [181, 99],
+  [147, 134],
+];
 const Shots = ['zarn0001', 'zarn0002', 'zarn0003'];
 
 let session;
@@ -108,10 +114,15 @@ async function recordInThePage() {
   await game.until('the title', (s) => s.audio.blocks >= 1 && !s.pointerShown && settled(s));
   await game.key('Space');
   await game.until('the board', (s) => s.pointerShown && settled(s, 600));
+  const emptyBoard = await game.colours(BoardPoints);
   await game.click(...ComputerButton);
-  await game.until('the computer as the opponent', (s) => s.pointerShown && settled(s));
-  state = await game.state();
-  await game.click(...TopPoint);
+  state = await game.until('the computer as the opponent', (s) => s.pointerShown && settled(s, 1500));
+  // The clock seeds the game: the computer may have had the first move. The player takes the
+  // first point still empty.
+  const colours = await game.colours(BoardPoints);
+  const open = colours.findIndex((colour, i) => colour === emptyBoard[i]);
+  assert.ok(open >= 0, 'an empty point');
+  await game.click(...BoardPoints[open]);
   // The player's stone, the sound's end and the computer's stone: the picture changed and then
   // rests with the pointer back. Any such moment will do for the screenshot: every replay makes
   // the same one.

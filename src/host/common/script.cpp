@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "host/common/game_files.h"
+#include "host/common/shown_bytes.h"
+#include "host/common/shown_bytes.h"
 #include "host/common/time_text.h"
 
 namespace {
@@ -26,21 +28,7 @@ std::vector<std::string_view> wordsOf(std::string_view line) {
 
 // A word as it can be shown in a message: control and other bytes as \xNN, long words cut.
 std::string shown(std::string_view word) {
-  static const char Hex[] = "0123456789ABCDEF";
-  std::string out = "'";
-  size_t limit = word.size() > 40 ? 37 : word.size();
-  for (size_t i = 0; i < limit; ++i) {
-    auto c = static_cast<unsigned char>(word[i]);
-    if (c >= 0x20 && c < 0x7F && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      out += "\\x";
-      out += Hex[c >> 4];
-      out += Hex[c & 15];
-    }
-  }
-  if (limit < word.size()) out += "...";
-  return out + "'";
+  return "'" + shownBytes(word, 40) + "'";
 }
 
 int hexDigit(char c) {

@@ -57,20 +57,21 @@ int main(int argc, char** argv) {
     config.folders.writesHeld = true;
     replay->setUp(config);
   }
-  std::unique_ptr<SessionRecording> recording;
-  if (const char* file = environmentSetting("ZARN_RECORD")) {
+  const char* recordFile = environmentSetting("ZARN_RECORD");
+  if (recordFile != nullptr) {
+    const char* replayed = environmentSetting("ZARN_REPLAY");
+    if (replayed != nullptr && sameFile(recordFile, replayed)) {
+      std::fprintf(stderr,
+                   "zarn: ZARN_RECORD and ZARN_REPLAY name the same file %s: recording would "
+                   "overwrite the recording being replayed\n",
+                   recordFile);
+      return 2;
+    }
     for (const std::string& parameter : config.parameters) {
       if (parameterWord(parameter).size() + 4 > MaxScriptLineBytes) {
         std::fprintf(stderr, "zarn: a parameter is too long for a recording's line\n");
         return 2;
       }
-    }
-    recording = std::make_unique<SessionRecording>();
-    std::string problem;
-    std::string note = std::string("made by zarn ") + ZarnVersion + " (build " + ZarnBuild + ")";
-    if (!recording->start(file, config, note, soundSettingAtPowerOn(config.folders), problem)) {
-      std::fprintf(stderr, "zarn: %s\n", problem.c_str());
-      return 2;
     }
   }
 
@@ -78,6 +79,18 @@ int main(int argc, char** argv) {
   if (!host.ready()) {
     std::fprintf(stderr, "zarn: %s\n", host.problem().c_str());
     return 2;
+  }
+  // Made only once the window is up: a run that cannot show the game leaves no recording.
+  std::unique_ptr<SessionRecording> recording;
+  if (recordFile != nullptr) {
+    recording = std::make_unique<SessionRecording>();
+    std::string problem;
+    std::string note = std::string("made by zarn ") + ZarnVersion + " (build " + ZarnBuild + ")";
+    if (!recording->start(recordFile, config, note, soundSettingAtPowerOn(config.folders),
+                          problem)) {
+      std::fprintf(stderr, "zarn: %s\n", problem.c_str());
+      return 2;
+    }
   }
   host.recordTo(std::move(recording));
   host.replayFrom(std::move(replay));
