@@ -17,22 +17,12 @@ constexpr uint32_t VideoStart = 0xA0000;
 constexpr uint32_t VideoEnd = 0xC0000;
 constexpr uint32_t RomStart = 0xC0000;
 
-// BIOS data area fields (linear addresses).
-constexpr uint32_t KeyboardFlags = 0x417;  // Shift, Ctrl, Alt and the lock keys held or on
+// BIOS data area fields (linear addresses): the keyboard buffer, the text cursors, the timer.
 constexpr uint32_t KeyboardHead = 0x41A;
 constexpr uint32_t KeyboardTail = 0x41C;
 constexpr uint32_t KeyboardBuffer = 0x41E;
 constexpr uint32_t KeyboardBufferEnd = 0x43E;
-constexpr uint32_t VideoMode = 0x449;
-constexpr uint32_t ScreenColumns = 0x44A;
-constexpr uint32_t PageSize = 0x44C;
-constexpr uint32_t PageStart = 0x44E;
 constexpr uint32_t CursorPositions = 0x450;  // eight pages: column then row, 0-based
-constexpr uint32_t CursorType = 0x460;       // end line, then start line
-constexpr uint32_t ActivePage = 0x462;
-constexpr uint32_t CrtcBase = 0x463;
 constexpr uint32_t TickCounter = 0x46C;
 constexpr uint32_t MidnightFlag = 0x470;
-constexpr uint32_t ScreenRowsMinusOne = 0x484;
-constexpr uint32_t CharacterHeight = 0x485;
 }  // namespace memory_map

@@ -21,7 +21,6 @@ class MouseDriver {
   bool pointerVisible() const { return installed_ && showCount_ >= 0; }
   int pixelX() const { return x_ / 2; }
   int pixelY() const { return y_; }
-  int showCount() const { return showCount_; }
 
  private:
   void call(CpuRegisters& r);

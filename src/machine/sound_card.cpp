@@ -1,15 +1,13 @@
 #include "machine/sound_card.h"
 
-#include <span>
-
 #include "machine/machine.h"
 
 namespace {
 __extension__ typedef unsigned __int128 Wide;
 constexpr uint64_t NanosecondsPerSecond = 1'000'000'000;
-// Unused status bits read as ones on the card.
-constexpr uint8_t StatusIdle = 0x7F;
-constexpr uint8_t StatusBit = 0x80;
+// The status ports give their news in bit 7; the unused bits read as ones on the card.
+constexpr uint8_t StatusSet = 0xFF;
+constexpr uint8_t StatusClear = 0x7F;
 }  // namespace
 
 SoundCard::SoundCard(Machine& machine) : machine_(machine) {}
@@ -41,9 +39,9 @@ uint8_t SoundCard::readPort(uint16_t port) {
       if (answering) dataWaiting_ = false;
       return data_;
     case DspWrite:
-      return busy() ? StatusIdle | StatusBit : StatusIdle;
+      return busy() ? StatusSet : StatusClear;
     case DspReadStatus:
-      return answering && dataWaiting_ ? StatusIdle | StatusBit : StatusIdle;
+      return answering && dataWaiting_ ? StatusSet : StatusClear;
     default:
       return 0xFF;
   }
@@ -78,11 +76,8 @@ void SoundCard::reset(uint8_t value) {
   // A pulse shorter than the DSP can see leaves it as it was.
   if (now - resetRaisedAt_ < ResetPulse) return;
   silence();
-  playing_.reset();
   speakerOn_ = false;
-  command_ = 0;
   argumentsLeft_ = 0;
-  busyUntil_ = MachineTime::zero();
   data_ = DspResetAnswer;
   dataWaiting_ = true;
   readyAt_ = now + ResetRecovery;
@@ -95,16 +90,12 @@ void SoundCard::take(uint8_t byte) {
     if (command_ == DspTimeConstant) timeConstant_ = arguments_[0];
     if (command_ == DspSingleCycleOutput)
       startOutput(static_cast<uint16_t>(arguments_[0] | arguments_[1] << 8));
-    command_ = 0;
     return;
   }
   argumentCount_ = 0;
   switch (byte) {
     case DspSpeakerOn:
-      setSpeaker(true);
-      break;
-    case DspSpeakerOff:
-      setSpeaker(false);
+      speakerOn_ = true;
       break;
     case DspTimeConstant:
       command_ = byte;
@@ -124,13 +115,11 @@ void SoundCard::startOutput(uint16_t countMinusOne) {
   // it none, and the block that played before stops all the same.
   std::vector<uint8_t> samples = machine_.dma.readForDevice(uint32_t{countMinusOne} + 1);
   silence();
-  playing_.reset();
-  if (samples.empty()) return;
+  // With the speaker off the block goes by unheard; the speaker only comes on by its command
+  // and goes off only at a reset, which ends any block.
+  if (samples.empty() || !speakerOn_) return;
   playing_ = Block{rateFor(timeConstant_), std::move(samples), machine_.now()};
-  if (speakerOn_) {
-    machine_.host().playAudioBlock(machine_.now(), playing_->rate, playing_->samples);
-    sounding_ = true;
-  }
+  machine_.host().playAudioBlock(machine_.now(), playing_->rate, playing_->samples);
 }
 
 size_t SoundCard::samplesPlayed(const Block& block) {
@@ -139,26 +128,9 @@ size_t SoundCard::samplesPlayed(const Block& block) {
   return played < block.samples.size() ? static_cast<size_t>(played) : block.samples.size();
 }
 
-void SoundCard::setSpeaker(bool on) {
-  if (on == speakerOn_) return;
-  speakerOn_ = on;
-  if (!on) {
-    silence();
-    return;
-  }
-  // The block goes on playing with the speaker off; switched on again, the rest is heard.
-  if (!playing_) return;
-  size_t played = samplesPlayed(*playing_);
-  if (played >= playing_->samples.size()) return;
-  std::span<const uint8_t> rest(playing_->samples.data() + played,
-                                playing_->samples.size() - played);
-  machine_.host().playAudioBlock(machine_.now(), playing_->rate, rest);
-  sounding_ = true;
-}
-
 void SoundCard::silence() {
   // Only a block still sounding needs cutting off.
-  bool cut = sounding_ && playing_ && samplesPlayed(*playing_) < playing_->samples.size();
-  sounding_ = false;
+  bool cut = playing_ && samplesPlayed(*playing_) < playing_->samples.size();
   if (cut) machine_.host().playAudioBlock(machine_.now(), playing_->rate, {});
+  playing_.reset();
 }

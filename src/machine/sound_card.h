@@ -1,6 +1,8 @@
 #pragma once
 // A Sound Blaster compatible card: the DSP's reset, status and data ports at its base port,
-// the speaker, the time constant and 8-bit single-cycle DMA output on channel 1.
+// and of its commands the speaker on, the time constant and 8-bit single-cycle DMA output on
+// channel 1. Any other command byte is ignored, as a DSP of another model ignores one it does
+// not have; its data bytes, if it has any, are then taken as commands.
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -16,10 +18,6 @@ class SoundCard {
   // its ports read as the open bus.
   void attach();
 
-  bool fitted() const { return base_.has_value(); }
-  uint16_t base() const { return base_.value_or(0); }
-  bool speakerOn() const { return speakerOn_; }
-  uint8_t timeConstant() const { return timeConstant_; }
   // Samples a second for a time constant: 1,000,000 / (256 - tc), to the nearest hertz.
   static uint32_t rateFor(uint8_t timeConstant);
 
@@ -43,7 +41,6 @@ class SoundCard {
 
   // DSP commands the card knows.
   static constexpr uint8_t DspSpeakerOn = 0xD1;
-  static constexpr uint8_t DspSpeakerOff = 0xD3;
   static constexpr uint8_t DspTimeConstant = 0x40;
   static constexpr uint8_t DspSingleCycleOutput = 0x14;
   static constexpr uint8_t DspResetAnswer = 0xAA;
@@ -67,7 +64,6 @@ class SoundCard {
   bool busy();
   void take(uint8_t byte);
   void startOutput(uint16_t countMinusOne);
-  void setSpeaker(bool on);
   // How many samples of the block have been played by now.
   size_t samplesPlayed(const Block& block);
   void silence();
@@ -82,13 +78,12 @@ class SoundCard {
   bool dataWaiting_ = false;  // a byte for the program at the read-data port
   uint8_t data_ = 0;
 
-  uint8_t command_ = 0;  // the command whose data bytes are awaited, 0 for none
+  uint8_t command_ = 0;  // the command whose data bytes are awaited, while some are
   uint8_t argumentsLeft_ = 0;
   uint8_t arguments_[2] = {0, 0};
   uint8_t argumentCount_ = 0;
 
   bool speakerOn_ = false;
   uint8_t timeConstant_ = 0;
-  std::optional<Block> playing_;  // the block the DSP is sending, heard or not
-  bool sounding_ = false;         // the host was handed it and may still be playing it
+  std::optional<Block> playing_;  // the block last handed to the host, which may still play
 };

@@ -50,7 +50,7 @@ void Vga::attach() {
   setMode(0x03);
 }
 
-void Vga::setMode(uint8_t mode, bool clearMemory) {
+void Vga::setMode(uint8_t mode) {
   mode_ = mode;
   const bool text = textMode();
   const ModeRegisters& registers = text ? TextRegisters : GraphicsRegisters;
@@ -70,16 +70,14 @@ void Vga::setMode(uint8_t mode, bool clearMemory) {
   pixelMask_ = 0xFF;
   dacWriteIndex_ = dacReadIndex_ = 0;
   dacWriteComponent_ = dacReadComponent_ = 0;
-  if (clearMemory) {
-    // The BIOS clears the screen: blanks in light grey in text mode, index 0 in 13h. The
-    // 13h clear reaches every plane, so the text font in plane 2 is gone after it.
-    for (auto& p : planes_)
-      p.fill(0);
-    if (text) {
-      for (uint32_t cell = 0; cell < 0x4000; ++cell) {
-        planes_[0][2 * cell] = 0x20;
-        planes_[1][2 * cell + 1] = 0x07;
-      }
+  // The BIOS clears the screen: blanks in light grey in text mode, index 0 in 13h. The 13h
+  // clear reaches every plane, so the text font in plane 2 is gone after it.
+  for (auto& p : planes_)
+    p.fill(0);
+  if (text) {
+    for (uint32_t cell = 0; cell < 0x4000; ++cell) {
+      planes_[0][2 * cell] = 0x20;
+      planes_[1][2 * cell + 1] = 0x07;
     }
   }
   if (text) loadFont(BiosFont8x16, 256, 0, 16, 0);
@@ -110,12 +108,6 @@ void Vga::setCursorCell(uint16_t cell) {
 
 uint16_t Vga::cursorCell() const {
   return static_cast<uint16_t>(crtc_[CursorLocationHigh] << 8 | crtc_[CursorLocationLow]);
-}
-
-void Vga::setCursorShape(uint8_t start, uint8_t end) {
-  crtc_[CursorStart] = start & 0x3F;
-  crtc_[CursorEnd] = end & 0x1F;
-  touch();
 }
 
 void Vga::setCharacterHeight(uint8_t lines) {

@@ -17,9 +17,9 @@ class Vga {
   void attach();
 
   // BIOS mode set (INT 10h AH=00h): 03h colour text 80 x 25, 13h 320 x 200 in 256 colours.
-  // Loads the mode's registers and default colours, clears video memory (unless the caller set
-  // bit 7 of the mode number), and in text mode loads the BIOS font into plane 2.
-  void setMode(uint8_t mode, bool clearMemory = true);
+  // Loads the mode's registers and default colours, clears video memory, and in text mode
+  // loads the BIOS font into plane 2.
+  void setMode(uint8_t mode);
   uint8_t mode() const { return mode_; }
   bool textMode() const { return mode_ != 0x13; }
   // INT 10h AX=1110h: glyphs of height bytes each, count characters from first, into a block.
@@ -28,8 +28,6 @@ class Vga {
   // The hardware text cursor, as the CRT controller holds it (cell index row * 80 + column).
   void setCursorCell(uint16_t cell);
   uint16_t cursorCell() const;
-  // Cursor start and end scan lines (CRTC 0Ah and 0Bh); bit 5 of start switches it off.
-  void setCursorShape(uint8_t start, uint8_t end);
   // The maximum scan line of a character row (CRTC 09h, low five bits): character height - 1.
   void setCharacterHeight(uint8_t lines);
 

@@ -66,6 +66,26 @@ TEST_F(BiosKeyboard, KeysComeOutInOrderAcrossTheBuffersEnd) {
   EXPECT_FALSE(waiting());
 }
 
+TEST_F(BiosKeyboard, FunctionsItDoesNotHaveComeBackUnchangedAndLeaveTheKey) {
+  // The first keyboard BIOS: no shift flags, no enhanced keyboard, no key stored by a program.
+  m.keyStroke('k', 0x25);
+  for (int ax : {0x0200, 0x0300, 0x0500, 0x1000, 0x1100, 0x1200, 0xFF00}) {
+    CpuRegisters r;
+    r.ax = static_cast<uint16_t>(ax);
+    r.cx = 0x1E61;
+    r.flags = 0x0202;
+    m.raiseInterrupt(0x16, r);
+    EXPECT_EQ(r.ax, ax) << std::hex << ax;
+    EXPECT_EQ(r.cx, 0x1E61) << std::hex << ax;
+    EXPECT_EQ(r.flags, 0x0202) << std::hex << ax;
+  }
+  uint16_t key = 0;
+  EXPECT_TRUE(waiting(&key));
+  EXPECT_EQ(key, 0x256B);
+  EXPECT_EQ(take(), 0x256B);
+  EXPECT_FALSE(waiting()) << "and nothing was stored";
+}
+
 TEST_F(BiosKeyboard, WaitingForAKeyLetsTheClockRunUntilOneArrives) {
   pc.at(3s, [](Machine& machine) { machine.keyStroke(27, 0x01); });
   EXPECT_EQ(take(), 0x011B);

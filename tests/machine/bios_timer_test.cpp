@@ -9,9 +9,10 @@ using namespace std::chrono_literals;
 namespace {
 constexpr uint32_t TicksPerDay = 0x1800B0;
 
-MachineConfig startingAt(uint32_t secondsAfterMidnight) {
+MachineConfig startingAt(uint32_t secondsAfterMidnight, uint8_t hundredths = 0) {
   MachineConfig c;
   c.clockSeconds = secondsAfterMidnight;
+  c.clockHundredths = hundredths;
   return c;
 }
 
@@ -25,12 +26,38 @@ uint32_t readTicks(Machine& m) {
 TEST(BiosTimer, CountStartsFromTheTimeOfDay) {
   struct Case {
     uint32_t seconds;
+    uint8_t hundredths;
     uint32_t ticks;
   };
-  for (Case c : {Case{0, 0}, Case{12 * 3600, 786'520}, Case{86'399, 1'573'021}}) {
-    HeadlessPc pc(startingAt(c.seconds));
-    EXPECT_EQ(readTicks(pc.machine()), c.ticks) << c.seconds << " s after midnight";
+  for (Case c :
+       {Case{0, 0, 0}, Case{0, 50, 9}, Case{0, 99, 18}, Case{12 * 3600, 0, 786'520},
+        Case{12 * 3600, 50, 786'529}, Case{86'399, 0, 1'573'021}, Case{86'399, 99, 1'573'039}}) {
+    HeadlessPc pc(startingAt(c.seconds, c.hundredths));
+    Machine& m = pc.machine();
+    // Set at power-on, before anything reads it: the four bytes, low byte first.
+    for (uint32_t i = 0; i < 4; ++i)
+      EXPECT_EQ(m.ram()[0x46C + i], static_cast<uint8_t>(c.ticks >> (8 * i)))
+          << c.seconds << "." << int{c.hundredths} << " s, byte " << i;
+    EXPECT_EQ(readTicks(m), c.ticks) << c.seconds << "." << int{c.hundredths} << " s";
   }
+}
+
+TEST(BiosTimer, TheMillionthTickComesAtItsNanosecond) {
+  // Tick k comes at k x 65,536 / 1,193,182 s, rounded up to the nanosecond: for the millionth,
+  // 54,925.401154225 s. One nanosecond before it the counter still shows 999,999.
+  MachineConfig c = startingAt(0);
+  c.callCost = MachineTime::zero();
+  HeadlessPc pc(c);
+  pc.host().timeLimit = 86'400s;
+  Machine& m = pc.machine();
+  const MachineTime tick(54'925'401'154'225);
+  m.delay(tick - 1ns);
+  ASSERT_EQ(m.now(), tick - 1ns);
+  EXPECT_EQ(m.bios.ticks(), 999'999u);
+  EXPECT_EQ(m.bios.nextTickTime(), tick);
+  m.delay(1ns);
+  EXPECT_EQ(m.bios.ticks(), 1'000'000u);
+  EXPECT_EQ(m.bios.nextTickTime(), MachineTime(54'925'456'079'626));
 }
 
 TEST(BiosTimer, AdvancesAt18_2065Hz) {
@@ -74,6 +101,7 @@ TEST(BiosTimer, RollsOverToZeroAtMidnightAndRaisesTheDayFlag) {
   EXPECT_EQ(m.read(0x470), 1);
   m.delay(2s);
   EXPECT_EQ(readTicks(m), 36u);
+  EXPECT_EQ(m.read(0x470), 1) << "the flag stays until DOS takes it";
 }
 
 TEST(BiosTimer, ADayIs0x1800B0Ticks) {

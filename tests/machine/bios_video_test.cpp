@@ -2,6 +2,8 @@
 // the text frame, the attribute colours through the DAC.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "host/headless/headless_pc.h"
 #include "support/video_bios.h"
 
@@ -30,26 +32,118 @@ class BiosVideo : public ::testing::Test {
 TEST_F(BiosVideo, CursorPositionIsSetAndReadPerPage) {
   video(0x0200, 0x0000, 0, 0x1804);  // row 24, column 4
   video(0x0200, 0x0100, 0, 0x0203);  // page 1: row 2, column 3
+  video(0x0200, 0x0700, 0, 0x0102);  // page 7
+  video(0x0200, 0x0800, 0, 0x0506);  // there is no page 8: ignored
   EXPECT_EQ(video(0x0300, 0x0000).dx, 0x1804);
   EXPECT_EQ(video(0x0300, 0x0100).dx, 0x0203);
+  EXPECT_EQ(video(0x0300, 0x0700).dx, 0x0102);
+  EXPECT_EQ(video(0x0300, 0x0900).dx, 0x0203) << "the page number is taken modulo 8";
+  EXPECT_EQ(video(0x0300, 0x0800).dx, 0x1804);
   EXPECT_EQ(m.vga.cursorCell(), 24 * 80 + 4) << "only the shown page moves the hardware cursor";
-  EXPECT_EQ(m.ram()[0x450], 4);
-  EXPECT_EQ(m.ram()[0x451], 24);
+  // The data area keeps the pages' cursors, column then row: the headless report reads it.
+  const uint8_t area[16] = {4, 24, 3, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 1};
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(m.ram()[0x450 + i], area[i]) << "byte " << i;
+  EXPECT_EQ(m.ram()[0x460], 0) << "the byte after the eight pages";
 }
 
-TEST_F(BiosVideo, CursorShapeReadsBackAndSwitchesTheCursorOff) {
-  EXPECT_EQ(video(0x0300).cx, 0x0D0E) << "lines 13 and 14 of a 16-line cell after start";
-  video(0x0100, 0, 0x2000);
-  EXPECT_EQ(video(0x0300).cx, 0x2000);
+TEST_F(BiosVideo, TheHardwareCursorFollowsPageZeroInTextModeOnly) {
+  struct Case {
+    uint16_t dx;
+    uint16_t cell;
+  };
+  for (Case c : {Case{0x0000, 0}, Case{0x0001, 1}, Case{0x0100, 80}, Case{0x184F, 1999},
+                 Case{0x0C28, 12 * 80 + 40}}) {
+    video(0x0200, 0, 0, c.dx);
+    EXPECT_EQ(m.vga.cursorCell(), c.cell) << std::hex << c.dx;
+  }
+  video(0x0013);
+  video(0x0200, 0, 0, 0x0305);
+  EXPECT_EQ(video(0x0300).dx, 0x0305) << "kept in the data area";
+  EXPECT_EQ(m.vga.cursorCell(), 0) << "but the card's cursor is text mode's";
+}
+
+TEST_F(BiosVideo, AModeSetHomesEveryPagesCursor) {
+  for (uint16_t mode : {uint16_t{0x0003}, uint16_t{0x0013}}) {
+    for (uint16_t page = 0; page < 8; ++page)
+      video(0x0200, static_cast<uint16_t>(page << 8), 0, 0x0A0B);
+    // The bytes either side of the sixteen are not the cursors'.
+    m.ram()[0x44F] = 0x55;
+    for (uint32_t i = 0x460; i < 0x468; ++i)
+      m.ram()[i] = 0x66;
+    video(mode);
+    for (uint16_t page = 0; page < 8; ++page)
+      EXPECT_EQ(video(0x0300, static_cast<uint16_t>(page << 8)).dx, 0) << "page " << page;
+    EXPECT_EQ(m.vga.cursorCell(), 0);
+    EXPECT_EQ(m.ram()[0x44F], 0x55);
+    for (uint32_t i = 0x460; i < 0x468; ++i)
+      EXPECT_EQ(m.ram()[i], 0x66) << std::hex << i;
+  }
+}
+
+TEST_F(BiosVideo, CursorReadGivesTheTextCursorsShape) {
+  EXPECT_EQ(video(0x0300).cx, 0x0D0E) << "lines 13 and 14 of a 16-line cell";
+  video(0x0013);
+  EXPECT_EQ(video(0x0300, 0, 0x1234).cx, 0x0D0E);
+}
+
+TEST_F(BiosVideo, FunctionsItDoesNotHaveComeBackUnchanged) {
+  // A function or subfunction this BIOS does not have leaves every register, the screen, the
+  // font and the data area as they were.
+  const uint16_t functions[] = {
+      0x0100,  // cursor shape
+      0x0500,  // select page
+      0x0601,  // scroll up
+      0x0E41,  // teletype output
+      0x0F00,  // current mode
+      0x1000,  // palette registers
+      0x1100,  // user font without the height
+      0x1104,  // the BIOS's own 8 x 16 font
+      0x1114,  // the same with the height
+      0x1130,  // font information
+      0x1A00,  // display combination
+      0xFF00,
+  };
+  m.write(0xB8000, 'Q');
+  video(0x0200, 0x0000, 0, 0x0304);
+  const std::vector<uint8_t> before(m.ram(), m.ram() + 0x500);
+  const std::vector<uint8_t> font(m.vga.plane(2), m.vga.plane(2) + 0x10000);
+  const uint64_t version = m.vga.version();
+  for (uint16_t ax : functions) {
+    SCOPED_TRACE(::testing::Message() << "AX " << std::hex << ax);
+    CpuRegisters r;
+    r.ax = ax;
+    r.bx = 0x1000;
+    r.cx = 256;
+    r.dx = 0x0102;
+    r.es = 0x600;
+    r.bp = 0x10;
+    r.flags = 0x0202;
+    const CpuRegisters sent = r;
+    m.raiseInterrupt(0x10, r);
+    EXPECT_EQ(r.ax, sent.ax);
+    EXPECT_EQ(r.bx, sent.bx);
+    EXPECT_EQ(r.cx, sent.cx);
+    EXPECT_EQ(r.dx, sent.dx);
+    EXPECT_EQ(r.es, sent.es);
+    EXPECT_EQ(r.bp, sent.bp);
+    EXPECT_EQ(r.flags, sent.flags);
+    EXPECT_EQ(m.vga.version(), version) << "nothing shown changed";
+    EXPECT_EQ(std::vector<uint8_t>(m.vga.plane(2), m.vga.plane(2) + 0x10000), font);
+    EXPECT_EQ(std::vector<uint8_t>(m.ram(), m.ram() + 0x500), before);
+  }
+  EXPECT_EQ(m.read(0xB8000), 'Q');
+  EXPECT_EQ(m.vga.cursorCell(), 3 * 80 + 4);
+}
+
+TEST_F(BiosVideo, CursorIsTheCrtcsUnderlineAfterAModeSet) {
   clearScreen();
   video(0x0200, 0, 0, 0x0000);
-  Frame off = m.renderFrame();
-  EXPECT_EQ(dot(off, 0, 0, 0, 13), 0u) << "cursor switched off";
-  EXPECT_EQ(dot(off, 0, 0, 0, 0), 0u) << "switched off, though its start and end lines are 0";
-  video(0x0100, 0, 0x000F);  // a block cursor
-  Frame block = m.renderFrame();
-  EXPECT_EQ(dot(block, 0, 0, 0, 0), 0xAAAAAAu);
-  EXPECT_EQ(dot(block, 0, 0, 8, 15), 0xAAAAAAu);
+  Frame f = m.renderFrame();
+  EXPECT_EQ(dot(f, 0, 0, 0, 12), 0u);
+  EXPECT_EQ(dot(f, 0, 0, 0, 13), 0xAAAAAAu);
+  EXPECT_EQ(dot(f, 0, 0, 0, 14), 0xAAAAAAu);
+  EXPECT_EQ(dot(f, 0, 0, 0, 15), 0u);
 }
 
 TEST_F(BiosVideo, HardwareCursorIsAnUnderlineInTheCellsForeground) {

@@ -53,6 +53,21 @@ TEST_F(Idle, PollingTheMouseAndKeyboardWithNothingNewIdles) {
   EXPECT_GT(m.now(), 100 * 50ms);
 }
 
+TEST_F(Idle, LookingForAKeyIdlesOnlyWhileThereIsNone) {
+  struct Case {
+    const char* what;
+    bool keyWaiting;
+    bool idles;
+  };
+  for (Case c : {Case{"no key", false, true}, Case{"a key waiting", true, false}}) {
+    host.idles = 0;
+    if (c.keyWaiting) m.keyStroke('y', 0x15);
+    for (int i = 0; i < 100; ++i)
+      keyCheck();
+    EXPECT_EQ(host.idles > 0, c.idles) << c.what;
+  }
+}
+
 TEST_F(Idle, SpinningOnTheTickCounterIdlesUntilTheNextTick) {
   uint16_t start = tickLow();
   uint64_t reads = 0;

@@ -69,6 +69,41 @@ TEST_F(MouseDriverTest, ReadGivesButtonsAndTwoUnitsAPixelAcross) {
   }
 }
 
+TEST_F(MouseDriverTest, APositionInTheDriversUnitsIsKeptWithinItsRange) {
+  // A mouse moves in mickeys: x can be odd, up to 639, though a pixel is two units wide.
+  call(0);
+  struct Case {
+    int x, y;
+    uint16_t cx, dx;
+    int pixelX;
+  };
+  for (Case c : {Case{639, 199, 639, 199, 319}, Case{640, 200, 639, 199, 319}, Case{1, 1, 1, 1, 0},
+                 Case{0, 0, 0, 0, 0}, Case{-1, -1, 0, 0, 0}, Case{5000, -5000, 639, 0, 319}}) {
+    m.mouse.setPosition(c.x, c.y);
+    CpuRegisters r = call(3);
+    EXPECT_EQ(r.cx, c.cx) << c.x;
+    EXPECT_EQ(r.dx, c.dx) << c.y;
+    EXPECT_EQ(m.mouse.pixelX(), c.pixelX) << c.x;
+  }
+}
+
+TEST_F(MouseDriverTest, AReadGivesOneMomentsPosition) {
+  // Polls that see nothing new let the PC idle, and a move can come in during the idle of a
+  // read: that read still reports the position it found, x and y together.
+  call(0);
+  m.pointerMoved(0, 0);
+  pc.at(std::chrono::seconds(1), [](Machine& machine) { machine.pointerMoved(100, 50); });
+  int moved = 0;
+  for (int i = 0; i < 2000 && moved < 3; ++i) {
+    CpuRegisters r = call(3);
+    const bool before = r.cx == 0 && r.dx == 0;
+    const bool after = r.cx == 200 && r.dx == 50;
+    ASSERT_TRUE(before || after) << "read " << i << ": " << r.cx << ", " << r.dx;
+    moved += after;
+  }
+  EXPECT_EQ(moved, 3) << "the move was seen";
+}
+
 TEST_F(MouseDriverTest, ResetCentresThePointer) {
   m.pointerMoved(10, 10);
   call(0);

@@ -106,8 +106,55 @@ TEST_F(PlaneTwo, UserFontLoadsThroughTheVideoService) {
                                                          font.begin() + character * 16 + 16));
   // The other half of each 32-byte slot is cleared.
   EXPECT_EQ(m.read(0xA0000 + 'A' * 32 + 16), 0);
-  EXPECT_EQ(m.ram()[0x485], 16);
-  EXPECT_EQ(m.ram()[0x484], 24);
+}
+
+TEST_F(PlaneTwo, UserFontSetsTheCharacterHeightInTextModeOnly) {
+  // The CRT controller's maximum scan line (09h) takes the height less one in its low five bits
+  // and keeps the rest; a height the register cannot hold, and any height in mode 13h, leaves
+  // it alone.
+  struct Case {
+    uint16_t mode;
+    uint8_t height;
+    uint8_t maximumScanLine;
+  };
+  for (Case c :
+       {Case{0x03, 16, 0x4F}, Case{0x03, 8, 0x47}, Case{0x03, 14, 0x4D}, Case{0x03, 1, 0x40},
+        Case{0x03, 32, 0x5F}, Case{0x03, 0, 0x4F}, Case{0x03, 33, 0x4F}, Case{0x13, 8, 0x41}}) {
+    CpuRegisters mode;
+    mode.ax = c.mode;
+    m.raiseInterrupt(0x10, mode);
+    CpuRegisters r;
+    r.ax = 0x1110;
+    r.bx = static_cast<uint16_t>(c.height << 8);
+    r.cx = 1;
+    r.dx = 'A';
+    r.es = 0x600;
+    m.raiseInterrupt(0x10, r);
+    m.out(0x3D4, 0x09);
+    EXPECT_EQ(m.in(0x3D5), c.maximumScanLine) << "mode " << c.mode << " height " << int{c.height};
+  }
+}
+
+TEST_F(PlaneTwo, UserFontGoesIntoTheBlockItNames) {
+  // Blocks 0 to 3 at 16 KiB steps of plane 2, 4 to 7 8 KiB above them; only the block's low
+  // three bits count.
+  struct Case {
+    uint8_t block;
+    uint32_t offset;
+  };
+  m.ram()[0x6000] = 0x81;
+  for (Case c : {Case{0, 0x0000}, Case{1, 0x4000}, Case{2, 0x8000}, Case{3, 0xC000},
+                 Case{4, 0x2000}, Case{5, 0x6000}, Case{7, 0xE000}, Case{9, 0x4000}}) {
+    CpuRegisters r;
+    r.ax = 0x1110;
+    r.bx = static_cast<uint16_t>(0x0100 | c.block);  // one byte a character
+    r.cx = 1;
+    r.dx = 'C';
+    r.es = 0x600;
+    m.raiseInterrupt(0x10, r);
+    EXPECT_EQ(m.vga.plane(2)[c.offset + 'C' * 32], 0x81) << "block " << int{c.block};
+    EXPECT_EQ(m.vga.plane(2)[c.offset + 'C' * 32 + 1], 0) << "line 1 past the height: cleared";
+  }
 }
 
 TEST_F(PlaneTwo, UserFontCanReplaceAFewCharacters) {

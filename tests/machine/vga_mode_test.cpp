@@ -91,23 +91,28 @@ TEST_F(VgaMode, Mode3ClearsTheTextScreenLoadsColoursFontAndHomesTheCursor) {
   r.ax = 0x0300;
   m.raiseInterrupt(0x10, r);
   EXPECT_EQ(r.dx, 0) << "the BIOS cursor of page 0 at row 0, column 0";
-  EXPECT_EQ(m.ram()[0x449], 0x03);
-  EXPECT_EQ(m.ram()[0x44A], 80);
-}
-
-TEST_F(VgaMode, ModeNumberWithBit7KeepsTheMemory) {
-  video(0x0013);
-  m.write(0xA0000 + 1234, 9);
-  video(0x0093);
-  EXPECT_EQ(pixels()[1234], 9);
-  EXPECT_EQ(m.ram()[0x449], 0x13);
 }
 
 TEST_F(VgaMode, ModesTheCardDoesNotKnowChangeNothing) {
-  m.write(0xB8000, 'Q');
-  video(0x0012);
-  EXPECT_EQ(m.vga.mode(), 0x03);
-  EXPECT_EQ(m.read(0xB8000), 'Q');
+  // Only 03h and 13h: a mode number with bit 7 set (keep the memory) is one it does not know.
+  for (int ax : {0x0012, 0x0001, 0x0007, 0x0083, 0x0093, 0x00FF}) {
+    for (int from : {0x03, 0x13}) {
+      video(static_cast<uint16_t>(from));
+      const uint32_t at = from == 0x03 ? 0xB8000 : 0xA0000;
+      m.write(at, 'Q');
+      m.out(0x3C8, 5);
+      m.out(0x3C9, 1);
+      m.out(0x3C9, 2);
+      m.out(0x3C9, 3);
+      const auto dac = m.vga.dac();
+      const uint64_t version = m.vga.version();
+      video(static_cast<uint16_t>(ax));
+      EXPECT_EQ(m.vga.mode(), from) << std::hex << ax << " from " << from;
+      EXPECT_EQ(m.read(at), 'Q') << std::hex << ax << " from " << from;
+      EXPECT_EQ(m.vga.dac(), dac) << std::hex << ax << " from " << from;
+      EXPECT_EQ(m.vga.version(), version) << std::hex << ax << " from " << from;
+    }
+  }
 }
 
 TEST_F(VgaMode, TextMemoryIsNotReachableInMode13hNorVideoMemoryInText) {
@@ -120,13 +125,4 @@ TEST_F(VgaMode, TextMemoryIsNotReachableInMode13hNorVideoMemoryInText) {
   EXPECT_EQ(pixels()[0], 0);
 }
 
-TEST_F(VgaMode, CurrentModeServiceReportsModeAndColumns) {
-  video(0x0013);
-  CpuRegisters r;
-  r.ax = 0x0F00;
-  m.raiseInterrupt(0x10, r);
-  EXPECT_EQ(r.al(), 0x13);
-  EXPECT_EQ(r.ah(), 40);
-  EXPECT_EQ(r.bh(), 0);
-}
 }  // namespace

@@ -73,6 +73,11 @@ int main(int argc, char** argv) {
         return 2;
       }
     }
+    std::string problem;
+    if (!SessionRecording::writable(recordFile, problem)) {
+      std::fprintf(stderr, "zarn: %s\n", problem.c_str());
+      return 2;
+    }
   }
 
   DesktopHost host(settings);

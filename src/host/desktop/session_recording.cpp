@@ -12,6 +12,22 @@ SessionRecording::~SessionRecording() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
+bool SessionRecording::writable(const std::filesystem::path& file, std::string& problem) {
+  const std::string name = file.string();
+  struct stat named {};
+  if (stat(name.c_str(), &named) == 0) {
+    if (S_ISREG(named.st_mode) && access(name.c_str(), W_OK) == 0) return true;
+    problem = "cannot write the recording " + name + ": " +
+              (S_ISREG(named.st_mode) ? std::strerror(errno) : "it is not a regular file");
+    return false;
+  }
+  std::filesystem::path folder = file.parent_path();
+  if (folder.empty()) folder = ".";
+  if (access(folder.c_str(), W_OK | X_OK) == 0) return true;
+  problem = "cannot write the recording " + name + ": " + std::strerror(errno);
+  return false;
+}
+
 bool SessionRecording::start(const std::filesystem::path& file, const MachineConfig& config,
                              std::string_view note, const std::optional<std::string>& soundSetting,
                              std::string& problem) {

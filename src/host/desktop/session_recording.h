@@ -25,6 +25,10 @@ class SessionRecording {
   // soundSetting: what the game's zarn.inst held at power-on, none when there was none.
   bool start(const std::filesystem::path& file, const MachineConfig& config, std::string_view note,
              const std::optional<std::string>& soundSetting, std::string& problem);
+  // Whether file can be made, looked at without making it: a folder that is not there or not
+  // writable, or a name that is no regular file, is told before the game starts. False, with
+  // the reason, when it cannot.
+  static bool writable(const std::filesystem::path& file, std::string& problem);
   // What every input and picture is written down through.
   SessionRecorder& recorder() { return recorder_; }
 
