@@ -10,10 +10,12 @@
 #include <string>
 #include <thread>
 
-// A virtual X server of our own, on the first free display number.
+// A virtual X server of our own, on the first free display number, with one screen of the
+// size given (width x height x depth, as Xvfb takes it). No window manager runs on it, so
+// windows have no frame.
 class Xvfb {
  public:
-  Xvfb() {
+  explicit Xvfb(const std::string& screen = "1024x768x24") {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return;
     pid_ = fork();
@@ -23,7 +25,7 @@ class Xvfb {
       dup2(devNull, 1);
       dup2(devNull, 2);
       std::string fd = std::to_string(pipeFds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
              "tcp", static_cast<char*>(nullptr));
       _exit(127);
     }

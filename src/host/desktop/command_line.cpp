@@ -21,7 +21,8 @@ constexpr const char* Usage =
     "  Ctrl+M                 sound off and on\n"
     "\n"
     "Environment:\n"
-    "  ZARN_SCALE=N           window size at start, N times 320 x 240 (1 to 12)\n"
+    "  ZARN_SCALE=N           window size at start, N times 320 x 240 (1 to 12;\n"
+    "                         default: the largest the desktop holds)\n"
     "  ZARN_INTEGER_SCALE=1   whole multiples of 320 x 240 only, with black borders\n"
     "  ZARN_RENDERER=KIND     software or accelerated drawing; by default software when\n"
     "                         the machine's GL runs on the processor (no GPU, llvmpipe)\n"
@@ -34,8 +35,8 @@ constexpr const char* Usage =
     "Started in a folder that holds the game's files, the game runs there and keeps its\n"
     "setting (zarn.inst) and screenshots there. Otherwise it reads the installed files, keeps\n"
     "zarn.inst in $XDG_CONFIG_HOME/zarn (~/.config/zarn) and saves screenshots in\n"
-    "$XDG_PICTURES_DIR (~/Pictures). The window's size and full screen are kept in\n"
-    "~/.config/zarn/window.ini.\n";
+    "$XDG_PICTURES_DIR (~/Pictures). The window's size, full screen and the volume are\n"
+    "kept in ~/.config/zarn/window.ini.\n";
 
 }  // namespace
 

@@ -53,6 +53,7 @@ DesktopHost::DesktopHost(const DesktopSettings& settings)
       picturesFolder_(settings.picturesFolder),
       windowFile_(settings.windowFile) {
   volume_.level = settings.volume;
+  volume_.muted = settings.muted;
   // Before SDL starts a thread of its own; SDL's own handlers would make both signals a close.
   watchStopSignals(stopBySignal);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -128,6 +129,7 @@ void DesktopHost::run(const std::function<void()>& program) {
     drawPendingFrame();
     if (titleChanged_.exchange(false) && !titleBackAt_) video_->setTitle(title());
     restoreTitleWhenDue();
+    showAnnouncement();
   }
 }
 
@@ -271,7 +273,12 @@ void DesktopHost::finish(int code, const std::string& report) {
   // thread may be anywhere; the process ends under it without running anything more.
   if (frameLog_ != nullptr) std::fclose(frameLog_);
   frameLog_ = nullptr;
-  if (video_ && !windowFile_.empty()) writeWindowSettings(windowFile_, video_->placement());
+  if (video_ && !windowFile_.empty()) {
+    WindowSettings kept = video_->placement();
+    kept.volume = volume_.level;
+    kept.muted = volume_.muted;
+    writeWindowSettings(windowFile_, kept);
+  }
   if (video_) video_->close();
   std::fflush(stdout);
   std::fputs(report.c_str(), stderr);

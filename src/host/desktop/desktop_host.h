@@ -94,6 +94,10 @@ class DesktopHost : public HostInterface {
 
   // Puts the plain title back once the volume has been shown long enough.
   void restoreTitleWhenDue();
+  // A line over the picture for a moment (desktop_messages.cpp): asked for from either thread,
+  // shown and taken away again by the window's.
+  void announce(const std::string& text);
+  void showAnnouncement();
   // The title that stays: the game's name, and while a replay runs or once it ended, that.
   std::string title() const;
   void pointerAt(int windowX, int windowY);
@@ -125,6 +129,7 @@ class DesktopHost : public HostInterface {
   int framesReplaced_ = 0;  // frames the window had no time to show before the next came
   std::optional<int> exitCode_;
   std::string exitReport_;
+  std::optional<std::string> announcement_;  // the next line over the picture
 
   // The program's thread only.
   Machine* machine_ = nullptr;
@@ -145,6 +150,8 @@ class DesktopHost : public HostInterface {
   Volume volume_;
   // When the title stops showing the volume (the window's clock).
   std::optional<std::chrono::steady_clock::time_point> titleBackAt_;
+  // When the line over the picture goes (the window's clock).
+  std::optional<std::chrono::steady_clock::time_point> announcementOffAt_;
   // ZARN_FRAME_LOG=path: a line for every frame drawn, and one for every button press, for
   // bench/desktop_frames.sh.
   FILE* frameLog_ = nullptr;

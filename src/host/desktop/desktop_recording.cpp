@@ -17,6 +17,7 @@ void DesktopHost::replayFrom(std::unique_ptr<SessionReplay> replay) {
   replay_ = std::move(replay);
   replaying_.store(replay_ != nullptr);
   if (video_) video_->setTitle(title());
+  if (replay_) announce("replaying a recording - Esc takes the game over");
 }
 
 std::string DesktopHost::title() const {
@@ -31,6 +32,7 @@ void DesktopHost::endReplay(const char* why) {
   replaying_.store(false);
   replayEnded_.store(true);
   std::fprintf(stderr, "zarn: %s; the game is yours\n", why);
+  announce(std::string(why) + "; the game is yours");
   // The title is the window's thread's to change.
   titleChanged_.store(true);
   SDL_Event event{};
@@ -61,11 +63,13 @@ void DesktopHost::saveScreenshot(MachineTime now, std::string_view recordedName,
     std::fprintf(stderr, "zarn: could not save a screenshot %s\n", where.c_str());
     return;
   }
-  if (recordedName.empty())
+  if (recordedName.empty()) {
     std::printf("zarn: screenshot saved as %s\n", path.c_str());
-  else
+    announce("saved " + std::filesystem::path(path).filename().string());
+  } else {
     std::printf("zarn: the recording's snapshot %.*s saved as %s\n",
                 static_cast<int>(recordedName.size()), recordedName.data(), path.c_str());
+  }
   std::fflush(stdout);
   if (recording_)
     recording_->recorder().picture(now, std::filesystem::path(path).stem().string(), pointerDrawn);

@@ -58,8 +58,8 @@ DesktopSettings readDesktopSettings(const std::function<const char*(const char*)
       settings.scale = value;
     } else {
       settings.warnings += "ZARN_SCALE should be a whole number from 1 to " +
-                           std::to_string(MaxWindowScale) + "; using " +
-                           std::to_string(settings.scale) + "\n";
+                           std::to_string(MaxWindowScale) +
+                           "; using the largest that fits the desktop\n";
     }
   }
   if (const char* integer = setting("ZARN_INTEGER_SCALE")) {

@@ -10,8 +10,9 @@
 #include "host/desktop/renderer_choice.h"
 
 struct DesktopSettings {
-  // Window size at start, as a multiple of 320 x 240 (the 320 x 200 picture at 4:3).
-  int scale = 3;
+  // Window size at start, as a multiple of 320 x 240 (the 320 x 200 picture at 4:3); nothing:
+  // the largest that fits the desktop.
+  std::optional<int> scale;
   // Whole multiples of 320 x 240 only, with black borders, instead of filling the window.
   bool integerScale = false;
   // The sound card's base port, from the A field of BLASTER ("A220 I5 D1 T3").
@@ -25,6 +26,8 @@ struct DesktopSettings {
   std::optional<RendererKind> renderer;
   // ZARN_VOLUME: the sound's volume at start, 0 to 100.
   int volume = 100;
+  // The sound off at start, as the player left it.
+  bool muted = false;
   // Where F12 saves (empty: the current directory), and the file that keeps the window's size.
   std::filesystem::path picturesFolder;
   std::filesystem::path windowFile;

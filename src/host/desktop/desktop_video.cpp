@@ -5,14 +5,13 @@
 #include <cstring>
 #include <vector>
 
+#include "host/common/message_pixels.h"
 #include "host/common/pointer_arrow.h"
 #include "host/desktop/renderer_choice.h"
+#include "host/desktop/start_size.h"
 #include "host/desktop/window_icon.h"
 
 namespace {
-constexpr int BaseWidth = 320;
-constexpr int BaseHeight = 240;
-
 void setIcon(SDL_Window* window) {
   std::vector<uint32_t> pixels = windowIconPixels();
   SDL_Surface* icon =
@@ -22,6 +21,14 @@ void setIcon(SDL_Window* window) {
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);
 }
+
+// The desktop less its panels and docks; 0 x 0 when the display does not say.
+WindowSize usableDesktop() {
+  SDL_Rect desktop;
+  if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) return {};
+  return {desktop.w, desktop.h};
+}
+
 SDL_Renderer* createRenderer(SDL_Window* window, RendererKind kind) {
   if (kind == RendererKind::Software) {
     // Without this SDL would draw the software renderer's surface to the window through GL
@@ -35,26 +42,15 @@ SDL_Renderer* createRenderer(SDL_Window* window, RendererKind kind) {
 }  // namespace
 
 DesktopVideo::DesktopVideo(const DesktopSettings& settings) : integerScale_(settings.integerScale) {
-  int width = BaseWidth * settings.scale, height = BaseHeight * settings.scale;
-  if (settings.windowWidth > 0 && settings.windowHeight > 0) {
-    width = std::max(settings.windowWidth, SmallestWindowWidth);
-    height = std::max(settings.windowHeight, SmallestWindowHeight);
-  }
-  // A window larger than the desktop would open with its title bar out of reach.
-  SDL_Rect desktop;
-  if (SDL_GetDisplayUsableBounds(0, &desktop) == 0) {
-    int scale = settings.scale;
-    if (settings.windowWidth > 0) {
-      width = std::min(width, std::max(desktop.w, SmallestWindowWidth));
-      height = std::min(height, std::max(desktop.h, SmallestWindowHeight));
-    } else {
-      while (scale > 1 && (BaseWidth * scale > desktop.w || BaseHeight * scale > desktop.h))
-        --scale;
-      width = BaseWidth * scale;
-      height = BaseHeight * scale;
-    }
-  }
-  placement_ = {settings.fullscreen, width, height};
+  // What the window manager adds round the window is known only once the window is up: the
+  // first size counts none, and is taken again below with the frame it has.
+  const WindowSize kept{settings.windowWidth, settings.windowHeight};
+  WindowSize usable = usableDesktop();
+  WindowSize size = startWindowSize(usable, {}, settings.scale, kept);
+  const int width = size.width, height = size.height;
+  placement_.fullscreen = settings.fullscreen;
+  placement_.width = width;
+  placement_.height = height;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("Zarn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
@@ -76,6 +72,17 @@ DesktopVideo::DesktopVideo(const DesktopSettings& settings) : integerScale_(sett
   // Only now: a renderer that needs OpenGL makes the window again, and the new one has
   // forgotten a minimum size set before.
   SDL_SetWindowMinimumSize(window_, SmallestWindowWidth, SmallestWindowHeight);
+  WindowFrame frame;
+  if (!settings.fullscreen && SDL_GetWindowBordersSize(window_, &frame.top, &frame.left,
+                                                       &frame.bottom, &frame.right) == 0) {
+    WindowSize framed = startWindowSize(usable, frame, settings.scale, kept);
+    if (framed != size) {
+      SDL_SetWindowSize(window_, framed.width, framed.height);
+      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+      placement_.width = framed.width;
+      placement_.height = framed.height;
+    }
+  }
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
     if (info.max_texture_width > 0) {
@@ -93,8 +100,10 @@ DesktopVideo::~DesktopVideo() {
 }
 
 void DesktopVideo::close() {
+  if (message_ != nullptr) SDL_DestroyTexture(message_);
   if (sharp_ != nullptr) SDL_DestroyTexture(sharp_);
   if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+  message_ = nullptr;
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   sharp_ = picture_ = nullptr;
@@ -175,7 +184,44 @@ void DesktopVideo::redraw() {
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderCopy(renderer_, picture_, nullptr, &target);
   }
+  drawMessage(place);
   SDL_RenderPresent(renderer_);
+}
+
+void DesktopVideo::showMessage(const std::string& text) {
+  if (renderer_ == nullptr) return;
+  clearMessage();
+  MessagePixels box = messagePixels(text);
+  if (box.width == 0) return;
+  message_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                               box.width, box.height);
+  if (message_ == nullptr) return;
+  SDL_UpdateTexture(message_, nullptr, box.pixels.data(), box.width * 4);
+  SDL_SetTextureBlendMode(message_, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(message_, SDL_ScaleModeNearest);
+  messageWidth_ = box.width;
+  messageHeight_ = box.height;
+  redraw();
+}
+
+void DesktopVideo::clearMessage() {
+  if (message_ == nullptr) return;
+  SDL_DestroyTexture(message_);
+  message_ = nullptr;
+  redraw();
+}
+
+void DesktopVideo::drawMessage(const PictureArea& place) {
+  if (message_ == nullptr) return;
+  // Whole steps, as the picture's own dots: one for every 480 rows of the picture, and never
+  // wider than the picture.
+  int scale = std::max(1, place.height / 480);
+  while (scale > 1 && messageWidth_ * scale > place.width)
+    --scale;
+  const int margin = MessageMargin * scale;
+  SDL_Rect box{place.x + margin, place.y + place.height - margin - messageHeight_ * scale,
+               messageWidth_ * scale, messageHeight_ * scale};
+  SDL_RenderCopy(renderer_, message_, nullptr, &box);
 }
 
 void DesktopVideo::toggleFullscreen() {

@@ -31,6 +31,9 @@ class DesktopVideo {
   // Draws the last frame again (the window was resized, uncovered, made full screen).
   void redraw();
   void toggleFullscreen();
+  // A line over the picture, shown until clearMessage; the frame itself is left as it is.
+  void showMessage(const std::string& text);
+  void clearMessage();
   // The window's size changed: kept, when it is not full screen, for the next start.
   void noteResize();
   // Full screen or not, and the size of the window when it is not.
@@ -46,6 +49,7 @@ class DesktopVideo {
   PictureArea area();
   void windowToOutput(int& x, int& y);
   bool prepareTextures(int width, int height, const PictureArea& area);
+  void drawMessage(const PictureArea& area);
 
   bool integerScale_ = false;
   WindowSettings placement_;
@@ -59,6 +63,8 @@ class DesktopVideo {
   int sharpWidth_ = 0, sharpHeight_ = 0;
   int maxTextureSize_ = 4096;
   bool targetsWork_ = true;
-  bool shown_ = false;  // the picture texture holds a frame
+  bool shown_ = false;              // the picture texture holds a frame
+  SDL_Texture* message_ = nullptr;  // the line over the picture, when one is shown
+  int messageWidth_ = 0, messageHeight_ = 0;
   std::string problem_;
 };

@@ -10,6 +10,8 @@ void addPlayerSettings(DesktopSettings& settings, const GameFolder& place,
     settings.windowFile = *folder / "window.ini";
     WindowSettings window = readWindowSettings(settings.windowFile, settings.warnings);
     settings.fullscreen = window.fullscreen;
+    settings.volume = window.volume.value_or(FullVolume);
+    settings.muted = window.muted;
     const char* scale = getVariable("ZARN_SCALE");
     if (scale == nullptr || scale[0] == '\0') {
       settings.windowWidth = window.width;
@@ -19,6 +21,7 @@ void addPlayerSettings(DesktopSettings& settings, const GameFolder& place,
   if (const char* text = getVariable("ZARN_VOLUME"); text != nullptr && text[0] != '\0') {
     if (auto level = volumeFromText(text)) {
       settings.volume = *level;
+      settings.muted = false;
     } else {
       settings.warnings += "ZARN_VOLUME should be a whole number from 0 to 100; using 100\n";
     }

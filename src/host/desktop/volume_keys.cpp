@@ -1,5 +1,6 @@
 // The volume keys: the window's title tells the new volume for a moment.
 #include <chrono>
+#include <string_view>
 
 #include "host/desktop/desktop_host.h"
 
@@ -35,6 +36,7 @@ bool DesktopHost::volumeKey(const SDL_Keysym& key) {
   }
   if (audio_) audio_->setVolume(volume_.heard());
   video_->setTitle(volumeTitle(volume_));
+  announce(volumeTitle(volume_).substr(std::string_view("Zarn - ").size()));
   titleBackAt_ = std::chrono::steady_clock::now() + TitleShown;
   // A little after the moment, so that the window's thread finds it has passed.
   SDL_AddTimer(static_cast<Uint32>(TitleShown.count()) + 20, wakeWindow,

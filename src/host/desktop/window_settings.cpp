@@ -87,6 +87,16 @@ WindowSettings parseWindowSettings(const std::string& text, std::string& warning
         settings.width = *width;
         taken = true;
       }
+    } else if (key == "volume") {
+      if (auto level = wholeNumber(value, 0, 100)) {
+        settings.volume = *level;
+        taken = true;
+      }
+    } else if (key == "muted") {
+      if (value == "0" || value == "1") {
+        settings.muted = value == "1";
+        taken = true;
+      }
     } else if (key == "height") {
       if (auto height = wholeNumber(value, SmallestWindowHeight, LargestWindowSide)) {
         settings.height = *height;
@@ -108,6 +118,9 @@ std::string windowSettingsText(const WindowSettings& settings) {
     text += "width=" + std::to_string(settings.width) +
             "\nheight=" + std::to_string(settings.height) + "\n";
   }
+  if (settings.volume && *settings.volume != 100)
+    text += "volume=" + std::to_string(*settings.volume) + "\n";
+  if (settings.muted) text += "muted=1\n";
   return text;
 }
 

@@ -4,7 +4,10 @@
 //   fullscreen=0
 //   width=960
 //   height=720
-// Read at start; the environment's settings win over it.
+//   volume=60
+//   muted=1
+// volume only when it is not the full 100, muted only when the sound was off. Read at start; the
+// environment's settings win over it.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,6 +17,9 @@ struct WindowSettings {
   // The window's size when it is not full screen; 0 when none is kept.
   int width = 0;
   int height = 0;
+  // The sound as the player left it with the volume keys: nothing is the full volume.
+  std::optional<int> volume;
+  bool muted = false;
 };
 
 // The window is never smaller than the 320 x 200 picture at 4:3.

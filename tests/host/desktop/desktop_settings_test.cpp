@@ -47,7 +47,7 @@ DesktopSettings settingsFrom(const std::map<std::string, std::string>& environme
 
 TEST(DesktopSettings, DefaultsWhenNothingIsSet) {
   DesktopSettings settings = settingsFrom({});
-  EXPECT_EQ(settings.scale, 3);
+  EXPECT_FALSE(settings.scale);
   EXPECT_FALSE(settings.integerScale);
   EXPECT_FALSE(settings.soundBase);
   EXPECT_FALSE(settings.renderer);
@@ -64,7 +64,7 @@ TEST(DesktopSettings, TakesGoodValuesAndWarnsAboutBadOnes) {
 
   for (const char* scale : {"0", "13", "-2", "2x", " ", "99999999999"}) {
     DesktopSettings bad = settingsFrom({{"ZARN_SCALE", scale}});
-    EXPECT_EQ(bad.scale, 3) << scale;
+    EXPECT_FALSE(bad.scale) << scale;
     EXPECT_NE(bad.warnings.find("ZARN_SCALE"), std::string::npos) << scale;
   }
   DesktopSettings badInteger = settingsFrom({{"ZARN_INTEGER_SCALE", "yes"}});
@@ -88,7 +88,7 @@ TEST(DesktopSettings, TakesGoodValuesAndWarnsAboutBadOnes) {
 TEST(DesktopSettings, AnEmptyValueCountsAsUnset) {
   for (const char* name : {"ZARN_SCALE", "ZARN_INTEGER_SCALE", "ZARN_RENDERER", "BLASTER"}) {
     DesktopSettings settings = settingsFrom({{name, ""}});
-    EXPECT_EQ(settings.scale, 3) << name;
+    EXPECT_FALSE(settings.scale) << name;
     EXPECT_FALSE(settings.integerScale) << name;
     EXPECT_FALSE(settings.soundBase) << name;
     EXPECT_FALSE(settings.renderer) << name;

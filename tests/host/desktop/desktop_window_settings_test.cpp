@@ -11,7 +11,7 @@ namespace {
 
 TEST(WindowSettings, ReadsWhatItWritesAndWarnsAboutWhatItCannotUse) {
   std::string warnings;
-  WindowSettings kept{true, 1000, 700};
+  WindowSettings kept{true, 1000, 700, {}, false};
   WindowSettings read = parseWindowSettings(windowSettingsText(kept), warnings);
   EXPECT_TRUE(read.fullscreen);
   EXPECT_EQ(read.width, 1000);
@@ -37,7 +37,7 @@ TEST(WindowSettings, ReadsWhatItWritesAndWarnsAboutWhatItCannotUse) {
       {"width=-640\nheight=480\n", false, 0, 0, true},
       // One side alone is no size.
       {"width=640\n", false, 0, 0, false},
-      {"volume=3\n", false, 0, 0, true},
+      {"colour=3\n", false, 0, 0, true},
   };
   for (const Case& c : cases) {
     std::string told;
@@ -50,6 +50,35 @@ TEST(WindowSettings, ReadsWhatItWritesAndWarnsAboutWhatItCannotUse) {
   std::string told;
   parseWindowSettings("[window]\nwidth=wide\n", told);
   EXPECT_EQ(told, "window.ini line 2 not used: width=wide\n");
+}
+
+TEST(WindowSettings, KeepsTheVolumeAndTheMuteOnlyWhenTheyAreNotTheDefaults) {
+  struct Case {
+    std::optional<int> volume;
+    bool muted;
+    const char* lines;
+  };
+  const Case cases[] = {
+      {std::nullopt, false, ""},        {100, false, ""},         {60, false, "volume=60\n"},
+      {0, true, "volume=0\nmuted=1\n"}, {100, true, "muted=1\n"},
+  };
+  for (const Case& c : cases) {
+    WindowSettings kept{false, 700, 500, c.volume, c.muted};
+    const std::string text = windowSettingsText(kept);
+    EXPECT_EQ(text, std::string("[window]\nfullscreen=0\nwidth=700\nheight=500\n") + c.lines);
+    std::string warnings;
+    WindowSettings read = parseWindowSettings(text, warnings);
+    EXPECT_EQ(read.volume.value_or(100), c.volume.value_or(100)) << text;
+    EXPECT_EQ(read.muted, c.muted) << text;
+    EXPECT_EQ(warnings, "") << text;
+  }
+  for (const char* bad : {"volume=101\n", "volume=-1\n", "volume=loud\n", "muted=yes\n"}) {
+    std::string warnings;
+    WindowSettings read = parseWindowSettings(bad, warnings);
+    EXPECT_FALSE(read.volume) << bad;
+    EXPECT_FALSE(read.muted) << bad;
+    EXPECT_NE(warnings, "") << bad;
+  }
 }
 
 TEST(WindowSettings, ShowsABrokenLineEscapedAndCut) {
@@ -85,7 +114,7 @@ TEST(WindowSettings, ASaveRemovesWhatAKilledSaveLeftButNotARunningOnes) {
   other += ".new-notes";
   for (const auto& path : {left, running, other})
     writeFile(path, "fullscreen=1\n");
-  ASSERT_TRUE(writeWindowSettings(file, {false, 800, 600}));
+  ASSERT_TRUE(writeWindowSettings(file, {false, 800, 600, {}, false}));
   EXPECT_FALSE(std::filesystem::exists(left));
   EXPECT_TRUE(std::filesystem::exists(running));
   EXPECT_TRUE(std::filesystem::exists(other));
@@ -97,7 +126,7 @@ TEST(WindowSettings, WritesTheFolderAndTheFileAndKeepsTheOldOneWhenItCannot) {
   auto file = temp / "config/zarn/window.ini";
   std::string warnings;
   EXPECT_EQ(readWindowSettings(file, warnings).width, 0);
-  ASSERT_TRUE(writeWindowSettings(file, {false, 800, 600}));
+  ASSERT_TRUE(writeWindowSettings(file, {false, 800, 600, {}, false}));
   EXPECT_EQ(readFile(file), "[window]\nfullscreen=0\nwidth=800\nheight=600\n");
   EXPECT_EQ(readWindowSettings(file, warnings).height, 600);
 
@@ -106,7 +135,7 @@ TEST(WindowSettings, WritesTheFolderAndTheFileAndKeepsTheOldOneWhenItCannot) {
   std::filesystem::path passing = file;
   passing += ".new-" + std::to_string(getpid());
   std::filesystem::create_directories(passing / "x");
-  EXPECT_FALSE(writeWindowSettings(file, {true, 1024, 768}));
+  EXPECT_FALSE(writeWindowSettings(file, {true, 1024, 768, {}, false}));
   EXPECT_EQ(readFile(file), "[window]\nfullscreen=0\nwidth=800\nheight=600\n");
   std::filesystem::remove_all(passing);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp / "config/zarn"), {}), 1);

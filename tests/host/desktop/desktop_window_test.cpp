@@ -139,6 +139,12 @@ class DesktopWindowTest : public ::testing::Test {
     std::ofstream(folder_ / "zarn.inst", std::ios::binary) << "2\r\n";
   }
 
+  // The test's X server again, with a screen of the size given.
+  void useScreen(const std::string& screen) {
+    xvfb_ = std::make_unique<Xvfb>(screen);
+    if (xvfb_->display().empty()) ZARN_MISSING_TOOL("Xvfb cannot start here");
+  }
+
   void start(const char* integerScale = nullptr, bool withWindow = true) {
     std::map<std::string, std::string> environment = environment_;
     if (integerScale != nullptr) environment.emplace("ZARN_INTEGER_SCALE", integerScale);
@@ -527,6 +533,119 @@ TEST_F(DesktopWindowTest, TheWindowOpensAsItWasLeftUnlessZarnScaleSaysOtherwise)
   start();
   if (HasFatalFailure()) return;
   ASSERT_TRUE(titleAt(320, 240)) << "ZARN_SCALE did not win over window.ini";
+}
+
+TEST_F(DesktopWindowTest, TheWindowOpensAtTheLargestWholeScaleTheScreenHolds) {
+  struct Case {
+    const char* screen;
+    int keptWidth, keptHeight;  // 0: no window.ini
+    int width, height;
+  };
+  // Without a window manager the window has no frame: the screen itself is what must hold it.
+  const Case cases[] = {
+      {"1280x720x24", 0, 0, 960, 720},
+      {"1920x1080x24", 0, 0, 1280, 960},
+      {"1280x720x24", 1600, 1200, 960, 720},  // a size kept on a larger desktop
+      {"1920x1080x24", 700, 500, 700, 500},   // a kept size that fits stays
+  };
+  copyGameData();
+  environment_["ZARN_SCALE"] = "";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.screen) + " kept " + std::to_string(c.keptWidth));
+    program_.stop();
+    useScreen(c.screen);
+    if (HasFatalFailure()) return;
+    fs::remove(folder_ / ".config/zarn/window.ini");
+    if (c.keptWidth > 0) {
+      fs::create_directories(folder_ / ".config/zarn");
+      std::ofstream(folder_ / ".config/zarn/window.ini")
+          << "[window]\nfullscreen=0\nwidth=" << c.keptWidth << "\nheight=" << c.keptHeight << "\n";
+    }
+    start();
+    if (HasFatalFailure()) return;
+    auto opened =
+        windowShowing([&](const Shot& s) { return s.width == c.width && s.height == c.height; });
+    EXPECT_TRUE(opened) << "the window did not open at " << c.width << " x " << c.height;
+  }
+}
+
+TEST_F(DesktopWindowTest, TheVolumeIsKeptForTheNextStartUnlessZarnVolumeSaysOtherwise) {
+  const Picture title = headlessPicture(Stage::Title);
+  copyGameData();
+  auto titled = [&](const std::string& name) {
+    return toolAnswer(x("xdotool search --sync --name '^" + name + "$'", Deadline)) == window_;
+  };
+  auto closeWindow = [&] {
+    ASSERT_TRUE(askWindowToClose(xvfb_->display(), std::stoul(window_)));
+    ASSERT_TRUE(exitCode(Deadline));
+  };
+  start();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(waitForPicture(title)) << "the title never came";
+  key("ctrl+minus");
+  ASSERT_TRUE(titled("Zarn - volume 90%"));
+  key("ctrl+minus");
+  ASSERT_TRUE(titled("Zarn - volume 80%"));
+  closeWindow();
+  if (HasFatalFailure()) return;
+  EXPECT_NE(fileText(".config/zarn/window.ini").find("\nvolume=80\n"), std::string::npos)
+      << fileText(".config/zarn/window.ini");
+
+  // The next start goes on from 80.
+  start();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(waitForPicture(title)) << "the title never came again";
+  key("ctrl+plus");
+  EXPECT_TRUE(titled("Zarn - volume 90%")) << "the kept volume was not taken";
+  closeWindow();
+  if (HasFatalFailure()) return;
+
+  environment_["ZARN_VOLUME"] = "30";
+  start();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(waitForPicture(title)) << "the title never came a third time";
+  key("ctrl+plus");
+  EXPECT_TRUE(titled("Zarn - volume 40%")) << "ZARN_VOLUME did not win over window.ini";
+}
+
+// The dots of a line over the picture in the shot: the host's yellow, which the game's
+// pictures do not use.
+int messageDots(const Shot& shot) {
+  int dots = 0;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) {
+      const uint8_t* p = shot.at(x, y);
+      if (p[0] > 240 && p[1] > 240 && std::abs(p[2] - 0x55) < 16) ++dots;
+    }
+  return dots;
+}
+
+// Without a window manager the X window keeps its size in full screen while the program
+// draws for the whole screen: the window is kept at the screen's size, so that the two agree.
+TEST_F(DesktopWindowTest, AMessageShowsOverThePictureInFullScreenButNotInTheSavedOne) {
+  const Picture title = headlessPicture(Stage::Title);
+  copyGameData();
+  fs::create_directories(folder_ / ".config/zarn");
+  std::ofstream(folder_ / ".config/zarn/window.ini")
+      << "[window]\nfullscreen=1\nwidth=1024\nheight=768\n";
+  environment_["ZARN_SCALE"] = "";
+  start();
+  if (HasFatalFailure()) return;
+  // F12 saves the title as the card shows it, and says so over the picture for a moment.
+  ASSERT_TRUE(waitForPicture(title)) << "F12 did not save the title as the card shows it";
+  auto told = windowShowing([](const Shot& s) { return messageDots(s) > 100; });
+  ASSERT_TRUE(told) << "the window did not say where the picture went";
+  EXPECT_EQ(told->width, 1024);
+  EXPECT_EQ(told->height, 768);
+  // The message goes again; Ctrl+M brings one of its own.
+  EXPECT_TRUE(windowShowing([](const Shot& s) { return messageDots(s) == 0; }))
+      << "the message stayed";
+  key("ctrl+m");
+  EXPECT_TRUE(windowShowing([](const Shot& s) { return messageDots(s) > 100; }))
+      << "the window did not say the sound is off";
+  auto saved = pictureShown();
+  ASSERT_TRUE(saved);
+  EXPECT_TRUE(sameAs(*saved, title)) << "the message went into F12's picture";
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+#include "host/common/message_pixels.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "machine/vga_font.h"
+
+namespace {
+
+TEST(MessagePixels, DrawsEachCharacterOfTheBiosFontInsideAMargin) {
+  const std::string text = "saved zarn0003.png";
+  MessagePixels box = messagePixels(text);
+  ASSERT_EQ(box.width, static_cast<int>(text.size()) * 8 + 2 * MessageMargin);
+  ASSERT_EQ(box.height, 16 + 2 * MessageMargin);
+  for (int y = 0; y < box.height; ++y) {
+    for (int x = 0; x < box.width; ++x) {
+      const int column = x - MessageMargin, row = y - MessageMargin;
+      bool ink = false;
+      if (column >= 0 && row >= 0 && row < 16 && column < static_cast<int>(text.size()) * 8) {
+        const uint8_t bits =
+            BiosFont8x16[static_cast<uint8_t>(text[static_cast<std::size_t>(column / 8)]) * 16 +
+                         row];
+        ink = (bits & (0x80 >> (column % 8))) != 0;
+      }
+      ASSERT_EQ(box.pixels[static_cast<std::size_t>(y * box.width + x)],
+                ink ? MessageInk : MessagePaper)
+          << "at " << x << ", " << y;
+    }
+  }
+}
+
+TEST(MessagePixels, HasNothingForNoTextAndCutsALongOne) {
+  EXPECT_EQ(messagePixels("").width, 0);
+  EXPECT_TRUE(messagePixels("").pixels.empty());
+  const MessagePixels longest = messagePixels(std::string(500, 'x'));
+  EXPECT_EQ(longest.width, static_cast<int>(MessageLongestText) * 8 + 2 * MessageMargin);
+  // Code page 437's upper half is drawn too, not read past the font.
+  EXPECT_EQ(messagePixels("\xFE\xFF").width, 16 + 2 * MessageMargin);
+}
+
+}  // namespace
