@@ -21,6 +21,18 @@ export const Deadline = 120_000;
 export const PictureWidth = 320;
 export const PictureHeight = 200;
 
+// Where the setup screen's 220h row and its button, the board's computer button and its 25
+// points are on the 320 x 200 picture.
+export const Row220 = [150, 93];
+export const SaveButton = [190, 130];
+export const ComputerButton = [30, 190];
+export const BoardPoints = [
+  [147, 15], [88, 39], [147, 39], [206, 39], [103, 57], [191, 57], [122, 75], [172, 75],
+  [62, 99], [88, 99], [146, 99], [206, 99], [231, 99], [122, 123], [172, 123], [103, 141],
+  [191, 141], [88, 159], [147, 159], [206, 159], [147, 183], [145, 64], [112, 99], [181, 99],
+  [147, 134],
+];
+
 export async function openBrowser() {
   if (!existsSync(path.join(site, 'index.html'))) {
     throw new Error(`no site at ${site}: run scripts/web first`);

@@ -9,7 +9,11 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
+  BoardPoints,
+  ComputerButton,
   GamePage,
+  Row220,
+  SaveButton,
   differingPixels,
   misplacedControls,
   openBrowser,
@@ -19,17 +23,8 @@ import {
   touchDevice,
 } from './page_driver.mjs';
 
-const Row220 = [150, 93];
-const SaveButton = [190, 130];
-const ComputerButton = [30, 190];
 // Away from every point and button of the board, for a tap that only goes on.
 const Elsewhere = [300, 20];
-const BoardPoints = [
-  [147, 15], [88, 39], [147, 39], [206, 39], [103, 57], [191, 57], [122, 75], [172, 75],
-  [62, 99], [88, 99], [146, 99], [206, 99], [231, 99], [122, 123], [172, 123], [103, 141],
-  [191, 141], [88, 159], [147, 159], [206, 159], [147, 183], [145, 64], [112, 99], [181, 99],
-  [147, 134],
-];
 
 const out = process.env.ZARN_WEB_OUT || path.join(root, 'build-web/test-out');
 // The pictures the page saves: the setup screen and the result panel, then the closing message.
