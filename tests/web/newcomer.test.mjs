@@ -67,18 +67,7 @@ test("a newcomer's evening in the page, and the setting kept over a reload", asy
   await game.until('the computer as the opponent', (s) => s.pointerShown && settled(s));
 
   // The player takes the first empty point each turn until the board is full.
-  let moves = 0;
-  for (;;) {
-    state = await game.until('the player to move', (s) => s.pointerShown && settled(s, 600));
-    const colours = await game.colours(BoardPoints);
-    const open = colours.findIndex((colour, i) => colour === emptyBoard[i]);
-    if (open < 0) break;
-    const changes = state.pictureChanges;
-    await game.click(...BoardPoints[open]);
-    await game.until('the stone drawn', (s) => s.pictureChanges > changes);
-    moves += 1;
-    assert.ok(moves <= 25, 'more moves than points');
-  }
+  const moves = await game.playFirstEmptyPoints(emptyBoard, (x, y) => game.click(x, y));
   assert.ok(moves >= 12, `the player made ${moves} moves`);
   state = await game.until('the result panel', (s) => s.pointerShown && settled(s, 1000));
   assert.equal(await game.savePicture(path.join(out, 'zarn0002.png')), 'zarn0002.png');

@@ -134,6 +134,23 @@ export class GamePage {
     await this.page.keyboard.press(name);
   }
 
+  // A game against the computer to its end: the player takes the first empty point each turn
+  // until the board is full, pressing it as press does (a click, a tap). Gives the moves made.
+  async playFirstEmptyPoints(emptyBoard, press) {
+    let moves = 0;
+    for (;;) {
+      const state = await this.until('the player to move', (s) => s.pointerShown && GamePage.settled(s, 600));
+      const colours = await this.colours(BoardPoints);
+      const open = colours.findIndex((colour, i) => colour === emptyBoard[i]);
+      if (open < 0) return moves;
+      const changes = state.pictureChanges;
+      await press(...BoardPoints[open]);
+      await this.until('the stone drawn', (s) => s.pictureChanges > changes);
+      moves += 1;
+      if (moves > 25) throw new Error('more moves than points');
+    }
+  }
+
   // The colours of the card's picture at the given pixels.
   async colours(points) {
     return this.page.evaluate((list) => list.map(([x, y]) => window.zarnPage.pictureAt(x, y)), points);

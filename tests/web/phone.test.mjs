@@ -111,18 +111,7 @@ for (const device of devices) {
 
     await game.tap(...ComputerButton);
     await game.until('the computer as the opponent', (s) => s.pointerShown && settled(s));
-    let moves = 0;
-    for (;;) {
-      state = await game.until('the player to move', (s) => s.pointerShown && settled(s, 600));
-      const colours = await game.colours(BoardPoints);
-      const open = colours.findIndex((colour, i) => colour === emptyBoard[i]);
-      if (open < 0) break;
-      const changes = state.pictureChanges;
-      await game.tap(...BoardPoints[open]);
-      await game.until('the stone drawn', (s) => s.pictureChanges > changes);
-      moves += 1;
-      assert.ok(moves <= 25, 'more moves than points');
-    }
+    const moves = await game.playFirstEmptyPoints(emptyBoard, (x, y) => game.tap(x, y));
     assert.ok(moves >= 12, `the player made ${moves} moves`);
     state = await game.until('the result panel', (s) => s.pointerShown && settled(s, 1000));
     assert.equal(state.pointerDrawn, false, 'the pointer is not drawn under the finger');

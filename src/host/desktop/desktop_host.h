@@ -97,6 +97,10 @@ class DesktopHost : public HostInterface {
   // A line over the picture for a moment (desktop_messages.cpp): asked for from either thread,
   // shown and taken away again by the window's.
   void announce(const std::string& text);
+  // How long a line over the picture, or the volume in the title, stays.
+  static constexpr std::chrono::milliseconds MomentShown{1500};
+  // Wakes the window's thread a little after delay, to take down what was shown for a moment.
+  void wakeWindowAfter(std::chrono::milliseconds delay);
   void showAnnouncement();
   // The title that stays: the game's name, and while a replay runs or once it ended, that.
   std::string title() const;

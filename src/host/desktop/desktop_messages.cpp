@@ -7,8 +7,6 @@
 #include "host/desktop/desktop_host.h"
 
 namespace {
-constexpr std::chrono::milliseconds MessageShown{1500};
-
 Uint32 wakeWindowAgain(Uint32, void* eventType) {
   SDL_Event event{};
   event.type = static_cast<Uint32>(reinterpret_cast<uintptr_t>(eventType));
@@ -16,6 +14,12 @@ Uint32 wakeWindowAgain(Uint32, void* eventType) {
   return 0;
 }
 }  // namespace
+
+void DesktopHost::wakeWindowAfter(std::chrono::milliseconds delay) {
+  // A little after the moment, so that the window's thread finds it has passed.
+  SDL_AddTimer(static_cast<Uint32>(delay.count()) + 20, wakeWindowAgain,
+               reinterpret_cast<void*>(static_cast<uintptr_t>(wakeEvent_)));
+}
 
 void DesktopHost::announce(const std::string& text) {
   {
@@ -38,10 +42,8 @@ void DesktopHost::showAnnouncement() {
   const auto now = std::chrono::steady_clock::now();
   if (text) {
     video_->showMessage(*text);
-    announcementOffAt_ = now + MessageShown;
-    // A little after the moment, so that the window's thread finds it has passed.
-    SDL_AddTimer(static_cast<Uint32>(MessageShown.count()) + 20, wakeWindowAgain,
-                 reinterpret_cast<void*>(static_cast<uintptr_t>(wakeEvent_)));
+    announcementOffAt_ = now + MomentShown;
+    wakeWindowAfter(MomentShown);
   } else if (announcementOffAt_ && now >= *announcementOffAt_) {
     video_->clearMessage();
     announcementOffAt_.reset();

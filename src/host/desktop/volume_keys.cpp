@@ -4,17 +4,6 @@
 
 #include "host/desktop/desktop_host.h"
 
-namespace {
-constexpr std::chrono::milliseconds TitleShown{1500};
-
-Uint32 wakeWindow(Uint32, void* eventType) {
-  SDL_Event event{};
-  event.type = static_cast<Uint32>(reinterpret_cast<uintptr_t>(eventType));
-  SDL_PushEvent(&event);
-  return 0;
-}
-}  // namespace
-
 bool DesktopHost::volumeKey(const SDL_Keysym& key) {
   // Ctrl alone, or with Shift for the plus that shares its key with the equals sign.
   if ((key.mod & KMOD_CTRL) == 0 || (key.mod & (KMOD_ALT | KMOD_GUI)) != 0) return false;
@@ -37,10 +26,8 @@ bool DesktopHost::volumeKey(const SDL_Keysym& key) {
   if (audio_) audio_->setVolume(volume_.heard());
   video_->setTitle(volumeTitle(volume_));
   announce(volumeTitle(volume_).substr(std::string_view("Zarn - ").size()));
-  titleBackAt_ = std::chrono::steady_clock::now() + TitleShown;
-  // A little after the moment, so that the window's thread finds it has passed.
-  SDL_AddTimer(static_cast<Uint32>(TitleShown.count()) + 20, wakeWindow,
-               reinterpret_cast<void*>(static_cast<uintptr_t>(wakeEvent_)));
+  titleBackAt_ = std::chrono::steady_clock::now() + MomentShown;
+  wakeWindowAfter(MomentShown);
   return true;
 }
 

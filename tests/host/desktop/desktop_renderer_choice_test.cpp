@@ -1,6 +1,8 @@
 #ifdef ZARN_DESKTOP_PROGRAM
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
@@ -53,16 +55,37 @@ TEST(RendererChoice, SoftwareWhereGlRunsOnTheProcessor) {
   }
 }
 
-// Xvfb has no GPU: its GL is Mesa's, on the processor, and the probe must say so.
+// Xvfb has no GPU: its GL is Mesa's, on the processor, and the probe must say so. The probe
+// runs in a child of its own that ends without the exit's clean-up: Mesa's driver keeps a few
+// allocations until its process ends, and once SDL has unloaded it the leak check cannot even
+// name whose they are.
 TEST(RendererChoice, TheProbeReadsTheGlOfAnXServerWithoutAGpu) {
   Xvfb xvfb;
   if (xvfb.display().empty()) ZARN_MISSING_TOOL("Xvfb cannot start here");
-  setenv("DISPLAY", xvfb.display().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  std::string name = glRendererName();
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  unsetenv("SDL_VIDEODRIVER");
+  int answer[2];
+  ASSERT_EQ(pipe(answer), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(answer[0]);
+    setenv("DISPLAY", xvfb.display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    std::string name = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0
+                           ? glRendererName()
+                           : std::string("no video: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ssize_t written = write(answer[1], name.data(), name.size());
+    _exit(written == static_cast<ssize_t>(name.size()) ? 0 : 1);
+  }
+  close(answer[1]);
+  std::string name;
+  char buffer[256];
+  for (ssize_t got; (got = read(answer[0], buffer, sizeof buffer)) > 0;)
+    name.append(buffer, static_cast<size_t>(got));
+  close(answer[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name;
   EXPECT_TRUE(processorGl(name)) << "the GL is \"" << name << "\"";
 }
 
