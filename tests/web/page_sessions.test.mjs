@@ -9,7 +9,15 @@ import { cpSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } f
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { GamePage, differingPixels, openBrowser, pngPixels, root, vgaPixels } from './page_driver.mjs';
+import {
+  GamePage,
+  differingPixels,
+  openBrowser,
+  pngPixels,
+  replayInZarnSim,
+  root,
+  vgaPixels,
+} from './page_driver.mjs';
 
 const out = path.join(process.env.ZARN_WEB_OUT || path.join(root, 'build-web/test-out'), 'sessions');
 const zarnSim = process.env.ZARN_SIM || path.join(root, 'build/src/host/headless/zarn-sim');
@@ -133,4 +141,28 @@ test('a recording that is none says why on the page', async () => {
   assert.match(status, /cannot be played/);
   assert.match(status, /:2: unknown word 'hop'/);
   await context.close();
+});
+
+test("F12 during a dissolve saves the picture the recording's screenshot line gives", async () => {
+  const context = await session.browser.newContext({ viewport: { width: 640, height: 480 } });
+  await context.addInitScript(() => localStorage.setItem('zarn:zarn.inst', '2\r\n'));
+  const page = await context.newPage();
+  const game = new GamePage(page);
+  await page.goto(session.url);
+  const title = await game.until('the title', (s) => s.audio.blocks >= 1 && GamePage.settled(s));
+  await game.key('Space');
+  // The next picture comes in dot by dot over about a second: F12 while it does.
+  await game.until('the dissolve under way', (s) => s.pictureChanges > title.pictureChanges);
+  const folder = path.join(out, 'dissolve');
+  rmSync(folder, { recursive: true, force: true });
+  mkdirSync(folder, { recursive: true });
+  const name = await game.savePicture(path.join(folder, 'saved.png'));
+  const state = await game.until('the dissolve over', (s) => GamePage.settled(s));
+  await context.close();
+  const shot = name.replace(/\.png$/, '');
+  assert.ok(state.recording.includes(`\nscreenshot ${shot}\n`), state.recording.slice(-400));
+  const saved = pngPixels(readFileSync(path.join(folder, 'saved.png')));
+  const { pictures } = replayInZarnSim(state.recording, folder, { [shot]: 'png' });
+  const differing = differingPixels(pictures[shot], saved);
+  assert.equal(differing, 0, `${differing} pixels differ between the page's F12 and zarn-sim's`);
 });

@@ -15,6 +15,8 @@ void zarn_page_frame(double machineMillis, const uint8_t* rgba, int width, int h
 void zarn_page_audio(uint32_t rate, const uint8_t* samples, int count);
 // A recording's snapshot: the picture (width x height RGBA) the card had at its moment.
 void zarn_page_snapshot(const char* name, const uint8_t* rgba, int width, int height);
+// The picture the player asked for (F12), as the card had it at the moment the recording names.
+void zarn_page_picture(const char* name, const uint8_t* rgba, int width, int height);
 // The recording being replayed has no more input, or the player ended it with Esc
 // (byThePlayer): the player's input counts from now on.
 void zarn_page_replay_ended(int byThePlayer);

@@ -17,6 +17,10 @@ mergeInto(LibraryManager.library, {
     var pixels = HEAPU8.slice(rgba, rgba + width * height * 4);
     Module['zarnPage'].snapshot(UTF8ToString(name), pixels, width, height);
   },
+  zarn_page_picture: function (name, rgba, width, height) {
+    var pixels = HEAPU8.slice(rgba, rgba + width * height * 4);
+    Module['zarnPage'].picture(UTF8ToString(name), pixels, width, height);
+  },
   zarn_page_replay_ended: function (byThePlayer) {
     Module['zarnPage'].replayEnded(byThePlayer !== 0);
   },

@@ -82,10 +82,8 @@ std::optional<InputEvent> WebHost::nextReplayed(MachineTime now) {
   std::optional<InputEvent> input = replay_.nextInput(now, [this](const ScriptEvent& event) {
     // The picture as the card has it at this moment, for the page to keep under the name.
     if (machine_ != nullptr) {
-      Frame frame = machine_->renderFrame();
-      frame.pointerVisible = false;
-      std::vector<uint8_t> rgba = frameToRgba(frame);
-      zarn_page_snapshot(event.name.c_str(), rgba.data(), frame.width, frame.height);
+      const RgbaFrame& card = cardNow();
+      zarn_page_snapshot(event.name.c_str(), card.picture().data(), card.width(), card.height());
     }
     // At the recording's own moment for it, so that a replay's recording is the same text.
     recorder_.picture(event.time, event.name, event.pointerDrawn);
@@ -96,6 +94,12 @@ std::optional<InputEvent> WebHost::nextReplayed(MachineTime now) {
 
 std::optional<InputEvent> WebHost::nextInput(MachineTime now) {
   lastSeen_ = now;
+  if (pictureAsked_ && machine_ != nullptr) {
+    const RgbaFrame& card = cardNow();
+    zarn_page_picture(pictureAsked_->c_str(), card.picture().data(), card.width(), card.height());
+    recorder_.screenshot(now, *pictureAsked_);
+    pictureAsked_.reset();
+  }
   // The machine asks at most once at a machine time, and only after the last asking: every
   // input due by now is handed over, as zarn-sim's timetable hands them over.
   return recorder_.handOver(now, [this](MachineTime at) -> std::optional<InputEvent> {
@@ -145,8 +149,10 @@ void WebHost::stopReplay() {
   endReplay(true);
 }
 
-void WebHost::pictureSaved(const std::string& name) {
-  recorder_.screenshot(lastSeen_, name);
+const RgbaFrame& WebHost::cardNow() {
+  machine_->renderFrame(momentFrame_);
+  momentRgba_.update(momentFrame_);
+  return momentRgba_;
 }
 
 void WebHost::presentFrame(MachineTime now, const Frame& frame) {

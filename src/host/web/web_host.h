@@ -45,9 +45,10 @@ class WebHost : public HostInterface {
   // The session so far as a recording: every input at the machine time the program took it,
   // and a snapshot wherever the player saved a picture. zarn-sim replays it on its own PC.
   const std::string& recording() const { return recording_; }
-  // The player saved a picture now (F12, the card's picture without the pointer): the recording
-  // takes a screenshot of that name here.
-  void pictureSaved(const std::string& name);
+  // The player asked for the picture (F12, the card's picture without the pointer) under this
+  // name: taken at the machine's next asking for input, the moment the recording names, so
+  // that a replay's screenshot line gives the same picture, mid-dissolve too.
+  void pictureAsked(const std::string& name) { pictureAsked_ = name; }
   // The machine time of the program's last call, in milliseconds.
   double machineMillis() const {
     return std::chrono::duration<double, std::milli>(lastSeen_).count();
@@ -88,6 +89,11 @@ class WebHost : public HostInterface {
   Machine* machine_ = nullptr;
   Frame frame_;     // the machine draws every frame into this one
   RgbaFrame rgba_;  // and the canvas takes it from here
+  // The card's picture at a moment of its own (F12, a replay's snapshot), apart from the frames.
+  const RgbaFrame& cardNow();
+  Frame momentFrame_;
+  RgbaFrame momentRgba_;
+  std::optional<std::string> pictureAsked_;
   std::string recording_;
   SessionRecorder recorder_{[this](const std::string& lines) { recording_ += lines; }};
   ReplayCursor replay_;

@@ -61,9 +61,10 @@ EMSCRIPTEN_KEEPALIVE const char* zarn_recording() {
   return page != nullptr ? page->recording().c_str() : "";
 }
 
-// The player saved the picture under this name (without ".png").
-EMSCRIPTEN_KEEPALIVE void zarn_picture_saved(const char* name) {
-  if (page != nullptr) page->pictureSaved(name);
+// The player asked for the picture under this name (without ".png"): it comes back through
+// zarn_page_picture at the machine's next moment.
+EMSCRIPTEN_KEEPALIVE void zarn_picture_asked(const char* name) {
+  if (page != nullptr) page->pictureAsked(name);
 }
 
 // How far the machine's clock has got, in milliseconds.

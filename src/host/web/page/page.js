@@ -241,28 +241,36 @@
   // What the text screen says (UTF-8 lines); empty while a picture is shown.
   state.screenText = () => (shownGame === null ? '' : shownGame.UTF8ToString(shownGame._zarn_screen_text()));
 
-  // F12: the picture as the card shows it, without the pointer, at its own size.
-  function savePicture() {
-    const shown = cardPicture();
-    if (shown === null) return;
-    const { width, height } = shown;
-    const image = new ImageData(new Uint8ClampedArray(shown.rgba), width, height);
+  // A picture as a PNG download: width x height RGBA bytes.
+  function downloadPicture(rgba, width, height, name) {
     const canvas = document.createElement('canvas');
     canvas.width = width;
     canvas.height = height;
-    canvas.getContext('2d').putImageData(image, 0, 0);
+    canvas.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+    canvas.toBlob((blob) => {
+      if (blob !== null) download(blob, name);
+    }, 'image/png');
+  }
+
+  // F12: the picture as the card shows it, without the pointer, at its own size. While the
+  // program runs, the machine takes it at its next moment and names that moment in the
+  // recording, so that a replay's screenshot line gives this very picture (a dissolve's frame
+  // shown a moment ago would not be it); once the program has ended, the last picture shown.
+  function savePicture() {
+    const shown = cardPicture();
+    if (shown === null) return;
     state.pictureSaves += 1;
     // The numbering goes on from the last visit's, so that a second evening's pictures do not
     // come down under the first's names.
     const number = Number(storedWord(PictureNumberKey)) + 1 || 1;
     keepWord(PictureNumberKey, String(number));
     const base = `zarn${String(number).padStart(4, '0')}`;
-    const name = `${base}.png`;
-    // The session's script takes the same picture at this moment, for zarn-sim to replay.
-    if (current !== null) current.ccall('zarn_picture_saved', null, ['string'], [base]);
-    canvas.toBlob((blob) => {
-      if (blob !== null) download(blob, name);
-    }, 'image/png');
+    if (current !== null && state.running) {
+      current.ccall('zarn_picture_asked', null, ['string'], [base]);
+      wakeForInput();
+      return;
+    }
+    downloadPicture(shown.rgba, shown.width, shown.height, `${base}.png`);
   }
 
   function download(blob, name) {
@@ -538,6 +546,10 @@
     },
     audioBlock(rate, samples) {
       speaker.block(rate, samples);
+    },
+    // The picture F12 asked for, taken by the machine.
+    picture(name, rgba, width, height) {
+      downloadPicture(rgba, width, height, `${name}.png`);
     },
     snapshot(name, rgba, width, height) {
       const canvas = document.createElement('canvas');
