@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/pipe_text.h"
+
 namespace {
 
 enum class Output { Full, Closed, PipeClosedEarly, Pipe };
@@ -42,15 +44,9 @@ Answer run(const char* program, const char* argument, Output output) {
   close(errors[1]);
   if (out[1] >= 0) close(out[1]);
   Answer answer;
-  char buffer[4096];
-  if (output == Output::Pipe) {
-    while (read(out[0], buffer, sizeof buffer) > 0) {
-    }
-  }
-  for (ssize_t got; (got = read(errors[0], buffer, sizeof buffer)) > 0;)
-    answer.errors.append(buffer, static_cast<size_t>(got));
-  close(errors[0]);
-  if (output == Output::Pipe) close(out[0]);
+  // The answer is read whole, so that the writer is never left waiting on a full pipe.
+  if (output == Output::Pipe) readToEnd(out[0]);
+  answer.errors = readToEnd(errors[0]);
   int status = 0;
   waitpid(child, &status, 0);
   if (WIFEXITED(status)) answer.status = WEXITSTATUS(status);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/desktop/renderer_choice.h"
+#include "support/pipe_text.h"
 #include "support/required_tool.h"
 #include "support/virtual_x_server.h"
 
@@ -78,11 +79,7 @@ TEST(RendererChoice, TheProbeReadsTheGlOfAnXServerWithoutAGpu) {
     _exit(written == static_cast<ssize_t>(name.size()) ? 0 : 1);
   }
   close(answer[1]);
-  std::string name;
-  char buffer[256];
-  for (ssize_t got; (got = read(answer[0], buffer, sizeof buffer)) > 0;)
-    name.append(buffer, static_cast<size_t>(got));
-  close(answer[0]);
+  std::string name = readToEnd(answer[0]);
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name;

@@ -14,6 +14,7 @@
 
 #include "host/common/script.h"
 #include "host/desktop/session_recording.h"
+#include "support/pipe_text.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -63,11 +64,7 @@ TEST(SessionRecording, AWriteThatFailsCutsTheFileBackToItsLastWholeLine) {
     _exit(0);
   }
   close(errors[1]);
-  std::string told;
-  char buffer[512];
-  for (ssize_t got; (got = read(errors[0], buffer, sizeof buffer)) > 0;)
-    told.append(buffer, static_cast<size_t>(got));
-  close(errors[0]);
+  std::string told = readToEnd(errors[0]);
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << told;
