@@ -277,16 +277,19 @@ TEST_F(DosFilesTest, ALaterRunRemovesWhatASaveCutShortLeftAside) {
     fs::last_write_time(writable() / name, old);
   }
   writeFile(writable() / "set.new-00000000000000aa", "a save going on now");
-  for (const char* name : {"notes.new", "set.new-0123", "set.new-0123456789ABCDEF"}) {
+  // Not a name a save writes aside: no name before the mark, too few digits, capitals.
+  for (const char* name :
+       {"notes.new", ".new-0123456789abcdef", "set.new-0123", "set.new-0123456789ABCDEF"}) {
     writeFile(writable() / name, "the player's");
     fs::last_write_time(writable() / name, old);
   }
   fs::create_symlink("elsewhere", writable() / "link.new-0123456789abcdef");
   DosFiles dos(map());
   dos.sweepLeftovers();
-  EXPECT_EQ(names(writable()), (std::vector<std::string>{"link.new-0123456789abcdef", "notes.new",
-                                                         "set.new-00000000000000aa", "set.new-0123",
-                                                         "set.new-0123456789ABCDEF"}));
+  EXPECT_EQ(names(writable()),
+            (std::vector<std::string>{".new-0123456789abcdef", "link.new-0123456789abcdef",
+                                      "notes.new", "set.new-00000000000000aa", "set.new-0123",
+                                      "set.new-0123456789ABCDEF"}));
   FolderMap held = map();
   held.writesHeld = true;
   fs::last_write_time(writable() / "set.new-00000000000000aa", old);
