@@ -6,7 +6,6 @@
 // the same text screen. The window's recording, made with a setting kept, replays in a browser
 // that has none stored.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { cpSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -20,12 +19,12 @@ import {
   differingPixels,
   openBrowser,
   pngPixels,
+  replayInZarnSim,
   root,
 } from './page_driver.mjs';
 import { Window, startXvfb } from './window_driver.mjs';
 
 const out = path.join(process.env.ZARN_WEB_OUT || path.join(root, 'build-web/test-out'), 'matrix');
-const zarnSim = process.env.ZARN_SIM || path.join(root, 'build/src/host/headless/zarn-sim');
 const dataFolder = process.env.ZARN_DATA || path.join(root, 'build/data');
 
 const TopPoint = [147, 15];
@@ -151,16 +150,13 @@ function writtenScript() {
 
 // --- the three replays: each gives the pictures by name and the last text screen -------------
 
-function replayInZarnSim(name, recording) {
+// The driver's zarn-sim replay, with the text screen the run left.
+function replayedInZarnSim(name, recording) {
   const folder = path.join(out, `${name}-in-sim`);
   rmSync(folder, { recursive: true, force: true });
   mkdirSync(folder, { recursive: true });
-  const script = path.join(folder, 'game.zsim');
-  writeFileSync(script, recording);
-  execFileSync(zarnSim, ['--data', dataFolder, '--out', path.join(folder, 'out'), script], { stdio: 'pipe' });
-  const pictures = {};
-  for (const shot of Shots) pictures[shot] = pngPixels(readFileSync(path.join(folder, 'out', `${shot}.png`)));
-  return { pictures, text: screenText(readFileSync(path.join(folder, 'out', 'final.txt'), 'utf8')) };
+  const { pictures } = replayInZarnSim(recording, folder, Object.fromEntries(Shots.map((shot) => [shot, 'png'])));
+  return { pictures, text: screenText(readFileSync(path.join(folder, 'replay', 'final.txt'), 'utf8')) };
 }
 
 async function replayInTheWindow(name, recording) {
@@ -212,7 +208,7 @@ test('a recording made in any host replays in every host to the same pictures an
   }
   for (const [name, recording] of Object.entries(recordings)) {
     const replays = {
-      'zarn-sim': replayInZarnSim(name, recording),
+      'zarn-sim': replayedInZarnSim(name, recording),
       window: await replayInTheWindow(name, recording),
       page: await replayInThePage(name, recording),
     };
