@@ -23,3 +23,6 @@ struct MessagePixels {
 // The box holding text, one character cell for each byte (code page 437); nothing (0 x 0) for
 // an empty text.
 MessagePixels messagePixels(const std::string& text);
+
+// A box of several lines, one below the other, as wide as the longest (each cut as above).
+MessagePixels messagePixels(const std::vector<std::string>& lines);

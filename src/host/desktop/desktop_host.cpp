@@ -89,8 +89,13 @@ DesktopHost::DesktopHost(const DesktopSettings& settings)
     std::fprintf(stderr, "zarn: no sound device (%s); playing without sound\n",
                  audio_->problem().c_str());
   }
-  wakeEvent_ = SDL_RegisterEvents(1);
+  wakeEvent_ = SDL_RegisterEvents(2);
   if (wakeEvent_ == static_cast<Uint32>(-1)) wakeEvent_ = SDL_USEREVENT;
+  glideEvent_ = wakeEvent_ + 1;
+  pauseUnfocused_ = settings.pauseUnfocused;
+  muteUnfocused_ = settings.muteUnfocused;
+  // Pads plugged in now, and later, come as added events; without the subsystem there are none.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) gamepads_ = std::make_unique<Gamepads>();
   if (const char* path = environmentSetting("ZARN_FRAME_LOG")) frameLog_ = std::fopen(path, "w");
   if (const char* path = environmentSetting("ZARN_AUDIO_LOG")) audioLog_ = std::fopen(path, "w");
   if (const char* path = environmentSetting("ZARN_FINAL_SCREEN")) finalScreenFile_ = path;
@@ -99,6 +104,7 @@ DesktopHost::DesktopHost(const DesktopSettings& settings)
 DesktopHost::~DesktopHost() {
   wakeOnSignal.store(0);
   if (frameLog_ != nullptr) std::fclose(frameLog_);
+  gamepads_.reset();
   audio_.reset();
   video_.reset();
   SDL_Quit();
@@ -136,13 +142,18 @@ void DesktopHost::run(const std::function<void()>& program) {
 // --- the program's thread --------------------------------------------------------------------
 
 void DesktopHost::keepPace(MachineTime now) {
+  standStillWhilePaused();
   MachineTime sleep = pace_.sleepAfterCalls(now);
   if (sleep > MachineTime::zero()) std::this_thread::sleep_for(sleep);
 }
 
 void DesktopHost::waitUntil(MachineTime deadline) {
-  MachineTime sleep = pace_.sleepUntil(deadline);
-  if (sleep > MachineTime::zero()) std::this_thread::sleep_for(sleep);
+  // A pause that comes during the wait stops it there: the rest is waited once it is over.
+  do {
+    standStillWhilePaused();
+    MachineTime sleep = pace_.sleepUntil(deadline);
+    if (sleep <= MachineTime::zero()) return;
+  } while (pause_.sleepFor(pace_.sleepUntil(deadline)));
 }
 
 MachineTime DesktopHost::idle(MachineTime now, MachineTime deadline, MachineTime inputFrom) {
@@ -151,6 +162,13 @@ MachineTime DesktopHost::idle(MachineTime now, MachineTime deadline, MachineTime
   std::unique_lock lock(mutex_);
   MachineTime reached = now;
   while (inputs_.empty()) {
+    if (pause_.held()) {
+      // The machine's clock stops where it was; the wait goes on after the pause.
+      lock.unlock();
+      standStillWhilePaused();
+      lock.lock();
+      continue;
+    }
     if (pace_.wallTime() >= deadline) return deadline;
     inputArrived_.wait_until(lock, pace_.wallAt(deadline));
     reached = std::clamp(pace_.wallTime(), reached, deadline);
