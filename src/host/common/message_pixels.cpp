@@ -29,7 +29,7 @@ MessagePixels messagePixels(const std::string& text) {
   return messagePixels(std::vector<std::string>{text});
 }
 
-MessagePixels messagePixels(const std::vector<std::string>& lines) {
+MessagePixels messagePixels(const std::vector<std::string>& lines, uint32_t paper) {
   MessagePixels box;
   std::size_t longest = 0;
   for (const std::string& line : lines)
@@ -38,7 +38,7 @@ MessagePixels messagePixels(const std::vector<std::string>& lines) {
   box.width = static_cast<int>(longest) * CellWidth + 2 * MessageMargin;
   box.height = static_cast<int>(lines.size()) * CellHeight + 2 * MessageMargin;
   box.pixels.assign(static_cast<std::size_t>(box.width) * static_cast<std::size_t>(box.height),
-                    MessagePaper);
+                    paper);
   for (std::size_t row = 0; row < lines.size(); ++row)
     drawLine(box, lines[row], MessageMargin + static_cast<int>(row) * CellHeight);
   return box;

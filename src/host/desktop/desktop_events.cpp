@@ -77,6 +77,7 @@ void DesktopHost::takeEvent(const SDL_Event& event) {
       buttons_ = static_cast<uint16_t>(event.type == SDL_MOUSEBUTTONDOWN ? buttons_ | bit
                                                                          : buttons_ & ~bit);
       add(InputEvent::buttonMask(allButtons()));
+      if (event.type == SDL_MOUSEBUTTONUP) lookForKeptSetting();
       break;
     }
     case SDL_CONTROLLERDEVICEADDED:
@@ -94,6 +95,7 @@ void DesktopHost::takeEvent(const SDL_Event& event) {
 
 void DesktopHost::keyDown(const SDL_KeyboardEvent& event) {
   const SDL_Keysym& key = event.keysym;
+  lookForKeptSetting();
   // F1's page and the Pause key first: the page's Esc closes the page, even in a replay.
   if (pauseKey(event)) return;
   // Esc is the one key of the player's that a replay heeds: it ends the replay at once, and

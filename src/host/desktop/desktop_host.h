@@ -59,6 +59,9 @@ class DesktopHost : public HostInterface {
   // Starts the program on its thread and keeps the window until the program or the player
   // ends it; the process ends there.
   [[noreturn]] void run(const std::function<void()>& program);
+  // The first start's setup screen: the title tells where the card is until the game has kept
+  // a setting in the folders.
+  void noteSetupPort(const std::string& title, const FolderMap& folders);
   // In a net game the other PC's clock runs on: F1's page shows without stopping this one.
   void helpStopsClock(bool stops) { helpStopsClock_ = stops; }
 
@@ -92,6 +95,8 @@ class DesktopHost : public HostInterface {
   bool inputHeld() const;
   // The hold is over: the game is handed the pointer and the buttons as they are now.
   void handBackPointer();
+  // The first setup's title goes once the game has kept its setting.
+  void lookForKeptSetting();
   // The program's thread: stands while the pause is held, and moves the pace on by as long.
   void standStillWhilePaused();
   // A hold came: an idle waiting for input is woken to stand still.
@@ -199,6 +204,10 @@ class DesktopHost : public HostInterface {
   bool pauseUnfocused_ = false, muteUnfocused_ = false;
   bool unfocused_ = false;
   bool inputMissed_ = false;  // the player moved or pressed while the input was held
+  // The title while the first setup screen is up (empty once a setting is kept), and where the
+  // setting will be.
+  std::string setupTitle_;
+  FolderMap setupFolders_;
   // The pointer without a mouse.
   KeyboardPointer keyboardPointer_;
   bool textSwallowed_ = false;  // the text of the key just taken is not the game's either

@@ -3,6 +3,7 @@
 // volume) still answer.
 #include <thread>
 
+#include "host/common/sound_setting_at_power_on.h"
 #include "host/desktop/desktop_host.h"
 #include "host/desktop/help_page.h"
 
@@ -87,4 +88,17 @@ void DesktopHost::handBackPointer() {
 void DesktopHost::standStillWhilePaused() {
   auto stood = pause_.standStill();
   if (stood > Pause::Clock::duration::zero()) pace_.stoodStill(stood);
+}
+
+void DesktopHost::noteSetupPort(const std::string& title, const FolderMap& folders) {
+  setupTitle_ = title;
+  setupFolders_ = folders;
+  if (video_) video_->setTitle(this->title());
+}
+
+void DesktopHost::lookForKeptSetting() {
+  // A click or a key may have been the setup's last: the screen saves the setting when it ends.
+  if (setupTitle_.empty() || !soundSettingAtPowerOn(setupFolders_)) return;
+  setupTitle_.clear();
+  if (!titleBackAt_) video_->setTitle(title());
 }

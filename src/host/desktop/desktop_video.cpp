@@ -231,7 +231,7 @@ void DesktopVideo::showPage(const std::vector<std::string>& lines) {
   if (renderer_ == nullptr) return;
   if (page_ != nullptr) SDL_DestroyTexture(page_);
   page_ = nullptr;
-  MessagePixels box = messagePixels(lines);
+  MessagePixels box = messagePixels(lines, PagePaper);
   if (box.width > 0) {
     page_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                               box.width, box.height);
