@@ -152,6 +152,7 @@ class Window {
   }
 
   const fs::path& folder() const { return folder_; }
+  const std::string& windowId() const { return id_; }
 
  private:
   const Xvfb& x_;
@@ -389,6 +390,87 @@ TEST(DesktopRecording, ASessionInTheWindowReplaysBitForBitInZarnSimAndInTheWindo
         before[event.name] = playedShots.at(event.name);
     EXPECT_TRUE(samePictures(part.screenshots, before)) << "cut at line " << cut;
   }
+}
+
+// F1's page stops the machine's clock: an F12 pressed under it is taken only once it closes,
+// at a machine time hardly later than the last input before it, however long the page stayed;
+// neither the keys pressed under it nor the Esc that closes it reach the game; and the run
+// replays in zarn-sim to the same pictures.
+TEST(DesktopRecording, TheHelpPageStopsTheClockAndTheRecordingReplaysTheSame) {
+  Xvfb xvfb;
+  if (xvfb.display().empty()) ZARN_MISSING_TOOL("Xvfb cannot start here");
+  TempFolder temp;
+  const fs::path recording = temp / "help.zsim";
+  const size_t titleSamples = effectSamples(6);
+  Window played(xvfb, temp / "played");
+  copyGame(played.folder());
+  writeFile(played.folder() / "zarn.inst", "2\r\n");
+  played.start({{"ZARN_RECORD", recording.string()}, {"ZARN_AUDIO_LOG", "audio.log"}});
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(waitFor(60s, [&] { return played.blocksPlayed(titleSamples) >= 1; }))
+      << "no title tune";
+  auto title = played.settled(30s);
+  ASSERT_TRUE(title) << "no steady title";
+  auto titled = [&](const std::string& prefix) {
+    return waitFor(60s, [&] { return played.title().starts_with(prefix); });
+  };
+
+  // A move the machine takes at once, then the page.
+  played.x("xdotool mousemove --window " + played.windowId() + " 20 20");
+  played.key("F1");
+  ASSERT_TRUE(titled("Zarn - help")) << played.title();
+  const auto shown = std::chrono::steady_clock::now();
+  played.key("space");
+  played.key("F12");
+  // The program's thread stands still: the picture is not taken while the page is up.
+  const fs::path first = played.folder() / "zarn0001.png";
+  EXPECT_FALSE(waitFor(5s, [&] { return fs::exists(first); }))
+      << "F12 was taken under the page: the machine went on";
+  const auto pageUp = std::chrono::steady_clock::now() - shown;
+  played.key("F1");
+  ASSERT_TRUE(waitFor(30s, [&] { return readPng(first).ok(); })) << "F12 never taken";
+  EXPECT_EQ(played.title(), "Zarn");
+  // The page again, closed with Esc: the game is still at its title.
+  played.key("F1");
+  ASSERT_TRUE(titled("Zarn - help"));
+  played.key("Escape");
+  ASSERT_TRUE(waitFor(60s, [&] { return played.title() == "Zarn"; }))
+      << "Esc left the page up: " << played.title();
+  PngPicture again = played.screenshot();
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(again.pixels, readPng(first).pixels)
+      << "a key under the page, or the page's Esc, reached the game";
+  // Esc for the game now, a key on the title and the end on the board: the closing message,
+  // then a key ends the run.
+  bool closing = false;
+  for (int press = 0; press < 10 && !closing; ++press) {
+    played.key("Escape");
+    closing = waitFor(5s, [&] { return played.screenshot().width == 720; });
+  }
+  ASSERT_TRUE(closing) << "no closing message after Esc";
+  played.key("space");
+  auto playedCode = played.exitCode(60s);
+  ASSERT_TRUE(playedCode);
+  EXPECT_EQ(*playedCode, 0) << readFile(played.folder() / "stderr.txt");
+
+  // The machine's time from the move to the F12 under the page is well short of the time the
+  // page was up: its clock stood meanwhile.
+  const Script recorded = parseScript(readFile(recording), "help.zsim");
+  ASSERT_TRUE(recorded.ok()) << recorded.error;
+  MachineTime moved{-1}, taken{-1};
+  for (const ScriptEvent& event : recorded.events) {
+    if (event.kind == ScriptEvent::Move && taken < MachineTime::zero()) moved = event.time;
+    if (event.kind == ScriptEvent::Snapshot && event.name == "zarn0001") taken = event.time;
+  }
+  ASSERT_GE(moved, MachineTime::zero()) << "the move was not recorded";
+  ASSERT_GE(taken, moved) << "F12 under the page was not recorded";
+  EXPECT_LT(taken - moved, std::chrono::duration_cast<MachineTime>(pageUp) - 2s)
+      << "the machine's clock ran under the page";
+
+  SimRun sim = zarnSim(temp / "sim", recording);
+  EXPECT_EQ(sim.code, 0) << readFile(temp / "sim" / "sim.txt");
+  EXPECT_TRUE(samePictures(sim.screenshots, screenshotsIn(played.folder())))
+      << sim.screenshots.size() << " pictures in zarn-sim's replay";
 }
 
 TEST(DesktopRecording, ABadRecordingGetsTheParsersMessageAndExitCodeTwo) {
