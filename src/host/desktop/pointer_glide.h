@@ -14,8 +14,9 @@ class PointerGlide {
  public:
   // The window moves the pointer one step at each tick of this length.
   static constexpr std::chrono::milliseconds Tick{16};
-  // Picture pixels a step at full push: at the start, gathered at each step, at most.
-  static constexpr double FirstPixels = 0.5;
+  // Picture pixels a step at full push: at the start (a tap of a key moves one pixel),
+  // gathered at each step, at most.
+  static constexpr double FirstPixels = 1.0;
   static constexpr double GatheredPixels = 0.15;
   static constexpr double MostPixels = 6.0;
 
