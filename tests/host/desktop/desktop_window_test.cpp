@@ -27,6 +27,7 @@
 #include "support/program_window.h"
 #include "support/required_tool.h"
 #include "support/virtual_x_server.h"
+#include "support/window_focus.h"
 #include "support/window_hints.h"
 #include "support/window_program.h"
 
@@ -646,6 +647,99 @@ TEST_F(DesktopWindowTest, AMessageShowsOverThePictureInFullScreenButNotInTheSave
   auto saved = pictureShown();
   ASSERT_TRUE(saved);
   EXPECT_TRUE(sameAs(*saved, title)) << "the message went into F12's picture";
+}
+
+class DesktopPauseTest : public DesktopWindowTest {
+ protected:
+  // The title, once the game has shown it: keys before may be lost.
+  void startAtTheTitle() {
+    title_ = headlessPicture(Stage::Title);
+    copyGameData();
+    start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitForPicture(title_)) << "the title never came";
+  }
+  bool titled(const std::string& name) {
+    return toolAnswer(x("xdotool search --sync --name '^" + name + "$'", Deadline)) == window_;
+  }
+  // F12 while the game stands: its picture is taken at the program's next turn, so none comes
+  // until the game goes on. Returns the file it will be.
+  fs::path screenshotAskedWhileStanding() {
+    const fs::path file = folder_ / nextShotName();
+    key("F12");
+    const auto end = std::chrono::steady_clock::now() + 3s;
+    while (std::chrono::steady_clock::now() < end) {
+      EXPECT_FALSE(fs::exists(file)) << "F12 was taken: the game went on";
+      if (fs::exists(file)) break;
+      std::this_thread::sleep_for(100ms);
+    }
+    return file;
+  }
+  bool takenOnceGoingOn(const fs::path& file) {
+    const auto end = std::chrono::steady_clock::now() + Deadline;
+    while (std::chrono::steady_clock::now() < end) {
+      if (auto picture = readPng(file.string())) return sameAs(*picture, title_);
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+
+  Picture title_;
+};
+
+TEST_F(DesktopPauseTest, F1ShowsThePageOverThePictureButNotInTheSavedOne) {
+  startAtTheTitle();
+  if (HasFatalFailure()) return;
+  key("F1");
+  EXPECT_TRUE(titled("Zarn - help \\(F1 or Esc: back to the game\\)"));
+  EXPECT_TRUE(windowShowing([](const Shot& s) { return messageDots(s) > 3000; }))
+      << "no page over the picture";
+  const fs::path file = screenshotAskedWhileStanding();
+  key("F1");
+  EXPECT_TRUE(titled("Zarn"));
+  EXPECT_TRUE(windowShowing([](const Shot& s) { return messageDots(s) == 0; }))
+      << "the page stayed";
+  EXPECT_TRUE(takenOnceGoingOn(file)) << "F12's picture is not the title alone";
+}
+
+TEST_F(DesktopPauseTest, PauseStopsTheGameAndSaysSoUntilPressedAgain) {
+  startAtTheTitle();
+  if (HasFatalFailure()) return;
+  key("Pause");
+  EXPECT_TRUE(titled("Zarn - paused"));
+  EXPECT_TRUE(windowShowing([](const Shot& s) { return messageDots(s) > 100; }))
+      << "the window did not say it stands still";
+  const fs::path file = screenshotAskedWhileStanding();
+  key("Pause");
+  EXPECT_TRUE(titled("Zarn"));
+  EXPECT_TRUE(takenOnceGoingOn(file));
+  EXPECT_FALSE(exitCode(1s));
+}
+
+TEST_F(DesktopPauseTest, WithZarnPauseUnfocusedTheGameStandsWhileTheWindowIsNotInFront) {
+  environment_["ZARN_PAUSE_UNFOCUSED"] = "1";
+  environment_["ZARN_MUTE_UNFOCUSED"] = "1";
+  startAtTheTitle();
+  if (HasFatalFailure()) return;
+  toolAnswer(x("xdotool windowfocus --sync " + window_));
+  focusAway(xvfb_->display());
+  EXPECT_TRUE(titled("Zarn - paused"));
+  const fs::path file = screenshotAskedWhileStanding();
+  toolAnswer(x("xdotool windowfocus --sync " + window_));
+  EXPECT_TRUE(titled("Zarn"));
+  EXPECT_TRUE(takenOnceGoingOn(file));
+}
+
+TEST_F(DesktopPauseTest, WithoutZarnPauseUnfocusedTheGameGoesOnBehindAnotherWindow) {
+  startAtTheTitle();
+  if (HasFatalFailure()) return;
+  toolAnswer(x("xdotool windowfocus --sync " + window_));
+  focusAway(xvfb_->display());
+  // F12 reaches an unfocused window only when sent to it, as xdotool does.
+  auto saved = pictureShown();
+  ASSERT_TRUE(saved) << "the game stood still unasked";
+  EXPECT_TRUE(sameAs(*saved, title_));
+  EXPECT_EQ(toolAnswer(x("xdotool getwindowname " + window_)), "Zarn");
 }
 
 }  // namespace
