@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "host/common/script.h"
+#include "host/desktop/pointer_glide.h"
 #include "support/png_file.h"
 #include "support/program_window.h"
 #include "support/required_tool.h"
@@ -416,7 +417,7 @@ TEST(DesktopRecording, TheHelpPageStopsTheClockAndTheRecordingReplaysTheSame) {
   };
 
   // A move the machine takes at once, then the page.
-  played.x("xdotool mousemove --window " + played.windowId() + " 20 20");
+  toolAnswer(played.x("xdotool mousemove --window " + played.windowId() + " 20 20"));
   played.key("F1");
   ASSERT_TRUE(titled("Zarn - help")) << played.title();
   const auto shown = std::chrono::steady_clock::now();
@@ -471,6 +472,97 @@ TEST(DesktopRecording, TheHelpPageStopsTheClockAndTheRecordingReplaysTheSame) {
   EXPECT_EQ(sim.code, 0) << readFile(temp / "sim" / "sim.txt");
   EXPECT_TRUE(samePictures(sim.screenshots, screenshotsIn(played.folder())))
       << sim.screenshots.size() << " pictures in zarn-sim's replay";
+}
+
+// Without a mouse: Ctrl+K, the arrows to each point of the board in turn and Space to play it,
+// a game of two from the title to the result panel. Where the pointer is, the test reads from
+// the recording of the run, which holds every move of the pointer the game took.
+TEST(DesktopKeyboardPointer, AGameOfTwoIsPlayedWithTheKeysFromTheTitleToTheResultPanel) {
+  Xvfb xvfb;
+  if (xvfb.display().empty()) ZARN_MISSING_TOOL("Xvfb cannot start here");
+  TempFolder temp;
+  const fs::path recording = temp / "keys.zsim";
+  const size_t gameOverSamples = effectSamples(1), screenSamples = effectSamples(4),
+               titleSamples = effectSamples(6);
+  Window played(xvfb, temp / "played");
+  copyGame(played.folder());
+  writeFile(played.folder() / "zarn.inst", "2\r\n");
+  played.start({{"ZARN_RECORD", recording.string()}, {"ZARN_AUDIO_LOG", "audio.log"}});
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(waitFor(60s, [&] { return played.blocksPlayed(titleSamples) >= 1; }));
+  ASSERT_TRUE(played.settled(30s));
+  played.key("ctrl+k");
+  // Space is the pointer's left button now: a click on the title, and the board comes.
+  size_t screens = played.blocksPlayed(screenSamples);
+  played.key("space");
+  ASSERT_TRUE(waitFor(60s, [&] { return played.blocksPlayed(screenSamples) >= screens + 3; }))
+      << "Space did not click the title away";
+  ASSERT_TRUE(played.settled(30s));
+
+  struct Spot {
+    int x = 160, y = 100;  // where the glide starts
+    bool operator==(const Spot&) const = default;
+  };
+  auto pointer = [&] {
+    Spot at;
+    for (const std::string& line : linesOf(readFile(recording))) {
+      int x = 0, y = 0;
+      if (std::sscanf(line.c_str(), "move %d %d", &x, &y) == 2) at = {x, y};
+    }
+    return at;
+  };
+  // How long to hold an arrow to cover most of a distance, from the glide's own speeds; the
+  // rest is tapped, one pixel a tap.
+  auto holdFor = [](int pixels) {
+    double covered = 0;
+    int ticks = 0;
+    while (covered < pixels * 0.7)
+      covered += PointerGlide::pixelsAfter(ticks++);
+    return ticks * static_cast<int>(PointerGlide::Tick.count());
+  };
+  auto goTo = [&](int x, int y) {
+    for (int turn = 0; turn < 40; ++turn) {
+      const Spot at = pointer();
+      const int dx = x - at.x, dy = y - at.y;
+      if (std::abs(dx) <= 3 && std::abs(dy) <= 3) return true;
+      const bool across = std::abs(dx) >= std::abs(dy);
+      const int distance = across ? std::abs(dx) : std::abs(dy);
+      const std::string arrow = across ? (dx > 0 ? "Right" : "Left") : (dy > 0 ? "Down" : "Up");
+      const std::string window = played.windowId();
+      if (distance > 8) {
+        char seconds[16];
+        std::snprintf(seconds, sizeof seconds, "%.3f", holdFor(distance) / 1000.0);
+        toolAnswer(played.x("xdotool keydown --window " + window + " " + arrow + " sleep " +
+                            seconds + " keyup --window " + window + " " + arrow));
+      } else {
+        played.key(arrow);
+      }
+      waitFor(2s, [&] { return !(pointer() == at); });
+    }
+    return false;
+  };
+  auto soundBlocks = [&] { return linesOf(readFile(played.folder() / "audio.log")).size(); };
+  for (size_t i = 0; i < std::size(Points); ++i) {
+    ASSERT_TRUE(goTo(Points[i][0], Points[i][1]))
+        << "the arrows did not bring the pointer to point " << i + 1 << ", it is at " << pointer().x
+        << ", " << pointer().y << "; the recording ends:\n"
+        << readFile(recording).substr(
+               readFile(recording).size() > 400 ? readFile(recording).size() - 400 : 0);
+    const size_t before = soundBlocks();
+    played.key("space");
+    ASSERT_TRUE(waitFor(30s, [&] { return soundBlocks() > before; }))
+        << "Space did not play point " << i + 1;
+  }
+  ASSERT_TRUE(waitFor(60s, [&] { return played.blocksPlayed(gameOverSamples) >= 1; }))
+      << "the game did not end with the board full";
+  ASSERT_TRUE(played.settled(60s)) << "no steady result panel";
+  // Enter is the right button; Ctrl+K again gives the arrows and Space back to the game.
+  const std::string recorded = readFile(recording);
+  EXPECT_EQ(recorded.find("buttons right"), std::string::npos);
+  played.key("Return");
+  EXPECT_TRUE(waitFor(30s, [&] {
+    return readFile(recording).find("buttons right") != std::string::npos;
+  })) << "Enter was not the right button";
 }
 
 TEST(DesktopRecording, ABadRecordingGetsTheParsersMessageAndExitCodeTwo) {
