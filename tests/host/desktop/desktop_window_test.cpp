@@ -742,5 +742,53 @@ TEST_F(DesktopPauseTest, WithoutZarnPauseUnfocusedTheGameGoesOnBehindAnotherWind
   EXPECT_EQ(toolAnswer(x("xdotool getwindowname " + window_)), "Zarn");
 }
 
+// The first start's setup screen asks for the card's port: the terminal and the title tell it,
+// and the title is the game's again once the setting is saved.
+TEST_F(DesktopWindowTest, TheFirstSetupTellsTheCardsPortUntilTheSettingIsSaved) {
+  copyGameData();
+  fs::remove(folder_ / "zarn.inst");
+  environment_["BLASTER"] = "A240 I5 D1";
+  start();
+  if (HasFatalFailure()) return;
+  auto titled = [&](const std::string& name) {
+    return toolAnswer(x("xdotool search --sync --name '^" + name + "$'", Deadline)) == window_;
+  };
+  EXPECT_TRUE(titled("Zarn - sound setup: the sound card is at port 240h"));
+  EXPECT_NE(fileText("stderr.txt").find("the emulated sound card is at port 240h"),
+            std::string::npos)
+      << fileText("stderr.txt");
+  // A picture pixel in the 640 x 480 window: two window pixels across, 2.4 down.
+  auto clickOn = [&](int px, int py) {
+    moveTo(px * 2 + 1, py * 12 / 5 + 1);
+    click();
+  };
+  const auto saved = [&] { return fs::exists(folder_ / "zarn.inst"); };
+  // The 240h row, then SAVE until the setting is there; then the confirmation clicked away.
+  for (int tries = 0; tries < 60 && !saved(); ++tries) {
+    clickOn(150, 106);
+    std::this_thread::sleep_for(500ms);  // the pace of a hand, not a wait for the game
+    clickOn(190, 130);
+    for (int look = 0; look < 20 && !saved(); ++look)
+      std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_TRUE(saved()) << "the setting was never saved";
+  EXPECT_EQ(fileText("zarn.inst"), "4\r\n") << "not the 240h row";
+  std::string title;
+  for (int tries = 0; tries < 60 && title != "Zarn"; ++tries) {
+    clickOn(160, 100);
+    std::this_thread::sleep_for(500ms);
+    title = toolAnswer(x("xdotool getwindowname " + window_));
+  }
+  EXPECT_EQ(title, "Zarn");
+}
+
+TEST_F(DesktopWindowTest, AStartWithASettingSaysNothingOfThePort) {
+  copyGameData();
+  start();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(toolAnswer(x("xdotool getwindowname " + window_)), "Zarn");
+  EXPECT_EQ(fileText("stderr.txt").find("sound setup"), std::string::npos);
+}
+
 }  // namespace
 #endif
