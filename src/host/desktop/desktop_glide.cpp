@@ -71,13 +71,17 @@ void DesktopHost::glideIfHeld() {
   gliding_.store(true);
   // The first step at once, the next ones at the timer's ticks.
   glideTick();
-  SDL_AddTimer(static_cast<Uint32>(PointerGlide::Tick.count()), tickAgain, this);
+  glideTimer_ = SDL_AddTimer(static_cast<Uint32>(PointerGlide::Tick.count()), tickAgain, this);
 }
 
 void DesktopHost::glideTick() {
   GlideDirection direction = heldDirection();
   if (direction.still()) {
+    // The timer goes now, not at its next tick: a push that comes at once starts one of its
+    // own, and two would move the pointer twice as fast.
     gliding_.store(false);
+    if (glideTimer_ != 0) SDL_RemoveTimer(glideTimer_);
+    glideTimer_ = 0;
     glide_.step(direction);
     return;
   }

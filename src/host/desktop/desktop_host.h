@@ -215,6 +215,7 @@ class DesktopHost : public HostInterface {
   PointerGlide glide_;
   Uint32 glideEvent_ = 0;              // a tick of the glide, from SDL's timer thread
   std::atomic<bool> gliding_ = false;  // the timer ticks
+  SDL_TimerID glideTimer_ = 0;
   // ZARN_FRAME_LOG=path: a line for every frame drawn, and one for every button press, for
   // bench/desktop_frames.sh.
   FILE* frameLog_ = nullptr;
