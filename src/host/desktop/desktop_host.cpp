@@ -9,6 +9,7 @@
 
 #include "host/common/text_screen_text.h"
 #include "host/desktop/stop_signals.h"
+#include "host/desktop/virtual_gamepad.h"
 #include "host/desktop/window_settings.h"
 
 namespace {
@@ -95,7 +96,10 @@ DesktopHost::DesktopHost(const DesktopSettings& settings)
   pauseUnfocused_ = settings.pauseUnfocused;
   muteUnfocused_ = settings.muteUnfocused;
   // Pads plugged in now, and later, come as added events; without the subsystem there are none.
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) gamepads_ = std::make_unique<Gamepads>();
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+    gamepads_ = std::make_unique<Gamepads>();
+    if (const char* path = environmentSetting("ZARN_VIRTUAL_GAMEPAD")) feedVirtualGamepad(path);
+  }
   if (const char* path = environmentSetting("ZARN_FRAME_LOG")) frameLog_ = std::fopen(path, "w");
   if (const char* path = environmentSetting("ZARN_AUDIO_LOG")) audioLog_ = std::fopen(path, "w");
   if (const char* path = environmentSetting("ZARN_FINAL_SCREEN")) finalScreenFile_ = path;

@@ -9,16 +9,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/common/script.h"
@@ -474,29 +477,131 @@ TEST(DesktopRecording, TheHelpPageStopsTheClockAndTheRecordingReplaysTheSame) {
       << sim.screenshots.size() << " pictures in zarn-sim's replay";
 }
 
-// Without a mouse: Ctrl+K, the arrows to each point of the board in turn and Space to play it,
-// a game of two from the title to the result panel. Where the pointer is, the test reads from
-// the recording of the run, which holds every move of the pointer the game took.
-TEST(DesktopKeyboardPointer, AGameOfTwoIsPlayedWithTheKeysFromTheTitleToTheResultPanel) {
+// A hand without a mouse: the keyboard pointer or a gamepad.
+class MouselessHand {
+ public:
+  virtual ~MouselessHand() = default;
+  // Made ready once the window shows the title.
+  virtual void takeUp(Window& window) = 0;
+  // The pointer pushed one way ("Right", "Left", "Down", "Up") for a while, or tapped.
+  virtual void hold(const std::string& way, double seconds) = 0;
+  virtual void tap(const std::string& way) = 0;
+  virtual void left() = 0;
+  virtual void right() = 0;
+  // What the window needs at its start.
+  virtual std::map<std::string, std::string> environment() { return {}; }
+
+ protected:
+  Window* window_ = nullptr;
+};
+
+// Ctrl+K, the arrows, Space and Enter.
+class KeyboardHand : public MouselessHand {
+ public:
+  void takeUp(Window& window) override {
+    window_ = &window;
+    window.key("ctrl+k");
+  }
+  void hold(const std::string& way, double seconds) override {
+    char pause[16];
+    std::snprintf(pause, sizeof pause, "%.3f", seconds);
+    const std::string id = window_->windowId();
+    toolAnswer(window_->x("xdotool keydown --window " + id + " " + way + " sleep " + pause +
+                          " keyup --window " + id + " " + way));
+  }
+  void tap(const std::string& way) override { window_->key(way); }
+  void left() override { window_->key("space"); }
+  void right() override { window_->key("Return"); }
+};
+
+// A pad of SDL's own in the window's process, plugged in once the title shows: the left stick
+// for the long ways, the d-pad for a tap, A and B.
+class GamepadHand : public MouselessHand {
+ public:
+  explicit GamepadHand(fs::path fifo) : fifo_(std::move(fifo)) { ::mkfifo(fifo_.c_str(), 0600); }
+  std::map<std::string, std::string> environment() override {
+    return {{"ZARN_VIRTUAL_GAMEPAD", fifo_.string()}};
+  }
+  void takeUp(Window& window) override {
+    window_ = &window;
+    // A pad's events reach the window that has the keyboard.
+    toolAnswer(window.x("xdotool windowfocus --sync " + window.windowId()));
+    lines_.open(fifo_);
+    say("attach");
+  }
+  void hold(const std::string& way, double seconds) override {
+    const bool across = way == "Right" || way == "Left";
+    const bool back = way == "Left" || way == "Up";
+    const std::string axis = across ? "leftx" : "lefty";
+    say("axis " + axis + (back ? " -32767" : " 32767"));
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));  // a hand's push
+    say("axis " + axis + " 0");
+  }
+  void tap(const std::string& way) override {
+    std::string button = "dp" + way;
+    for (char& c : button)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // The pad's state is read at each turn of the window's events: a press and its release
+    // written at once would be no press at all.
+    say("button " + button + " 1");
+    std::this_thread::sleep_for(20ms);
+    say("button " + button + " 0");
+  }
+  void left() override { click("a"); }
+  void right() override { click("b"); }
+  void escape() { click("start"); }
+
+ private:
+  void click(const std::string& button) {
+    say("button " + button + " 1");
+    std::this_thread::sleep_for(100ms);  // a press as long as a finger's
+    say("button " + button + " 0");
+  }
+  void say(const std::string& line) { lines_ << line << std::endl; }
+
+  fs::path fifo_;
+  std::ofstream lines_;
+};
+
+enum class Mouseless { Keyboard, Gamepad };
+
+class MouselessGame : public ::testing::TestWithParam<Mouseless> {};
+
+// Without a mouse, the pointer pushed to each point of the board in turn and the left button
+// played on it: a game of two from the title to the result panel. Where the pointer is, the test
+// reads from the recording of the run, which holds every move of the pointer the game took.
+TEST_P(MouselessGame, AGameOfTwoIsPlayedFromTheTitleToTheResultPanel) {
   Xvfb xvfb;
   if (xvfb.display().empty()) ZARN_MISSING_TOOL("Xvfb cannot start here");
   TempFolder temp;
-  const fs::path recording = temp / "keys.zsim";
+  const fs::path recording = temp / "hand.zsim";
   const size_t gameOverSamples = effectSamples(1), screenSamples = effectSamples(4),
                titleSamples = effectSamples(6);
+  std::unique_ptr<MouselessHand> hand;
+  GamepadHand* pad = nullptr;
+  if (GetParam() == Mouseless::Keyboard) {
+    hand = std::make_unique<KeyboardHand>();
+  } else {
+    auto gamepad = std::make_unique<GamepadHand>(temp / "pad");
+    pad = gamepad.get();
+    hand = std::move(gamepad);
+  }
   Window played(xvfb, temp / "played");
   copyGame(played.folder());
   writeFile(played.folder() / "zarn.inst", "2\r\n");
-  played.start({{"ZARN_RECORD", recording.string()}, {"ZARN_AUDIO_LOG", "audio.log"}});
+  std::map<std::string, std::string> environment = hand->environment();
+  environment["ZARN_RECORD"] = recording.string();
+  environment["ZARN_AUDIO_LOG"] = "audio.log";
+  played.start(environment);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(waitFor(60s, [&] { return played.blocksPlayed(titleSamples) >= 1; }));
   ASSERT_TRUE(played.settled(30s));
-  played.key("ctrl+k");
-  // Space is the pointer's left button now: a click on the title, and the board comes.
+  hand->takeUp(played);
+  // The left button clicks the title away, and the board comes.
   size_t screens = played.blocksPlayed(screenSamples);
-  played.key("space");
+  hand->left();
   ASSERT_TRUE(waitFor(60s, [&] { return played.blocksPlayed(screenSamples) >= screens + 3; }))
-      << "Space did not click the title away";
+      << "the left button did not click the title away";
   ASSERT_TRUE(played.settled(30s));
 
   struct Spot {
@@ -511,14 +616,14 @@ TEST(DesktopKeyboardPointer, AGameOfTwoIsPlayedWithTheKeysFromTheTitleToTheResul
     }
     return at;
   };
-  // How long to hold an arrow to cover most of a distance, from the glide's own speeds; the
-  // rest is tapped, one pixel a tap.
+  // How long to push to cover most of a distance, from the glide's own speeds; the rest is
+  // tapped, one pixel a tap.
   auto holdFor = [](int pixels) {
     double covered = 0;
     int ticks = 0;
     while (covered < pixels * 0.7)
       covered += PointerGlide::pixelsAfter(ticks++);
-    return ticks * static_cast<int>(PointerGlide::Tick.count());
+    return ticks * static_cast<double>(PointerGlide::Tick.count()) / 1000;
   };
   auto goTo = [&](int x, int y) {
     for (int turn = 0; turn < 40; ++turn) {
@@ -527,43 +632,55 @@ TEST(DesktopKeyboardPointer, AGameOfTwoIsPlayedWithTheKeysFromTheTitleToTheResul
       if (std::abs(dx) <= 3 && std::abs(dy) <= 3) return true;
       const bool across = std::abs(dx) >= std::abs(dy);
       const int distance = across ? std::abs(dx) : std::abs(dy);
-      const std::string arrow = across ? (dx > 0 ? "Right" : "Left") : (dy > 0 ? "Down" : "Up");
-      const std::string window = played.windowId();
-      if (distance > 8) {
-        char seconds[16];
-        std::snprintf(seconds, sizeof seconds, "%.3f", holdFor(distance) / 1000.0);
-        toolAnswer(played.x("xdotool keydown --window " + window + " " + arrow + " sleep " +
-                            seconds + " keyup --window " + window + " " + arrow));
-      } else {
-        played.key(arrow);
-      }
+      const std::string way = across ? (dx > 0 ? "Right" : "Left") : (dy > 0 ? "Down" : "Up");
+      if (distance > 8)
+        hand->hold(way, holdFor(distance));
+      else
+        hand->tap(way);
+      // Until it has moved, and then stopped: the last steps may reach the game late.
       waitFor(2s, [&] { return !(pointer() == at); });
+      Spot before = pointer();
+      waitFor(2s, [&] {
+        std::this_thread::sleep_for(100ms);
+        const Spot now = pointer();
+        return std::exchange(before, now) == now;
+      });
     }
     return false;
   };
   auto soundBlocks = [&] { return linesOf(readFile(played.folder() / "audio.log")).size(); };
   for (size_t i = 0; i < std::size(Points); ++i) {
     ASSERT_TRUE(goTo(Points[i][0], Points[i][1]))
-        << "the arrows did not bring the pointer to point " << i + 1 << ", it is at " << pointer().x
-        << ", " << pointer().y << "; the recording ends:\n"
-        << readFile(recording).substr(
-               readFile(recording).size() > 400 ? readFile(recording).size() - 400 : 0);
+        << "the pointer was not brought to point " << i + 1 << ", it is at " << pointer().x << ", "
+        << pointer().y;
     const size_t before = soundBlocks();
-    played.key("space");
+    hand->left();
     ASSERT_TRUE(waitFor(30s, [&] { return soundBlocks() > before; }))
-        << "Space did not play point " << i + 1;
+        << "the left button did not play point " << i + 1;
   }
   ASSERT_TRUE(waitFor(60s, [&] { return played.blocksPlayed(gameOverSamples) >= 1; }))
       << "the game did not end with the board full";
   ASSERT_TRUE(played.settled(60s)) << "no steady result panel";
-  // Enter is the right button; Ctrl+K again gives the arrows and Space back to the game.
-  const std::string recorded = readFile(recording);
-  EXPECT_EQ(recorded.find("buttons right"), std::string::npos);
-  played.key("Return");
+  // The right button too; and a pad's Start is Esc.
+  EXPECT_EQ(readFile(recording).find("buttons right"), std::string::npos);
+  hand->right();
   EXPECT_TRUE(waitFor(30s, [&] {
     return readFile(recording).find("buttons right") != std::string::npos;
-  })) << "Enter was not the right button";
+  })) << "no right button";
+  if (pad != nullptr) {
+    pad->escape();
+    EXPECT_TRUE(waitFor(30s, [&] {
+      return readFile(recording).find("key esc\n") != std::string::npos;
+    })) << "Start was not Esc";
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(DesktopHands, MouselessGame,
+                         ::testing::Values(Mouseless::Keyboard, Mouseless::Gamepad),
+                         [](const auto& hand) {
+                           return hand.param == Mouseless::Keyboard ? "KeyboardPointer"
+                                                                    : "VirtualGamepad";
+                         });
 
 TEST(DesktopRecording, ABadRecordingGetsTheParsersMessageAndExitCodeTwo) {
   TempFolder temp;
