@@ -597,9 +597,13 @@ TEST_P(MouselessGame, AGameOfTwoIsPlayedFromTheTitleToTheResultPanel) {
   ASSERT_TRUE(waitFor(60s, [&] { return played.blocksPlayed(titleSamples) >= 1; }));
   ASSERT_TRUE(played.settled(30s));
   hand->takeUp(played);
-  // The left button clicks the title away, and the board comes.
+  // The left button clicks the title away, and the board comes. A pad just plugged in may not
+  // be known to the window yet: pressed again if nothing came of it.
   size_t screens = played.blocksPlayed(screenSamples);
-  hand->left();
+  for (int press = 0; press < 5; ++press) {
+    hand->left();
+    if (waitFor(10s, [&] { return played.blocksPlayed(screenSamples) > screens; })) break;
+  }
   ASSERT_TRUE(waitFor(60s, [&] { return played.blocksPlayed(screenSamples) >= screens + 3; }))
       << "the left button did not click the title away";
   ASSERT_TRUE(played.settled(30s));
