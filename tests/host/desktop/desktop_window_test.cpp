@@ -763,6 +763,18 @@ TEST_F(DesktopWindowTest, TheFirstSetupTellsTheCardsPortUntilTheSettingIsSaved) 
     click();
   };
   const auto saved = [&] { return fs::exists(folder_ / "zarn.inst"); };
+  // A click before the setup screen has come whole is lost: first a steady picture, and not
+  // the black of the start.
+  std::optional<Shot> previous;
+  ASSERT_TRUE(windowShowing([&](const Shot& now) {
+    int lit = 0;
+    for (uint8_t value : now.rgb)
+      lit += value > 40 ? 1 : 0;
+    const bool steady = previous && *previous == now && lit > 10000;
+    previous = now;
+    std::this_thread::sleep_for(300ms);
+    return steady;
+  })) << "no steady setup screen";
   // The 240h row, then SAVE until the setting is there; then the confirmation clicked away.
   for (int tries = 0; tries < 60 && !saved(); ++tries) {
     clickOn(150, 106);
