@@ -114,6 +114,7 @@ bool Room::seat(ConnectionId who, const ClientLine& first, Clock::time_point now
     seat.connection = who;
     seat.pointer.reset();
     seat.rttMillis = 0;
+    lastPlayerSeen_ = now;
     answer.seat = static_cast<int>(*taken) + 1;
     answer.token = seat.token;
   } else {
@@ -283,6 +284,8 @@ void Room::dropped(ConnectionId who, Clock::time_point now, Outbox& out) {
     seats_[*seat].state = Seat::Held;
     seats_[*seat].heldSince = now;
     seats_[*seat].connection = 0;
+    // A player was here until now: the hold time of an empty room counts from this moment.
+    lastPlayerSeen_ = now;
     sendPeer(*seat, out);
   }
   watchers_.erase(who);
