@@ -115,6 +115,13 @@ std::optional<InputEvent> NetStream::nextInput(MachineTime now) {
   return std::nullopt;
 }
 
+MachineTime NetStream::nextTime() const {
+  std::lock_guard lock(mutex_);
+  for (const ScriptEvent& event : events_)
+    if (scriptInput(event)) return event.time;
+  return MachineTime::max();
+}
+
 std::vector<ServerLine> NetStream::takeControl() {
   std::lock_guard lock(mutex_);
   return std::exchange(control_, {});
