@@ -35,7 +35,8 @@ namespace {
 
 struct Tally {
   std::atomic<uint64_t> seated = 0, bytesIn = 0, bytesOut = 0, messagesIn = 0, desyncs = 0,
-                        refusals = 0, errors = 0, overs = 0, closed = 0;
+                        refusals = 0, errors = 0, overs = 0, closed = 0, marks = 0, lateMarks = 0,
+                        longestGapMicros = 0;
 };
 
 class Bot : public std::enable_shared_from_this<Bot> {
@@ -101,6 +102,20 @@ class Bot : public std::enable_shared_from_this<Bot> {
       const std::string_view line(text.data() + start, end - start);
       start = end + 1;
       if (line.starts_with("mark ")) {
+        // How long since the last mark came, on this side's clock, while the game is played.
+        const auto now = std::chrono::steady_clock::now();
+        if (playing_ && lastMarkAt_) {
+          const auto gap =
+              std::chrono::duration_cast<std::chrono::microseconds>(now - *lastMarkAt_).count();
+          ++tally_.marks;
+          if (gap > 50'000) ++tally_.lateMarks;
+          uint64_t longest = tally_.longestGapMicros;
+          while (
+              static_cast<uint64_t>(gap) > longest &&
+              !tally_.longestGapMicros.compare_exchange_weak(longest, static_cast<uint64_t>(gap))) {
+          }
+        }
+        lastMarkAt_ = now;
         if (std::optional<MachineTime> time = timeFromText(line.substr(5))) {
           const auto second = std::chrono::duration_cast<std::chrono::seconds>(*time);
           if (second > lastDigest_ && playing_) {
@@ -168,6 +183,7 @@ class Bot : public std::enable_shared_from_this<Bot> {
   uint64_t ticks_ = 0;
   MachineTime mark_{0};
   std::chrono::seconds lastDigest_{0};
+  std::optional<std::chrono::steady_clock::time_point> lastMarkAt_;
 };
 
 }  // namespace
@@ -236,12 +252,15 @@ int main(int argc, char** argv) {
     thread.join();
   std::printf(
       "rooms=%d seconds=%d bytes_in=%llu bytes_out=%llu messages_in=%llu desyncs=%llu "
-      "refusals=%llu errors=%llu overs=%llu\n",
+      "refusals=%llu errors=%llu overs=%llu marks=%llu late_marks=%llu longest_gap_us=%llu\n",
       rooms, seconds, static_cast<unsigned long long>(tally.bytesIn),
       static_cast<unsigned long long>(tally.bytesOut),
       static_cast<unsigned long long>(tally.messagesIn),
       static_cast<unsigned long long>(tally.desyncs),
       static_cast<unsigned long long>(tally.refusals),
-      static_cast<unsigned long long>(tally.errors), static_cast<unsigned long long>(tally.overs));
+      static_cast<unsigned long long>(tally.errors), static_cast<unsigned long long>(tally.overs),
+      static_cast<unsigned long long>(tally.marks),
+      static_cast<unsigned long long>(tally.lateMarks),
+      static_cast<unsigned long long>(tally.longestGapMicros));
   return tally.desyncs == 0 && tally.refusals == 0 ? 0 : 1;
 }
