@@ -194,6 +194,9 @@ std::optional<InputEvent> DesktopHost::nextInput(MachineTime now) {
 
 std::optional<InputEvent> DesktopHost::playerInput(MachineTime now) {
   if (!inputWaiting_.load(std::memory_order_acquire)) return std::nullopt;
+  // Input that came while the program slept through ticks is the program's once the machine
+  // has caught up with the moment it came; before, it would run ahead of the wall clock.
+  if (!pace_.caughtUp(now)) return std::nullopt;
   std::lock_guard lock(mutex_);
   std::optional<InputEvent> input = inputs_.next(now);
   inputWaiting_.store(!inputs_.empty(), std::memory_order_release);
