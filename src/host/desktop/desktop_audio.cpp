@@ -34,8 +34,9 @@ bool DesktopAudio::openDevice() {
   wanted.samples = DeviceFrames;
   wanted.callback = &DesktopAudio::fill;
   wanted.userdata = this;
-  // Opened again after a rest, the device takes the format it was first given: the blocks'
-  // streams convert to it.
+  // Opened again after a rest, the device takes the format it was first given, which the
+  // blocks' streams convert to (and which the program's thread reads without the lock); SDL
+  // converts to whatever the device now has.
   int changes = SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE;
   if (available_) {
     wanted.freq = output_.freq;
@@ -43,8 +44,10 @@ bool DesktopAudio::openDevice() {
     changes = 0;
   }
   silent_.store(false);
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &output_, changes);
+  DeviceFormat obtained{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, changes);
   if (device_ == 0) return false;
+  if (!available_) output_ = obtained;
   SDL_PauseAudioDevice(device_, 0);
   lastOpening_ = std::chrono::duration_cast<std::chrono::microseconds>(
       std::chrono::steady_clock::now() - begun);
