@@ -162,8 +162,12 @@ MachineTime DesktopHost::idle(MachineTime now, MachineTime deadline, MachineTime
   }
   while (inputs_.empty()) {
     if (pace_.wallTime() >= deadline) return deadline;
-    // Until the next tick, or through the ticks the program is not looking at.
-    MachineTime wakeAt = std::max(deadline, std::min(quietUntil_, now + LongestQuietSleep));
+    // Until the next tick, or through the ticks the program is not looking at. An idle ends
+    // only at its deadline or where input is handed over, as in zarn-sim: F12 cuts a sleep
+    // through ticks short, and is taken at the next tick.
+    MachineTime wakeAt = screenshotAsked_.load()
+                             ? deadline
+                             : std::max(deadline, std::min(quietUntil_, now + LongestQuietSleep));
     inputArrived_.wait_until(lock, pace_.wallAt(wakeAt));
     MachineTime woke = pace_.wallTime();
     if (woke > deadline) {
@@ -171,7 +175,6 @@ MachineTime DesktopHost::idle(MachineTime now, MachineTime deadline, MachineTime
       pace_.catchUpTo(std::min(woke, wakeAt));
       return deadline;
     }
-    if (screenshotAsked_.load()) return std::clamp(woke, reached, deadline);
     reached = std::clamp(woke, reached, deadline);
   }
   // Input is waiting. The idle ends when the machine can take it (so that the time it is handed
