@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/common/net_message.h"
 #include "host/common/shown_bytes.h"
 
 namespace {
@@ -16,12 +17,6 @@ std::optional<uint16_t> portNumber(std::string_view text, bool anyAllowed) {
   unsigned long value = std::stoul(std::string(text));
   if (value > 65535 || (value == 0 && !anyAllowed)) return std::nullopt;
   return static_cast<uint16_t>(value);
-}
-
-bool roomNameChars(std::string_view name) {
-  return name.size() >= 6 && name.size() <= 32 && std::all_of(name.begin(), name.end(), [](char c) {
-           return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-         });
 }
 
 bool hostNameChars(std::string_view host) {
@@ -61,7 +56,7 @@ std::optional<RoomAddress> readRoomAddress(std::string_view text, std::string& p
     problem = "the port in " + shown(text) + " is not a number 1..65535" + usage;
     return std::nullopt;
   }
-  if (!roomNameChars(room)) {
+  if (!isRoomName(room)) {
     problem = "the room " + shown(room) + " is not a room's name (6 to 32 of a-z and 0-9)";
     return std::nullopt;
   }
@@ -126,11 +121,9 @@ std::optional<NetOptions> takeNetOptions(std::vector<std::string>& parameters,
     return std::nullopt;
   }
   if (token) {
-    const bool hex = token->size() == 32 && std::all_of(token->begin(), token->end(), [](char c) {
-                       return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-                     });
-    if (!hex) {
-      problem = "--token " + shown(*token) + " is not a seat's token (32 of 0-9 and a-f)";
+    if (!isSeatToken(*token)) {
+      problem = "--token " + shown(*token) +
+                " is not a seat's token (32 of 0-9 and a-f, as the server gave it)";
       return std::nullopt;
     }
     options.token = *token;

@@ -6,17 +6,10 @@
 #include <algorithm>
 #include <fstream>
 
+#include "host/common/net_message.h"
 #include "host/desktop/user_folders.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-bool isToken(const std::string& text) {
-  return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-         });
-}
-}  // namespace
 
 std::optional<fs::path> seatTokensFolder(const VariableReader& getVariable) {
   const char* state = getVariable("XDG_STATE_HOME");
@@ -29,7 +22,7 @@ std::optional<fs::path> seatTokensFolder(const VariableReader& getVariable) {
 std::optional<std::string> keptSeatToken(const fs::path& folder, const std::string& room) {
   std::ifstream file(folder / room);
   std::string token;
-  if (!std::getline(file, token) || !isToken(token)) return std::nullopt;
+  if (!std::getline(file, token) || !isSeatToken(token)) return std::nullopt;
   return token;
 }
 
