@@ -348,9 +348,11 @@ void NetSession::programOver(MachineTime now) {
     client = link_.client.get();
   }
   linked_.notify_all();
-  if (client == nullptr) return;
-  client->send(clientLineText(line));
-  client->waitSent(std::chrono::seconds(2));
+  if (client != nullptr) {
+    client->send(clientLineText(line));
+    client->waitSent(std::chrono::seconds(2));
+  }
+  if (whenOver_) whenOver_();
 }
 
 // --- the window's thread ---------------------------------------------------------------------
@@ -373,6 +375,10 @@ void NetSession::send(const InputEvent& input) {
   {
     std::lock_guard lock(mutex_);
     if (input.kind == InputEvent::Pointer) {
+      // A window that only learns the pointer is still where it was says nothing new.
+      if (lastMove_ && lastMove_->x == input.x && lastMove_->y == input.y && !pendingMove_)
+        return;
+      lastMove_ = input;
       pendingMove_ = input;
       if (Clock::now() - lastMoveSent_ < MoveGap) return;
     }

@@ -82,8 +82,10 @@ class NetSession {
   // The digest of the picture at now, when one is due (each whole second).
   bool digestDue(MachineTime now) { return digestTimes_.due(now).has_value(); }
   void sendDigest(MachineTime now, uint64_t hash);
-  // The program ended at now: the server is told, and the line is given a moment to leave.
+  // The program ended at now: the server is told, and the line is given a moment to leave;
+  // then whenOver (a hosting window's server saving the game) has its turn.
   void programOver(MachineTime now);
+  void whenOver(std::function<void()> then) { whenOver_ = std::move(then); }
 
   // --- the window's thread -------------------------------------------------------------------
   // The person's input, for the server to stamp (a watcher's is kept back).
@@ -124,6 +126,7 @@ class NetSession {
   ScriptSettings settings_;
   int seat_ = 0;
   std::function<void()> changed_;
+  std::function<void()> whenOver_;
   FILE* log_ = nullptr;
   Clock::time_point start_ = Clock::now();
 
@@ -141,7 +144,8 @@ class NetSession {
   bool reconnecting_ = false;  // the link dropped; a new one is being made
   bool lost_ = false;          // the game cannot go on; problem_ says why
   bool quitting_ = false;
-  std::optional<InputEvent> pendingMove_;
+  std::optional<InputEvent> pendingMove_;  // not sent yet: too soon after the last
+  std::optional<InputEvent> lastMove_;     // where the pointer was last said to be
   Clock::time_point lastMoveSent_{};
   std::optional<MachineTime> desyncAt_;
   std::optional<MachineTime> overAt_;

@@ -44,7 +44,10 @@ std::optional<NetGame> startNetGame(const NetOptions& options, MachineConfig& co
   std::string first;
   RoomAddress address = options.join;
   if (options.role == NetOptions::Role::Host) {
-    game.server = HostedServer::start(options.hostPort, problem);
+    std::filesystem::path games = netGamesFolder(getVariable).value_or(std::filesystem::path());
+    std::error_code made;
+    if (!games.empty()) std::filesystem::create_directories(games, made);
+    game.server = HostedServer::start(options.hostPort, games, problem);
     if (!game.server) return std::nullopt;
     address = RoomAddress{"127.0.0.1", game.server->port(), randomRoomName()};
     game.joinAddress = roomAddressText(RoomAddress{thisMachinesName(), address.port, address.room});
@@ -62,6 +65,12 @@ std::optional<NetGame> startNetGame(const NetOptions& options, MachineConfig& co
   game.session = std::make_unique<NetSession>(address, options.watch ? std::nullopt : tokens);
   if (!game.joinAddress.empty()) game.session->showAddress(game.joinAddress);
   if (!game.session->open(first, problem)) return std::nullopt;
+  if (game.server) {
+    // The game is saved once the server has closed its room, after the program's end.
+    game.session->whenOver([server = game.server] {
+      server->waitForRoomsClosed(std::chrono::seconds(5));
+    });
+  }
   // Every machine of the room from the room's first lines, the host's own included: the
   // setting as the room found it in front of the folders, and nothing the game writes kept.
   config.folders.writesHeld = true;

@@ -11,12 +11,26 @@
 
 namespace fs = std::filesystem;
 
-std::optional<fs::path> seatTokensFolder(const VariableReader& getVariable) {
+namespace {
+std::optional<fs::path> stateFolder(const VariableReader& getVariable) {
   const char* state = getVariable("XDG_STATE_HOME");
-  if (state != nullptr && state[0] == '/') return fs::path(state) / "zarn" / "seats";
+  if (state != nullptr && state[0] == '/') return fs::path(state) / "zarn";
   auto home = homeFolder(getVariable);
   if (!home) return std::nullopt;
-  return *home / ".local" / "state" / "zarn" / "seats";
+  return *home / ".local" / "state" / "zarn";
+}
+}  // namespace
+
+std::optional<fs::path> seatTokensFolder(const VariableReader& getVariable) {
+  auto state = stateFolder(getVariable);
+  if (!state) return std::nullopt;
+  return *state / "seats";
+}
+
+std::optional<fs::path> netGamesFolder(const VariableReader& getVariable) {
+  auto state = stateFolder(getVariable);
+  if (!state) return std::nullopt;
+  return *state / "games";
 }
 
 std::optional<std::string> keptSeatToken(const fs::path& folder, const std::string& room) {

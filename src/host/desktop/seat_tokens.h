@@ -11,6 +11,9 @@
 #include "host/common/data_folder.h"
 
 std::optional<std::filesystem::path> seatTokensFolder(const VariableReader& getVariable);
+// Where a hosting window's server keeps the games played in it, as recordings:
+// $XDG_STATE_HOME/zarn/games, else ~/.local/state/zarn/games.
+std::optional<std::filesystem::path> netGamesFolder(const VariableReader& getVariable);
 // The token kept for room in folder; nothing when there is none or it is no token.
 std::optional<std::string> keptSeatToken(const std::filesystem::path& folder,
                                          const std::string& room);
