@@ -222,14 +222,16 @@ SimPictures replayInZarnSim(const fs::path& folder, const std::string& game,
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.output = readFile(folder / "sim.txt");
   run.finalScreen = readFile(folder / "out" / "final.txt");
-  std::vector<fs::path> names;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(folder / "out", error))
-    if (entry.path().extension() == ".png" && entry.path().stem().string().starts_with("zarn"))
-      names.push_back(entry.path());
-  std::sort(names.begin(), names.end());
-  for (const fs::path& name : names)
-    run.screenshots.push_back(readPng(name));
+  run.screenshots = screenshotsIn(folder / "out");
   return run;
+}
+
+std::map<std::string, PngPicture> screenshotsIn(const fs::path& folder) {
+  std::map<std::string, PngPicture> shots;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error))
+    if (entry.path().extension() == ".png" && entry.path().stem().string().starts_with("zarn"))
+      shots[entry.path().stem().string()] = readPng(entry.path());
+  return shots;
 }
 #endif

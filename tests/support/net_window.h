@@ -81,12 +81,14 @@ class NetWindow {
 };
 
 // A game's recording replayed in zarn-sim with the F12 moments of a window's own recording put
-// in: the pictures in the order they were taken, the last screen, the exit code.
+// in: the pictures by name, the last screen, the exit code.
 struct SimPictures {
   int code = -1;
   std::string output, finalScreen;
-  std::vector<PngPicture> screenshots;
+  std::map<std::string, PngPicture> screenshots;
 };
+// The F12 pictures in a folder, by name (zarn0001 ...).
+std::map<std::string, PngPicture> screenshotsIn(const std::filesystem::path& folder);
 SimPictures replayInZarnSim(const std::filesystem::path& folder, const std::string& game,
                             const std::string& windowRecording);
 // The recording with "screenshot NAME" lines put in at the moments the window's own recording

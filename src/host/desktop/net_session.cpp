@@ -191,9 +191,13 @@ void NetSession::housekeeping() {
       line.kind = ClientLine::Move;
       line.input = *std::exchange(pendingMove_, std::nullopt);
       lastMoveSent_ = Clock::now();
-      lock.unlock();
-      sendLine(line);
-      lock.lock();
+      post(line);
+    }
+    // A button change this machine never took (the server dropped it, or the other seat made
+    // the same change at once) holds back what comes after it no longer.
+    if (buttonsInFlight_ && Clock::now() - buttonsSentAt_ > ButtonsLost) {
+      buttonsInFlight_.reset();
+      sendWaiting();
     }
     if (reconnecting_ && !quitting_) {
       lock.unlock();
@@ -316,6 +320,7 @@ MachineTime NetSession::idleEnd(MachineTime now, MachineTime deadline) {
 std::optional<InputEvent> NetSession::nextInput(MachineTime now) {
   waitToRun(now);
   std::optional<InputEvent> input = stream_->nextInput(now);
+  if (holding_.load(std::memory_order_acquire)) heldButtons(now, input);
   if (!input) return input;
   ++taken_;
   if (log_ != nullptr) {
@@ -358,42 +363,82 @@ void NetSession::programOver(MachineTime now) {
 // --- the window's thread ---------------------------------------------------------------------
 
 void NetSession::sendLine(const ClientLine& line) {
+  std::lock_guard lock(mutex_);
+  if (!link_.client) return;
   const std::string text = clientLineText(line);
-  {
-    std::lock_guard lock(mutex_);
-    if (!link_.client) return;
-    link_.client->send(text);
-  }
+  link_.client->send(text);
   if (line.kind != ClientLine::Digest) log("send " + text);
+}
+
+void NetSession::post(const ClientLine& line) {
+  if (buttonsInFlight_ || buttonsHeldUntil_) {
+    // Behind a button change that has not had its hold yet; a move replaces the move before it.
+    if (line.kind == ClientLine::Move && !waiting_.empty() &&
+        waiting_.back().kind == ClientLine::Move) {
+      waiting_.back() = line;
+    } else {
+      waiting_.push_back(line);
+    }
+    holding_.store(true, std::memory_order_release);
+    return;
+  }
+  if (!link_.client) return;
+  const std::string text = clientLineText(line);
+  link_.client->send(text);
+  log("send " + text);
+  if (line.kind == ClientLine::Buttons) {
+    buttonsInFlight_ = line.input.buttons;
+    buttonsSentAt_ = Clock::now();
+    holding_.store(true, std::memory_order_release);
+  }
+}
+
+void NetSession::sendWaiting() {
+  while (!waiting_.empty() && !buttonsInFlight_ && !buttonsHeldUntil_) {
+    ClientLine line = waiting_.front();
+    waiting_.pop_front();
+    post(line);
+  }
+  holding_.store(buttonsInFlight_ || buttonsHeldUntil_ || !waiting_.empty(),
+                 std::memory_order_release);
+}
+
+void NetSession::heldButtons(MachineTime now, const std::optional<InputEvent>& taken) {
+  std::lock_guard lock(mutex_);
+  if (taken && taken->kind == InputEvent::Buttons && buttonsInFlight_ == taken->buttons) {
+    // This seat's change is in the game from now: the next waits for its hold to pass.
+    buttonsInFlight_.reset();
+    buttonsHeldUntil_ = now + InputQueue::ButtonHold;
+  }
+  if (buttonsHeldUntil_ && now >= *buttonsHeldUntil_) {
+    buttonsHeldUntil_.reset();
+    sendWaiting();
+  }
 }
 
 void NetSession::send(const InputEvent& input) {
   if (seat_ == 0) return;
-  ClientLine line;
-  line.input = input;
-  std::optional<ClientLine> move;
-  {
-    std::lock_guard lock(mutex_);
-    if (input.kind == InputEvent::Pointer) {
-      // A window that only learns the pointer is still where it was says nothing new.
-      if (lastMove_ && lastMove_->x == input.x && lastMove_->y == input.y && !pendingMove_)
-        return;
-      lastMove_ = input;
-      pendingMove_ = input;
-      if (Clock::now() - lastMoveSent_ < MoveGap) return;
-    }
-    // A press is stamped after the pointer's last place.
-    if (pendingMove_) {
-      move.emplace();
-      move->kind = ClientLine::Move;
-      move->input = *std::exchange(pendingMove_, std::nullopt);
-      lastMoveSent_ = Clock::now();
-    }
+  std::lock_guard lock(mutex_);
+  if (input.kind == InputEvent::Pointer) {
+    // A window that only learns the pointer is still where it was says nothing new.
+    if (lastMove_ && lastMove_->x == input.x && lastMove_->y == input.y && !pendingMove_) return;
+    lastMove_ = input;
+    pendingMove_ = input;
+    if (Clock::now() - lastMoveSent_ < MoveGap) return;
   }
-  if (move) sendLine(*move);
+  // A press is stamped after the pointer's last place.
+  if (pendingMove_) {
+    ClientLine move;
+    move.kind = ClientLine::Move;
+    move.input = *std::exchange(pendingMove_, std::nullopt);
+    lastMoveSent_ = Clock::now();
+    post(move);
+  }
   if (input.kind == InputEvent::Pointer) return;
+  ClientLine line;
   line.kind = input.kind == InputEvent::Key ? ClientLine::Keycode : ClientLine::Buttons;
-  sendLine(line);
+  line.input = input;
+  post(line);
 }
 
 std::string NetSession::title() const {

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "host/common/frame_digest.h"
+#include "host/common/input_queue.h"
 #include "host/common/net_message.h"
 #include "host/common/net_stream.h"
 #include "host/common/script.h"
@@ -42,6 +44,8 @@ class NetSession {
   static constexpr std::chrono::milliseconds MoveGap{10};
   // How long a dropped connection is tried again: as long as the server holds a seat.
   static constexpr std::chrono::minutes ReconnectFor{5};
+  // A button change of this seat's that its machine has not taken by then is taken as lost.
+  static constexpr std::chrono::seconds ButtonsLost{2};
 
   struct PeerPointer {
     int seat = 0;
@@ -113,6 +117,17 @@ class NetSession {
   void control(const ServerLine& line);
   void tell(const std::string& message);
   void sendLine(const ClientLine& line);
+  // Under mutex_: a line of the person's input to the server, or to waiting_ behind a button
+  // change whose hold has not passed yet. A mouse of the day kept a button's state for a
+  // report's time at least, and the window's own queue keeps a change so long (InputQueue::
+  // ButtonHold); over the net the server stamps, and a press and its release sent together
+  // would be stamped together and never seen. So the next change goes only once this machine
+  // has taken the last one and run a hold past it: the server stamps it after its last mark,
+  // later than this machine's time, whatever the network does to the two on the way.
+  void post(const ClientLine& line);
+  void sendWaiting();
+  // The program's thread, at each asking: the hold's end, and this seat's change taken.
+  void heldButtons(MachineTime now, const std::optional<InputEvent>& taken);
   void log(const std::string& what);
   void housekeeping();
   bool reconnect();
@@ -144,8 +159,13 @@ class NetSession {
   bool reconnecting_ = false;  // the link dropped; a new one is being made
   bool lost_ = false;          // the game cannot go on; problem_ says why
   bool quitting_ = false;
-  std::optional<InputEvent> pendingMove_;  // not sent yet: too soon after the last
-  std::optional<InputEvent> lastMove_;     // where the pointer was last said to be
+  std::optional<InputEvent> pendingMove_;    // not sent yet: too soon after the last
+  std::optional<InputEvent> lastMove_;       // where the pointer was last said to be
+  std::optional<uint16_t> buttonsInFlight_;  // sent, not taken by this machine yet
+  Clock::time_point buttonsSentAt_{};
+  std::optional<MachineTime> buttonsHeldUntil_;  // taken; the next change waits till then
+  std::deque<ClientLine> waiting_;               // the person's lines behind a button change
+  std::atomic<bool> holding_ = false;            // any of the three above: a look without the lock
   Clock::time_point lastMoveSent_{};
   std::optional<MachineTime> desyncAt_;
   std::optional<MachineTime> overAt_;

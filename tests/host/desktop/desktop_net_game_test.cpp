@@ -83,7 +83,15 @@ TEST(DesktopNetGame, TwoWindowsPlayAWholeGameAWatcherCatchesUpAPlayerComesBack) 
   for (size_t i = 0; i < std::size(NetWindow::Points); ++i) {
     NetWindow& player = *players[i % 2];
     const size_t before = host.movesPlayed();
-    player.clickPoint(i);
+    // Once the stone before is drawn: a click while it is being drawn is not taken. Should
+    // the click still land in the drawing on a loaded machine, it is made again.
+    bool played = false;
+    for (int attempt = 0; attempt < 3 && !played; ++attempt) {
+      ASSERT_TRUE(player.settled(60s));
+      player.clickPoint(i);
+      played = waitFor(20s, [&] { return player.movesPlayed() > before; });
+    }
+    ASSERT_TRUE(played) << "move " << i + 1 << " was not played";
     ASSERT_TRUE(waitFor(
         60s, [&] { return host.movesPlayed() > before && players[1]->movesPlayed() > before; }))
         << "move " << i + 1 << " was not played on both";
@@ -152,9 +160,13 @@ TEST(DesktopNetGame, TwoWindowsPlayAWholeGameAWatcherCatchesUpAPlayerComesBack) 
   SimPictures sim = replayInZarnSim(temp / "sim", saved, host.localRecording());
   EXPECT_EQ(sim.code, 0) << sim.output;
   EXPECT_EQ(sim.finalScreen, finalScreen);
-  ASSERT_EQ(sim.screenshots.size(), shots.size());
-  for (size_t i = 0; i < shots.size(); ++i)
-    EXPECT_EQ(sim.screenshots[i].pixels, shots[i].first.pixels) << "picture " << i + 1;
+  const auto hostShots = screenshotsIn(host.folder());
+  ASSERT_GE(hostShots.size(), shots.size());
+  ASSERT_EQ(sim.screenshots.size(), hostShots.size());
+  for (const auto& [name, picture] : hostShots) {
+    ASSERT_TRUE(sim.screenshots.count(name)) << name;
+    EXPECT_TRUE(picture.ok() && sim.screenshots.at(name).pixels == picture.pixels) << name;
+  }
 }
 }  // namespace
 #endif
