@@ -175,7 +175,8 @@ void DelayingProxy::accept() {
           self->pieces.pop_front();
           lock.unlock();
           for (size_t sent = 0; sent < bytes.size();) {
-            ssize_t put = write(self->to, bytes.data() + sent, bytes.size() - sent);
+            // A side already gone must not end the test's process with SIGPIPE.
+            ssize_t put = send(self->to, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
             if (put <= 0) break;
             sent += static_cast<size_t>(put);
           }
