@@ -13,12 +13,12 @@ bool pressedAlone(const SDL_Keysym& key, SDL_Keycode sym) {
 }  // namespace
 
 void DesktopHost::add(const InputEvent& input) {
-  // Over the net the server stamps the player's input for every machine of the room.
-  if (net_) return net_->send(input);
   // A replay takes none of the player's input until the recording is over.
   if (replaying_.load()) return;
   // A press is what most of the game's sounds answer: the device is ready before the first.
   if (audio_ && input.kind != InputEvent::Pointer) audio_->wake();
+  // Over the net the server stamps the player's input for every machine of the room.
+  if (net_) return net_->send(input);
   {
     std::lock_guard lock(mutex_);
     inputs_.add(input);
