@@ -5,6 +5,7 @@
 
 #include "host/desktop/bios_keys.h"
 #include "host/desktop/desktop_host.h"
+#include "host/desktop/net_session.h"
 
 namespace {
 bool pressedAlone(const SDL_Keysym& key, SDL_Keycode sym) {
@@ -23,6 +24,8 @@ void DesktopHost::add(const InputEvent& input) {
   }
   // A press is what most of the game's sounds answer: the device is ready before the first.
   if (audio_ && input.kind != InputEvent::Pointer) audio_->wake();
+  // Over the net the server stamps the player's input for every machine of the room.
+  if (net_) return net_->send(input);
   {
     std::lock_guard lock(mutex_);
     inputs_.add(input);

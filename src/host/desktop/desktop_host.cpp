@@ -9,9 +9,11 @@
 
 #include "host/common/text_screen_text.h"
 #include "host/desktop/compose_table.h"
+#include "host/desktop/net_session.h"
 #include "host/desktop/stop_signals.h"
 #include "host/desktop/virtual_gamepad.h"
 #include "host/desktop/window_settings.h"
+#include "machine/machine.h"
 
 namespace {
 constexpr const char* NoDisplay =
@@ -109,6 +111,7 @@ DesktopHost::DesktopHost(const DesktopSettings& settings)
 
 DesktopHost::~DesktopHost() {
   wakeOnSignal.store(0);
+  net_.reset();
   if (frameLog_ != nullptr) std::fclose(frameLog_);
   gamepads_.reset();
   audio_.reset();
@@ -141,6 +144,7 @@ void DesktopHost::run(const std::function<void()>& program) {
     drawPendingFrame();
     if (titleChanged_.exchange(false) && !titleBackAt_) video_->setTitle(title());
     restoreTitleWhenDue();
+    if (net_) netWindowTurn();
     showAnnouncement();
   }
 }
@@ -148,12 +152,14 @@ void DesktopHost::run(const std::function<void()>& program) {
 // --- the program's thread --------------------------------------------------------------------
 
 void DesktopHost::keepPace(MachineTime now) {
+  if (net_) return netPace(now, true);
   standStillWhilePaused();
   MachineTime sleep = pace_.sleepAfterCalls(now);
   if (sleep > MachineTime::zero()) std::this_thread::sleep_for(sleep);
 }
 
 void DesktopHost::waitUntil(MachineTime deadline) {
+  if (net_) return netPace(deadline, false);
   // A pause that comes during the wait stops it there: the rest is waited once it is over.
   do {
     standStillWhilePaused();
@@ -165,6 +171,7 @@ void DesktopHost::waitUntil(MachineTime deadline) {
 MachineTime DesktopHost::idle(MachineTime now, MachineTime deadline, MachineTime inputFrom) {
   if (deadline <= now) return now;
   if (audio_) audio_->restAfter(SilenceBeforeRest);
+  if (net_) return netIdle(now, deadline);
   if (replay_) return replayIdleEnd(now, deadline);
   std::unique_lock lock(mutex_);
   MachineTime reached = now;
@@ -214,7 +221,9 @@ std::optional<InputEvent> DesktopHost::nextInput(MachineTime now) {
     saveScreenshot(now);
   if (replayEndAsked_.load(std::memory_order_relaxed) && replayEndAsked_.exchange(false))
     endReplay("the replay was ended with Esc");
-  auto source = [this](MachineTime at) { return replay_ ? replayedInput(at) : playerInput(at); };
+  auto source = [this](MachineTime at) {
+    return net_ ? netInput(at) : replay_ ? replayedInput(at) : playerInput(at);
+  };
   return recording_ ? recording_->recorder().handOver(now, source) : source(now);
 }
 
@@ -266,6 +275,7 @@ void DesktopHost::programExit(uint8_t code, std::span<const uint8_t> textCells) 
   // A program that stops with an error leaves its reason on the text screen; the window goes,
   // so the terminal it was started from gets the text.
   logFinalScreen(textCells);
+  if (net_ && machine_ != nullptr) net_->programOver(machine_->now());
   std::string report;
   if (code != 0 && textCells.size() == TextScreenColumns * TextScreenRows * 2)
     report = textScreenReport(textCells.data());

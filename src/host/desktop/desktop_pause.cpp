@@ -19,6 +19,9 @@ bool DesktopHost::pauseKey(const SDL_KeyboardEvent& event) {
   const bool pause = key.sym == SDLK_PAUSE;
   if (!help && !pause) return false;
   if (event.repeat != 0) return true;
+  // A game over the net runs on the room's clock, which one seat cannot stop: F1 shows its page
+  // while the game goes on, and the Pause key does nothing.
+  if (pause && net_) return true;
   const bool held = inputHeld();
   if (help) {
     // Esc only closes the page: the game never sees that Esc.
@@ -41,7 +44,7 @@ bool DesktopHost::pauseKey(const SDL_KeyboardEvent& event) {
 void DesktopHost::focusChanged(bool focused) {
   unfocused_ = !focused;
   if (muteUnfocused_ && audio_) audio_->setVolume(unfocused_ ? 0 : volume_.heard());
-  if (!pauseUnfocused_) return;
+  if (!pauseUnfocused_ || net_) return;
   const bool held = inputHeld();
   if (unfocused_) {
     pause_.hold(PauseReason::Unfocused);

@@ -29,6 +29,9 @@ class DesktopVideo {
   RendererKind rendererKind() const { return rendererKind_; }
 
   void present(const Frame& frame);
+  // In a game over the net, where the other seats' pointers are (320 x 200), drawn in outline
+  // over the picture at the next present.
+  void setPeerPointers(std::vector<PicturePoint> pointers) { peerPointers_ = std::move(pointers); }
   // Draws the last frame again (the window was resized, uncovered, made full screen).
   void redraw();
   void toggleFullscreen();
@@ -75,5 +78,6 @@ class DesktopVideo {
   int messageWidth_ = 0, messageHeight_ = 0;
   SDL_Texture* page_ = nullptr;  // the page in the middle, when one is shown
   int pageWidth_ = 0, pageHeight_ = 0;
+  std::vector<PicturePoint> peerPointers_;
   std::string problem_;
 };
