@@ -225,7 +225,7 @@ void Room::take(ConnectionId who, const ClientLine& line, Clock::time_point now,
       return;
     }
     case ClientLine::Digest:
-      digest(line, out);
+      digest(who, seat.has_value(), line, out);
       return;
     case ClientLine::Over:
       flush(now, out);
@@ -247,8 +247,19 @@ void Room::take(ConnectionId who, const ClientLine& line, Clock::time_point now,
   }
 }
 
-void Room::digest(const ClientLine& line, Outbox& out) {
+void Room::digest(ConnectionId who, bool player, const ClientLine& line, Outbox& out) {
   if (line.time > lastMark_) return;  // no machine of this room can have got there
+  ServerLine desync;
+  desync.kind = ServerLine::Desync;
+  desync.time = line.time;
+  if (!player) {
+    // A watcher's machine is held against the players' and told alone where it went apart:
+    // one watcher's word never tells the players their game went wrong.
+    auto found = digests_.find(line.time);
+    if (found != digests_.end() && found->second != line.frameHash)
+      out.send(who, serverLineText(desync));
+    return;
+  }
   auto [found, fresh] = digests_.try_emplace(line.time, line.frameHash);
   if (fresh) {
     while (digests_.size() > rules_.digestsKept)
@@ -259,9 +270,6 @@ void Room::digest(const ClientLine& line, Outbox& out) {
   desyncs_.insert(line.time);
   while (desyncs_.size() > rules_.digestsKept)
     desyncs_.erase(desyncs_.begin());
-  ServerLine desync;
-  desync.kind = ServerLine::Desync;
-  desync.time = line.time;
   sendToAll(serverLineText(desync), out);
 }
 

@@ -72,7 +72,7 @@ class Room {
   void sendPeer(size_t seat, Outbox& out, std::optional<ConnectionId> onlyTo = {}) const;
   void sendPeers(Outbox& out) const;
   void sendToAll(const std::string& text, Outbox& out, std::optional<ConnectionId> but = {}) const;
-  void digest(const ClientLine& line, Outbox& out);
+  void digest(ConnectionId who, bool player, const ClientLine& line, Outbox& out);
   void close(MachineTime at, const std::string& why, Outbox& out);
 
   std::string name_;

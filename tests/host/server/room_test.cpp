@@ -280,7 +280,7 @@ TEST(Room, PingIsAnsweredToItsSenderOnly) {
   EXPECT_EQ(desk.take(1), "");
 }
 
-TEST(Room, DigestsThatDifferAreADesyncForEveryoneOnce) {
+TEST(Room, PlayersDigestsThatDifferAreADesyncForEveryoneOnce) {
   LobbyDesk desk;
   desk.seatTwo(true);
   desk.tick(1500);
@@ -288,8 +288,14 @@ TEST(Room, DigestsThatDifferAreADesyncForEveryoneOnce) {
   desk.say(1, "digest 1000.5 00000000000000aa\n", 1500);
   desk.say(2, "digest 1000.5 00000000000000aa\n", 1500);
   EXPECT_TRUE(LobbyDesk::linesOf(desk.take(1), "desync").empty());
+  // A watcher that went apart is told alone; the players' game is not called wrong by it.
   desk.say(3, "digest 1000.5 00000000000000bb\n", 1500);
+  EXPECT_EQ(LobbyDesk::linesOf(desk.take(3), "desync"),
+            std::vector<std::string>{"desync 1000.500000"});
+  EXPECT_TRUE(LobbyDesk::linesOf(desk.take(1), "desync").empty());
+  EXPECT_TRUE(LobbyDesk::linesOf(desk.take(2), "desync").empty());
   desk.say(2, "digest 1000.5 00000000000000cc\n", 1500);
+  desk.say(1, "digest 1000.5 00000000000000dd\n", 1500);
   for (ConnectionId who : {1, 2, 3})
     EXPECT_EQ(LobbyDesk::linesOf(desk.take(who), "desync"),
               std::vector<std::string>{"desync 1000.500000"})
