@@ -9,13 +9,15 @@ zarn_web_env() {
   export NODE_PATH=/usr/share/nodejs
 }
 
-# The emscripten build folder, build-web/wasm: the program, the PC, the host pieces, the page's
-# host (zarn.js, zarn.wasm) and zarn-sim for node (built only when asked for).
-# Built for size (-Os): the page's download is what a player waits for.
+# zarn_web_configure [FOLDER BUILD_TYPE]: an emscripten build folder with the program, the PC,
+# the host pieces, the page's host (zarn.js, zarn.wasm) and zarn-sim for node (built only when
+# asked for). The page's, build-web/wasm, is built for size (MinSizeRel, -Os): its download is
+# what a player waits for. zarn-sim under node is built for speed in build-web/sim (Release).
 zarn_web_configure() {
-  if [ ! -f build-web/wasm/build.ninja ] ||
-    ! grep -q '^CMAKE_BUILD_TYPE:STRING=MinSizeRel$' build-web/wasm/CMakeCache.txt; then
-    emcmake cmake -S . -B build-web/wasm -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DZARN_WERROR=ON \
+  local folder=${1:-build-web/wasm} type=${2:-MinSizeRel}
+  if [ ! -f "$folder/build.ninja" ] ||
+    ! grep -q "^CMAKE_BUILD_TYPE:STRING=$type\$" "$folder/CMakeCache.txt"; then
+    emcmake cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DZARN_WERROR=ON \
       -DZARN_DESKTOP=OFF -DZARN_TESTS=OFF -DZARN_BENCH=OFF >/dev/null
   fi
 }

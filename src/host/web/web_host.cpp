@@ -73,8 +73,9 @@ MachineTime WebHost::idle(MachineTime now, MachineTime deadline, MachineTime inp
     // Woken past the deadline, the machine catches up with the wall clock tick by tick, as it
     // would have gone had it woken at each; input that came meanwhile is handed over at the
     // moment it came.
+    // While it catches up, the ticks go by at once.
     MachineTime wakeAt = std::max(until, std::min(quietUntil_, now + LongestQuietSleep));
-    if (!waiting && wakeAt > until && wall < wakeAt) {
+    if (!waiting && now >= pace_.catchingUpTo() && wakeAt > until && wall < wakeAt) {
       quietSleepEnd_ = wakeAt;
       sleep(wakeAt - wall, true);
       quietSleepEnd_.reset();
