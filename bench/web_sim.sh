@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# zarn-sim built to WebAssembly and run under node against the native zarn-sim, on an evening of ten
-# games (the games of tests/sessions/five_games.zsim twice over: 11 reach their end): the best of ten runs of
-# each, as whole processes (node's own start and the wasm's compile included), and their
-# ratio. Aim: no worse than 2x.
+# zarn-sim built to WebAssembly and run under node against the native zarn-sim, on an evening
+# of ten games (the games of tests/sessions/five_games.zsim twice over: 11 reach their end):
+# the best of ten runs of each, as whole processes (node's own start and the wasm's compile
+# included), and their ratio. Aim: no worse than 2x.
 #   bench/web_sim.sh BUILD_FOLDER
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)

@@ -43,8 +43,9 @@ test('the keys go back to the game after every page button; Tab reaches them in 
     await page.click(`#${id}`);
     assert.equal(await focused(page), 'screen', `the focus after ${id}`);
     const before = keyLines((await game.state()).recording);
-    // On the closing message N is the game's; elsewhere a key the game reads and ignores.
-    const closing = id === 'escape' || id === 'english';
+    // On the closing message N is the game's (any other key ends the program, and the Tab round
+    // below needs its buttons); elsewhere a key the game reads and ignores.
+    const closing = id === 'escape' || id === 'english' || id === 'dutch';
     await game.key(closing ? 'n' : 'x');
     await game.until(`the key after ${id}`, (s) => keyLines(s.recording) > before);
     if (id === 'escape') await game.until('the closing message', (s) => s.mode === 'text' && settled(s, 600));
@@ -64,9 +65,16 @@ test('the keys go back to the game after every page button; Tab reaches them in 
     }
     assert.deepEqual(order, expected, key);
   }
+  await context.close();
+});
 
-  // The words come up over the page, the game not scrolled away and still whole on the screen;
-  // Esc puts them away without reaching the game, and the keys are the game's again.
+test('the words come up over the page with the game not scrolled away; Esc puts them away', async () => {
+  const { context, page, game } = await returningPlayer();
+  await page.goto(session.url);
+  await game.until('the title', (s) => s.mode === 'graphics' && settled(s));
+  await page.focus('#screen');
+  // Shift+Tab from the game: the last button, the words'; the words whole on the screen with
+  // the game; Esc puts them away without reaching the game, and the keys are the game's again.
   const keysBefore = keyLines((await game.state()).recording);
   await page.keyboard.press('Shift+Tab');
   assert.equal(await focused(page), 'words');
