@@ -11,7 +11,7 @@ cd "$root"
 source scripts/lib/install.sh
 source scripts/lib/web_build.sh
 zarn_web_env >/dev/null
-zarn_web_configure build-web/sim Release "" >/dev/null
+zarn_web_configure build-web/sim Release >/dev/null
 cmake --build build-web/sim -j "${ZARN_JOBS:-$(nproc)}" --target zarn-sim-node >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

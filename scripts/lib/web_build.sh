@@ -13,7 +13,8 @@ zarn_web_env() {
 # PC, the host pieces, the page's host (zarn.js, zarn.wasm) and zarn-sim for node (built only
 # when asked for). The page's, build-web/wasm, is built for size (MinSizeRel, -Os, with
 # link-time optimisation, which drops a sixth of the wasm): its download is what a player waits
-# for. zarn-sim under node is built for speed in build-web/sim (Release).
+# for. zarn-sim under node is built for speed in build-web/sim (Release, and link-time
+# optimisation too, which takes a fifth off its run).
 zarn_web_configure() {
   local folder=${1:-build-web/wasm} type=${2:-MinSizeRel} flags=${3--flto}
   if [ ! -f "$folder/build.ninja" ] ||
