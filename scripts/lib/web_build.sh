@@ -9,19 +9,15 @@ zarn_web_env() {
   export NODE_PATH=/usr/share/nodejs
 }
 
-# zarn_web_configure [FOLDER BUILD_TYPE FLAGS]: an emscripten build folder with the program, the
-# PC, the host pieces, the page's host (zarn.js, zarn.wasm) and zarn-sim for node (built only
-# when asked for). The page's, build-web/wasm, is built for size (MinSizeRel, -Os, with
-# link-time optimisation, which drops a sixth of the wasm): its download is what a player waits
-# for. zarn-sim under node is built for speed in build-web/sim (Release, and link-time
-# optimisation too, which takes a fifth off its run).
+# The emscripten build folder, build-web/wasm: the program, the PC, the host pieces, the page's
+# host (zarn.js, zarn.wasm) and zarn-sim for node (built only when asked for). Built with
+# link-time optimisation: the page's wasm a sixth smaller, zarn-sim under node a fifth faster.
 zarn_web_configure() {
-  local folder=${1:-build-web/wasm} type=${2:-MinSizeRel} flags=${3--flto}
-  if [ ! -f "$folder/build.ninja" ] ||
-    ! grep -qx "CMAKE_BUILD_TYPE:STRING=$type" "$folder/CMakeCache.txt" ||
-    ! grep -qx "CMAKE_CXX_FLAGS:STRING=$flags" "$folder/CMakeCache.txt"; then
-    emcmake cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DZARN_WERROR=ON \
-      -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" \
+  if [ ! -f build-web/wasm/build.ninja ] ||
+    ! grep -qx 'CMAKE_CXX_FLAGS:STRING=-flto' build-web/wasm/CMakeCache.txt ||
+    ! grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' build-web/wasm/CMakeCache.txt; then
+    emcmake cmake -S . -B build-web/wasm -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARN_WERROR=ON \
+      -DCMAKE_CXX_FLAGS=-flto -DCMAKE_EXE_LINKER_FLAGS=-flto \
       -DZARN_DESKTOP=OFF -DZARN_TESTS=OFF -DZARN_BENCH=OFF >/dev/null
   fi
 }
