@@ -24,6 +24,7 @@ class WallClockPace {
   void catchUpTo(MachineTime until) { catchUpTo_ = until; }
   // Where the machine is catching up to; nothing to catch up once it is past.
   MachineTime catchingUpTo() const { return catchUpTo_; }
+  bool caughtUp(MachineTime now) const { return now >= catchUpTo_; }
 
   // Machine time 0 is now, or the moment given.
   WallClockPace() : origin_(Clock::now()) {}

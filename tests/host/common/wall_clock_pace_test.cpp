@@ -39,6 +39,8 @@ TEST(WallClockPace, ALagSleptOnPurposeIsCaughtUpNotLetGo) {
   EXPECT_EQ(slept.sleepAfterCalls(1s), MachineTime::zero());
   EXPECT_EQ(slept.sleepUntil(2s), MachineTime::zero());
   EXPECT_GE(slept.wallTime(), 30s) << "the lag was kept";
+  EXPECT_FALSE(slept.caughtUp(29s));
+  EXPECT_TRUE(slept.caughtUp(30s));
 
   WallClockPace stoppedAfter(WallClockPace::Clock::now() - 30s);
   stoppedAfter.catchUpTo(1s);
