@@ -26,7 +26,7 @@ for (const file of siteFiles(site)) {
   gzipped += gzipSync(bytes, { level: 9 }).length;
 }
 console.log(
-  `web page: site ${(raw / 1024).toFixed(0)} KiB, ${(gzipped / 1024).toFixed(0)} KiB gzipped (aim: under 1 MB)`,
+  `web page: site ${(raw / 1024).toFixed(0)} KiB, ${(gzipped / 1024).toFixed(0)} KiB gzipped, each file as a server sends it (aim: 200 KiB at most)`,
 );
 
 const session = await openBrowser();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# zarn-sim built to WebAssembly and run under node against the native zarn-sim, on the whole
-# evening of tests/sessions/five_games.zsim: the best of ten runs of each, as whole processes
-# (node's own start and the wasm's compile included), and their ratio. Aim: no worse than 2x.
+# zarn-sim built to WebAssembly and run under node against the native zarn-sim, on an evening
+# of ten games (the games of tests/sessions/five_games.zsim twice over: 11 reach their end):
+# the best of ten runs of each, as whole processes (node's own start and the wasm's compile
+# included), and their ratio. Aim: no worse than 2x.
 #   bench/web_sim.sh BUILD_FOLDER
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -12,9 +13,19 @@ source scripts/lib/web_build.sh
 zarn_web_env >/dev/null
 zarn_web_configure >/dev/null
 cmake --build build-web/wasm -j "${ZARN_JOBS:-$(nproc)}" --target zarn-sim-node >/dev/null
-script="$root/tests/sessions/five_games.zsim"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Ten games: the five-game evening with the clicks of its games played twice over, between its
+# setup and title and its Esc and closing message.
+five="$root/tests/sessions/five_games.zsim"
+script="$work/ten_games.zsim"
+games_from=$(grep -n '^# against the computer' "$five" | cut -d: -f1)
+games_to=$(grep -n '^key esc' "$five" | tail -1 | cut -d: -f1)
+{
+  head -n $((games_from + 2)) "$five"
+  for round in 1 2; do sed -n "$((games_from + 3)),$((games_to - 2))p" "$five"; done
+  tail -n +$((games_to - 1)) "$five"
+} > "$script"
 
 # best_of_ten COMMAND...: the shortest real time in nanoseconds; the session must end with 0.
 best_of_ten() {
@@ -41,5 +52,5 @@ start=$(date +%s%N)
 node -e '' >/dev/null
 node_start=$(( $(date +%s%N) - start ))
 awk -v n="$native" -v w="$wasm" -v s="$node_start" 'BEGIN {
-  printf "web_sim: five games, native zarn-sim %.0f ms, WebAssembly under node %.0f ms: %.1fx; less node'"'"'s own start (%.0f ms): %.1fx\n", n / 1e6, w / 1e6, w / n, s / 1e6, (w - s) / n
+  printf "web_sim: ten games, native zarn-sim %.0f ms, WebAssembly under node %.0f ms: %.1fx; less node'"'"'s own start (%.0f ms): %.1fx\n", n / 1e6, w / 1e6, w / n, s / 1e6, (w - s) / n
 }'

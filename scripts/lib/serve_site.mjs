@@ -14,6 +14,8 @@ const Types = {
   '.wasm': 'application/wasm',
   '.txt': 'text/plain; charset=utf-8',
   '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
   '.zsim': 'text/plain; charset=utf-8',
 };
 

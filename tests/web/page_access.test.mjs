@@ -1,7 +1,8 @@
-// The page for every player: the keys go back to the game after each page button and Tab
-// reaches the buttons in the order they are shown; axe-core finds nothing serious; volume, mute
-// and F12's numbering are kept over a reload; the page plays its title with the network off; and
-// with scripts off or opened from the disk it says what is wrong.
+// The page for every player: the keys go back to the game after each page button; Tab goes
+// round the game and the buttons in the order they are shown, and the words come up over the
+// page; axe-core finds nothing serious; volume, mute and F12's numbering are kept over a
+// reload; the page plays its title with the network off; and with scripts off or opened from
+// the disk it says what is wrong.
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import path from 'node:path';
@@ -42,24 +43,62 @@ test('the keys go back to the game after every page button; Tab reaches them in 
     await page.click(`#${id}`);
     assert.equal(await focused(page), 'screen', `the focus after ${id}`);
     const before = keyLines((await game.state()).recording);
-    // On the closing message N is the game's; elsewhere a key the game reads and ignores.
-    const closing = id === 'escape' || id === 'english';
+    // On the closing message N is the game's (any other key ends the program, and the Tab round
+    // below needs its buttons); elsewhere a key the game reads and ignores.
+    const closing = id === 'escape' || id === 'english' || id === 'dutch';
     await game.key(closing ? 'n' : 'x');
     await game.until(`the key after ${id}`, (s) => keyLines(s.recording) > before);
     if (id === 'escape') await game.until('the closing message', (s) => s.mode === 'text' && settled(s, 600));
   }
   await game.until('the message in Dutch', (s) => s.text.includes('Hallo allemaal'));
 
-  // Tab from the game: the buttons as they stand, top to bottom; Shift+Tab back to the game.
+  // Tab from the game: the buttons as they stand, top to bottom, then round to the game again,
+  // the page never scrolled; Shift+Tab the same way back.
   await page.focus('#screen');
-  const order = [];
-  for (let i = 0; i < 9; i += 1) {
-    await page.keyboard.press('Tab');
-    order.push(await focused(page));
+  const round = ['new-game', 'escape', 'english', 'dutch', 'mute', 'volume', 'full', 'shot', 'recording', 'words', 'screen'];
+  for (const [key, expected] of [['Tab', round], ['Shift+Tab', [...round].reverse().slice(1).concat('screen')]]) {
+    const order = [];
+    for (let i = 0; i < round.length; i += 1) {
+      await page.keyboard.press(key);
+      order.push(await focused(page));
+      assert.equal(await page.evaluate(() => window.scrollY), 0, `scrolled at ${order.at(-1)} (${key})`);
+    }
+    assert.deepEqual(order, expected, key);
   }
-  assert.deepEqual(order, ['new-game', 'escape', 'english', 'dutch', 'mute', 'volume', 'full', 'shot', 'recording']);
-  for (let i = 0; i < 9; i += 1) await page.keyboard.press('Shift+Tab');
+  await context.close();
+});
+
+test('the words come up over the page with the game not scrolled away; Esc puts them away', async () => {
+  const { context, page, game } = await returningPlayer();
+  await page.goto(session.url);
+  await game.until('the title', (s) => s.mode === 'graphics' && settled(s));
+  await page.focus('#screen');
+  // Shift+Tab from the game: the last button, the words'; the words whole on the screen with
+  // the game; Esc puts them away without reaching the game, and the keys are the game's again.
+  const keysBefore = keyLines((await game.state()).recording);
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await focused(page), 'words');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.getElementById('words-dialog').open);
+  const shown = await page.evaluate(() => {
+    const screen = document.getElementById('screen').getBoundingClientRect();
+    return {
+      scrollY: window.scrollY,
+      screenInView: screen.top >= 0 && screen.bottom <= window.innerHeight,
+      focusInWords: document.getElementById('words-dialog').contains(document.activeElement),
+      rulesShown: document.querySelector('#words-dialog details')?.open === true,
+    };
+  });
+  assert.deepEqual(shown, { scrollY: 0, screenInView: true, focusInWords: true, rulesShown: true });
+  for (let i = 0; i < 4; i += 1) await page.keyboard.press('Tab');
+  assert.ok(await page.evaluate(() => document.getElementById('words-dialog').contains(document.activeElement)), 'Tab stays in the words');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => !document.getElementById('words-dialog').open);
   assert.equal(await focused(page), 'screen');
+  assert.equal(await page.evaluate(() => document.getElementById('about').parentElement.tagName), 'MAIN', 'the words back in the page');
+  assert.equal(keyLines((await game.state()).recording), keysBefore, 'Esc on the words is not the game\'s');
+  await game.key('x');
+  await game.until('the key after the words', (s) => keyLines(s.recording) > keysBefore);
   await context.close();
 });
 

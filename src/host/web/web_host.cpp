@@ -68,6 +68,27 @@ MachineTime WebHost::idle(MachineTime now, MachineTime deadline, MachineTime inp
     }
     // A machine that has fallen behind the wall clock (the page was busy) moves on at once.
     MachineTime wall = pace_.wallTime();
+    // Nothing due and nothing the program looks at changing: the tab sleeps through the ticks,
+    // not woken at each (a wake costs the browser's processes more than the program's polls).
+    // Woken past the deadline, the machine catches up with the wall clock tick by tick, as it
+    // would have gone had it woken at each; input that came meanwhile is handed over at the
+    // moment it came.
+    // While it catches up, the ticks go by at once.
+    MachineTime wakeAt = std::max(until, std::min(quietUntil_, now + LongestQuietSleep));
+    if (!waiting && now >= pace_.catchingUpTo() && wakeAt > until && wall < wakeAt) {
+      quietSleepEnd_ = wakeAt;
+      sleep(wakeAt - wall, true);
+      quietSleepEnd_.reset();
+      MachineTime woke = pace_.wallTime();
+      if (woke > deadline) {
+        pace_.catchUpTo(std::min(woke, wakeAt));
+        return deadline;
+      }
+      // Woken early: by input (the loop hands it over at its moment) or by F12 (the machine
+      // takes the picture at its next asking, now).
+      if (pictureAsked_) return std::clamp(woke, now, deadline);
+      continue;
+    }
     // An idle program: the time need not be kept to the millisecond, the CPU is better off.
     if (wall < until) sleep(until - wall, !waiting);
     // Woken by its timer, the idle has run its course (a timer is never more than a grain
@@ -76,6 +97,12 @@ MachineTime WebHost::idle(MachineTime now, MachineTime deadline, MachineTime inp
     if (waiting || inputs_.empty()) now = until;
   }
   return now;
+}
+
+double WebHost::machineMillis() const {
+  MachineTime reached = lastSeen_;
+  if (quietSleepEnd_) reached = std::max(reached, std::min(pace_.wallTime(), *quietSleepEnd_));
+  return toMillis(reached);
 }
 
 std::optional<InputEvent> WebHost::nextReplayed(MachineTime now) {

@@ -49,10 +49,10 @@ class WebHost : public HostInterface {
   // name: taken at the machine's next asking for input, the moment the recording names, so
   // that a replay's screenshot line gives the same picture, mid-dissolve too.
   void pictureAsked(const std::string& name) { pictureAsked_ = name; }
-  // The machine time of the program's last call, in milliseconds.
-  double machineMillis() const {
-    return std::chrono::duration<double, std::milli>(lastSeen_).count();
-  }
+  // The machine time of the program's last call, in milliseconds; while the tab sleeps through
+  // a quiet stretch, the time the machine is sure to reach with nothing changed (a tap's hold
+  // is counted in it).
+  double machineMillis() const;
   // The text screen as UTF-8 lines while the display is in text mode; empty in mode 13h.
   std::string screenText() const;
 
@@ -60,6 +60,7 @@ class WebHost : public HostInterface {
   void keepPace(MachineTime now) override;
   void waitUntil(MachineTime deadline) override;
   MachineTime idle(MachineTime now, MachineTime deadline, MachineTime inputFrom) override;
+  void quietUntil(MachineTime moment) override { quietUntil_ = moment; }
   std::optional<InputEvent> nextInput(MachineTime now) override;
   bool wantsFrames() const override { return true; }
   Frame& frameBuffer() override { return frame_; }
@@ -85,6 +86,12 @@ class WebHost : public HostInterface {
   MachineTime nextClockLook_{0};
   MachineTime lastTurn_{0};  // when the page last had its turn, by the wall clock
   InputQueue inputs_;
+  // Until when nothing the program can tell apart changes without input, as the machine said
+  // before this idle: the tab sleeps through the ticks before it, the machine catching up after.
+  MachineTime quietUntil_{0};
+  // The longest sleep through a quiet stretch: a wake a second, and little to catch up on.
+  static constexpr MachineTime LongestQuietSleep = std::chrono::seconds(1);
+  std::optional<MachineTime> quietSleepEnd_;  // while the tab sleeps through one
   MachineTime readyAt_{0};  // the moment the page saw the first of the input waiting
   Machine* machine_ = nullptr;
   Frame frame_;     // the machine draws every frame into this one

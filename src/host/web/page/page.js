@@ -80,6 +80,7 @@
     audio: null,
     replaying: false, // a recording is playing
     snapshots: {}, // its snapshots by name, as PNG data addresses
+    idleSleeps: 0, // how often the idle program has let the tab sleep (till input or a moment)
   };
 
   // --- the monitor ------------------------------------------------------------------------------
@@ -499,6 +500,7 @@
     // the player does something). A negative time is the end: the program never comes back.
     sleep(millis, wakeOnInput, wakeUp) {
       if (millis < 0) return;
+      if (wakeOnInput) state.idleSleeps += 1;
       let done = false;
       let timer = null;
       const wake = () => {

@@ -10,12 +10,11 @@ const PageFiles = [
   'index.html',
   'page.css',
   'page.js',
+  'focus.js',
   'zarn.js',
   'zarn.wasm',
   'zarn.webmanifest',
   'icons/zarn.svg',
-  'icons/zarn-32.png',
-  'icons/zarn-256.png',
   'data/files.txt',
 ];
 
