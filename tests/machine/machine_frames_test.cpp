@@ -94,7 +94,7 @@ TEST_F(MachineFrames, AChangeOfTheCardDrawsThePictureAgainInTheSameStorage) {
          for (int component : {10, 20, 30})
            pc.out(0x3C9, static_cast<uint8_t>(component));
        }},
-      {"the pixel mask", [](Machine& pc) { pc.out(0x3C6, 0x0F); }},
+      {"a mode set", [](Machine& pc) { videoBios(pc, 0x13); }},
   };
   for (const Case& c : cases) {
     mark();
