@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host/headless/headless_pc.h"
 #include "support/full_disk.h"
 #include "support/temp_folder.h"
 
@@ -298,6 +300,29 @@ TEST_F(DosFilesTest, ALaterRunRemovesWhatASaveCutShortLeftAside) {
   DosFiles replay(held);
   replay.sweepLeftovers();
   EXPECT_TRUE(fs::exists(writable() / "set.new-00000000000000aa")) << "a replay writes nothing";
+}
+
+TEST_F(DosFilesTest, ThePcSweepsAtPowerOnWhicheverFolderTheHostNamed) {
+  // A copy of the game names its data folder alone, a host that keeps settings apart may name
+  // the writable one alone: either way the leftovers of the folder written to go.
+  struct Case {
+    const char* what;
+    bool data, writable;
+    fs::path sweptFolder;
+  };
+  for (Case c : {Case{"the data folder alone", true, false, data()},
+                 Case{"the writable folder alone", false, true, writable()},
+                 Case{"both", true, true, writable()}}) {
+    const fs::path leftover = c.sweptFolder / "set.new-0123456789abcdef";
+    writeFile(leftover, "left");
+    fs::last_write_time(leftover, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    MachineConfig config;
+    if (c.data) config.folders.dataFolder = data();
+    if (c.writable) config.folders.writableFolder = writable();
+    HeadlessPc pc(config);
+    EXPECT_FALSE(fs::exists(leftover)) << c.what;
+    fs::remove(leftover);
+  }
 }
 
 TEST_F(DosFilesTest, HandlesAreFifteenAndEachCallChecksItsOwn) {
