@@ -2,6 +2,9 @@
 // the planes as the CPU gave them, whatever the registers the game leaves alone hold.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 #include "host/headless/headless_pc.h"
 #include "support/video_bios.h"
 
@@ -94,5 +97,70 @@ TEST_F(VgaPlanes, Chain4SpreadsConsecutiveBytesOverThePlanes) {
     EXPECT_EQ(m.vga.plane(i & 3)[i >> 2], 0x40 + i);
   for (uint8_t i = 0; i < 8; ++i)
     EXPECT_EQ(m.read(0xA0000 + i), 0x40 + i);
+}
+
+TEST_F(VgaPlanes, MapMaskBitsAboveTheFourPlanesReachNothing) {
+  const auto dac = m.vga.dac();
+  m.outWord(0x3C4, 0xFF02);
+  m.write(At, 0x77);
+  for (int p = 0; p < 4; ++p)
+    EXPECT_EQ(planeByte(p), 0x77) << "plane " << p;
+  EXPECT_EQ(m.vga.dac(), dac) << "no fifth plane";
+}
+
+TEST_F(VgaPlanes, ChainFourAndOddEvenReadThePlaneTheAddressPicks) {
+  // The read map counts only for plain access; with chain 4 or odd/even the address decides.
+  m.outWord(0x3C4, 0x0E04);  // chain 4
+  for (uint8_t i = 0; i < 4; ++i)
+    m.write(0xA0000 + i, static_cast<uint8_t>(0x60 + i));
+  for (uint8_t map = 0; map < 4; ++map) {
+    m.outWord(0x3CE, static_cast<uint16_t>(map << 8 | 0x04));
+    for (uint8_t i = 0; i < 4; ++i)
+      EXPECT_EQ(m.read(0xA0000 + i), 0x60 + i) << "chain 4, read map " << int{map};
+  }
+  videoBios(m, 0x0003);
+  m.write(0xB8000, 'E');
+  m.write(0xB8001, 0x1E);
+  for (uint8_t map = 0; map < 4; ++map) {
+    m.outWord(0x3CE, static_cast<uint16_t>(map << 8 | 0x04));
+    EXPECT_EQ(m.read(0xB8000), 'E') << "odd/even, read map " << int{map};
+    EXPECT_EQ(m.read(0xB8001), 0x1E) << "odd/even, read map " << int{map};
+  }
+}
+
+TEST_F(VgaPlanes, OddEvenSendsEvenBytesToPlanesZeroAndTwoAndOddOnesToOneAndThree) {
+  videoBios(m, 0x0003);
+  struct Case {
+    uint8_t mapMask;
+    uint32_t linear;
+    std::array<bool, 4> reached;
+  };
+  const Case cases[] = {{0x0F, 0xB8010, {true, false, true, false}},
+                        {0x0F, 0xB8021, {false, true, false, true}},
+                        {0x03, 0xB8030, {true, false, false, false}},
+                        {0x03, 0xB8041, {false, true, false, false}}};
+  for (const Case& c : cases) {
+    m.outWord(0x3C4, static_cast<uint16_t>(c.mapMask << 8 | 0x02));
+    const uint32_t offset = c.linear - 0xB8000;
+    std::array<uint8_t, 4> before{};
+    for (int p = 0; p < 4; ++p)
+      before[p] = m.vga.plane(p)[offset];
+    m.write(c.linear, 0xA5);
+    for (int p = 0; p < 4; ++p)
+      EXPECT_EQ(m.vga.plane(p)[offset], c.reached[p] ? 0xA5 : before[p])
+          << "mask " << int{c.mapMask} << " at " << std::hex << c.linear << " plane " << p;
+  }
+}
+
+TEST_F(VgaPlanes, ScreenCopiesFillExactlyTheirBytes) {
+  std::vector<uint8_t> pixels(64000 + 1, 0xEE);
+  m.vga.copyPixels(pixels.data());
+  EXPECT_EQ(pixels.back(), 0xEE);
+  videoBios(m, 0x0003);
+  std::vector<uint8_t> cells(4000 + 1, 0xEE);
+  m.vga.copyTextCells(cells.data());
+  EXPECT_EQ(cells[0], 0x20);
+  EXPECT_EQ(cells[3999], 0x07);
+  EXPECT_EQ(cells.back(), 0xEE);
 }
 }  // namespace
