@@ -25,8 +25,9 @@ constexpr int BiosFontHeight = 16;
 Vga::Vga(Machine& machine) : machine_(machine) {}
 
 void Vga::attach() {
+  // From the sequencer to input status 1: the ports the game talks to.
   machine_.mapPorts(
-      0x3C0, 0x3DF, [this](uint16_t port) { return readPort(port); },
+      SequencerIndexPort, InputStatusPort, [this](uint16_t port) { return readPort(port); },
       [this](uint16_t port, uint8_t value) { writePort(port, value); });
   setMode(0x03);
 }
@@ -42,8 +43,6 @@ void Vga::setMode(uint8_t mode) {
   miscellaneous_ = registers.miscellaneous;
   cursorCell_ = 0;
   characterHeight_ = BiosFontHeight;
-  dacWriteIndex_ = dacReadIndex_ = 0;
-  dacWriteComponent_ = dacReadComponent_ = 0;
   // The BIOS clears the screen: blanks in light grey in text mode, index 0 in 13h. The 13h
   // clear reaches every plane, so the text font in plane 2 is gone after it.
   for (auto& p : planes_)

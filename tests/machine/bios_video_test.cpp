@@ -223,6 +223,31 @@ TEST_F(BiosVideo, LineDrawingCharactersFillTheNinthDot) {
   }
 }
 
+TEST_F(BiosVideo, TheNinthDotJoinsFromC0hToDFhAndNowhereElse) {
+  // Solid glyphs either side of both ends of the range.
+  const uint8_t characters[] = {0xBF, 0xC0, 0xDF, 0xE0};
+  for (size_t i = 0; i < 16; ++i)
+    m.ram()[0x6000 + i] = 0xFF;
+  clearScreen();
+  for (int column = 0; column < 4; ++column) {
+    CpuRegisters r;
+    r.ax = 0x1110;
+    r.bx = 0x1000;
+    r.cx = 1;
+    r.dx = characters[column];
+    r.es = 0x600;
+    m.raiseInterrupt(0x10, r);
+    m.write(0xB8000 + 2 * column, characters[column]);
+  }
+  Frame f = m.renderFrame();
+  for (int column = 0; column < 4; ++column) {
+    const bool joins = characters[column] >= 0xC0 && characters[column] <= 0xDF;
+    EXPECT_EQ(dot(f, column, 0, 7, 5), 0xAAAAAAu) << std::hex << int{characters[column]};
+    EXPECT_EQ(dot(f, column, 0, 8, 5), joins ? 0xAAAAAAu : 0u)
+        << std::hex << int{characters[column]};
+  }
+}
+
 TEST_F(BiosVideo, BlinkBitGivesEightBackgroundsOnly) {
   clearScreen();
   m.write(0xB8001, 0xF0);  // blinking black on light grey, the closing footer's last cell

@@ -35,6 +35,12 @@ class VgaMode : public ::testing::Test {
   }
 };
 
+TEST_F(VgaMode, ThePcStartsInColourTextMode3) {
+  EXPECT_EQ(m.vga.mode(), 0x03);
+  EXPECT_TRUE(m.vga.textMode());
+  EXPECT_EQ(m.vga.dac(), defaultTextPalette());
+}
+
 TEST_F(VgaMode, Mode13hGivesLinearMemoryAtA000) {
   video(0x0013);
   EXPECT_EQ(m.vga.mode(), 0x13);
@@ -81,6 +87,8 @@ TEST_F(VgaMode, Mode3ClearsTheTextScreenLoadsColoursFontAndHomesTheCursor) {
   }
   EXPECT_EQ(m.read(0xB8000), 0x20);
   EXPECT_EQ(m.read(0xB8001), 0x07);
+  EXPECT_EQ(m.read(0xB8000 + 0x7FFE), 0x20) << "the last cell of the 32 KiB too";
+  EXPECT_EQ(m.read(0xB8000 + 0x7FFF), 0x07) << "the last cell of the 32 KiB too";
   EXPECT_EQ(m.vga.dac(), defaultTextPalette());
   // The mode 13h clear wiped plane 2; mode 3 put the BIOS font back, 32 bytes a character.
   const uint8_t* font = m.vga.plane(2);
