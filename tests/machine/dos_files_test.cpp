@@ -4,11 +4,13 @@
 #include "machine/dos_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <functional>
 #include <optional>
 #include <string>
@@ -382,7 +384,10 @@ TEST_F(DosFilesTest, ThePointerMovesFromTheStartTheCurrentPlaceOrTheEnd) {
         {3, DosFiles::From::Start, dos_error::None, 3, "34"},
         {1, DosFiles::From::Current, dos_error::None, 6, "67"},
         {-3, DosFiles::From::End, dos_error::None, 7, "78"},
-        {-11, DosFiles::From::End, dos_error::InvalidFunction, 9, "9"},
+        {-10, DosFiles::From::End, dos_error::None, 0, "01"},
+        {-2, DosFiles::From::Current, dos_error::None, 0, "01"},
+        {9, DosFiles::From::Start, dos_error::None, 9, "9"},
+        {-11, DosFiles::From::End, dos_error::InvalidFunction, 10, ""},
         {-1, DosFiles::From::Start, dos_error::InvalidFunction, 10, ""},
         {100, DosFiles::From::Start, dos_error::None, 100, ""},
     };
@@ -456,6 +461,42 @@ TEST_F(DosFilesTest, AWriteTheDiskHadNoRoomForComesBackShort) {
   EXPECT_EQ(dos.write(handle, bytes, sizeof bytes, written), dos_error::None);
   EXPECT_EQ(written, sizeof bytes);
   EXPECT_EQ(dos.close(handle), dos_error::WriteFault) << "one write of the file was lost";
+}
+
+TEST_F(DosFilesTest, APointerPastWhatALongHoldsIsRefused) {
+  FolderMap folders = map();
+  folders.recordedFiles["f"] = std::string("0123456789");
+  DosFiles dos(folders);
+  uint16_t handle = 0;
+  ASSERT_EQ(dos.open("f", handle), dos_error::None);
+  uint64_t position = 0;
+  EXPECT_EQ(dos.seek(handle, LONG_MAX, DosFiles::From::Start, position), dos_error::None);
+  EXPECT_EQ(position, static_cast<uint64_t>(LONG_MAX));
+  EXPECT_EQ(dos.seek(handle, 1, DosFiles::From::Current, position), dos_error::InvalidFunction);
+  EXPECT_EQ(dos.seek(handle, LONG_MAX, DosFiles::From::End, position), dos_error::InvalidFunction);
+  EXPECT_EQ(dos.seek(handle, 0, DosFiles::From::Current, position), dos_error::None);
+  EXPECT_EQ(position, static_cast<uint64_t>(LONG_MAX)) << "the refused moves kept the pointer";
+  dos.close(handle);
+}
+
+TEST_F(DosFilesTest, AClosedFileGivesItsDescriptorBack) {
+  // With room for a few dozen descriptors, a hundred opens and closes go through.
+  writeFile(data() / "f", "x");
+  DosFiles dos(map());
+  rlimit previous{};
+  getrlimit(RLIMIT_NOFILE, &previous);
+  rlimit few = previous;
+  few.rlim_cur = 48;
+  setrlimit(RLIMIT_NOFILE, &few);
+  int opened = 0;
+  for (int i = 0; i < 100; ++i) {
+    uint16_t handle = 0;
+    if (dos.open("f", handle) != dos_error::None) break;
+    ++opened;
+    dos.close(handle);
+  }
+  setrlimit(RLIMIT_NOFILE, &previous);
+  EXPECT_EQ(opened, 100);
 }
 
 TEST_F(DosFilesTest, TheEndOfAnEmptyFileIsItsStart) {
