@@ -118,6 +118,8 @@ TEST_F(VgaDac, EveryEntryColoursItsPixelsInMode13h) {
     EXPECT_EQ(frame.pixels[offset], c.rgb) << "entry " << int(c.index);
     offset += 321;
   }
+  m.write(0xA0000 + 63999, 255);
+  EXPECT_EQ(m.renderFrame().pixels[63999], 0x0408FFu) << "the last pixel too";
   EXPECT_EQ(frame.pixels[0], 0xFF0082u) << "the cleared screen shows entry 0";
 }
 }  // namespace
