@@ -67,7 +67,7 @@ TEST_F(VgaPlanes, WritesIgnoreTheRegistersTheGameLeavesAlone) {
     EXPECT_EQ(planeByte(p), 0x3C) << "plane " << p;
 }
 
-TEST_F(VgaPlanes, OnlyTheWindowsTheGameChoosesAnswer) {
+TEST_F(VgaPlanes, OnlyTheMemoryMapsTheGameChoosesAnswer) {
   // Graphics register 6: A000h for 128 KiB, A000h for 64 KiB, B800h for 32 KiB; the
   // monochrome window at B000h is not wired.
   struct Case {
