@@ -229,11 +229,13 @@ uint16_t DosFiles::seek(uint16_t handle, int64_t offset, From from, uint64_t& po
       base = static_cast<uint64_t>(size);
     }
   }
-  // DOS left a pointer before the start to the caller; ours refuses it and keeps the old one.
+  // DOS left a pointer before the start to the caller; ours refuses it and keeps the old one,
+  // as it does a pointer past what the C library's long holds. The base is within a long, so
+  // a move forward by at most the largest int64_t never wraps round.
   if (offset < 0 && base < static_cast<uint64_t>(-(offset + 1)) + 1)
     return dos_error::InvalidFunction;
   const uint64_t target = base + static_cast<uint64_t>(offset);
-  if (!fitsLong(target) || (offset > 0 && target < base)) return dos_error::InvalidFunction;
+  if (!fitsLong(target)) return dos_error::InvalidFunction;
   if (!file->inMemory && std::fseek(file->disk, static_cast<long>(target), SEEK_SET) != 0)
     return dos_error::InvalidFunction;
   file->position = target;

@@ -12,40 +12,22 @@ using namespace vga_registers;
 namespace {
 // Register values the BIOS loads for the two modes the program uses.
 struct ModeRegisters {
-  std::array<uint8_t, 5> sequencer;
-  std::array<uint8_t, 9> graphics;
-  std::array<uint8_t, 16> palette;
-  uint8_t attributeMode;
-  uint8_t maximumScanLine;
+  uint8_t mapMask, memoryMode, graphicsMode, miscellaneous;
 };
-// Text: 9-dot characters, odd/even addressing at B800h, blink and line graphics on, the EGA
-// colour numbers in the palette registers (brown is 14h, the bright colours 38h-3Fh).
-constexpr ModeRegisters TextRegisters{{0x03, 0x00, 0x03, 0x00, 0x02},
-                                      {0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x0E, 0x00, 0xFF},
-                                      {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38, 0x39,
-                                       0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F},
-                                      0x0C,
-                                      0x4F};
-// Mode 13h: chain 4 at A000h for 64 KiB, 256-colour shifting, every line scanned twice.
-constexpr ModeRegisters GraphicsRegisters{{0x03, 0x01, 0x0F, 0x00, 0x0E},
-                                          {0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x05, 0x0F, 0xFF},
-                                          {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,
-                                           0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F},
-                                          0x41,
-                                          0x41};
+// Text: odd/even addressing at B800h for 32 KiB.
+constexpr ModeRegisters TextRegisters{0x03, 0x02, 0x10, 0x0E};
+// Mode 13h: chain 4 at A000h for 64 KiB.
+constexpr ModeRegisters GraphicsRegisters{0x0F, 0x0E, 0x40, 0x05};
 
-// With a 16-line font the BIOS puts the underline cursor on lines 13 and 14.
-constexpr uint8_t TextCursorStart = 0x0D;
-constexpr uint8_t TextCursorEnd = 0x0E;
-
-constexpr uint8_t MiscOutputColour = 0x67;
+constexpr int BiosFontHeight = 16;
 }  // namespace
 
 Vga::Vga(Machine& machine) : machine_(machine) {}
 
 void Vga::attach() {
+  // From the sequencer to input status 1: the ports the game talks to.
   machine_.mapPorts(
-      0x3C0, 0x3DF, [this](uint16_t port) { return readPort(port); },
+      SequencerIndexPort, InputStatusPort, [this](uint16_t port) { return readPort(port); },
       [this](uint16_t port, uint8_t value) { writePort(port, value); });
   setMode(0x03);
 }
@@ -54,22 +36,13 @@ void Vga::setMode(uint8_t mode) {
   mode_ = mode;
   const bool text = textMode();
   const ModeRegisters& registers = text ? TextRegisters : GraphicsRegisters;
-  sequencer_ = registers.sequencer;
-  graphics_ = registers.graphics;
-  attribute_.fill(0);
-  std::copy(registers.palette.begin(), registers.palette.end(), attribute_.begin());
-  attribute_[AttributeModeControl] = registers.attributeMode;
-  attribute_[ColourPlaneEnable] = 0x0F;  // all four colour planes enabled
-  attribute_[HorizontalPixelPanning] = text ? 0x08 : 0x00;
-  attributeIndex_ = 0x20;
-  attributeFlipFlop_ = false;
-  crtc_.fill(0);
-  crtc_[MaximumScanLine] = registers.maximumScanLine;
-  crtc_[CursorStart] = TextCursorStart;
-  crtc_[CursorEnd] = TextCursorEnd;
-  pixelMask_ = 0xFF;
-  dacWriteIndex_ = dacReadIndex_ = 0;
-  dacWriteComponent_ = dacReadComponent_ = 0;
+  mapMask_ = registers.mapMask;
+  memoryMode_ = registers.memoryMode;
+  readMapSelect_ = 0;
+  graphicsMode_ = registers.graphicsMode;
+  miscellaneous_ = registers.miscellaneous;
+  cursorCell_ = 0;
+  characterHeight_ = BiosFontHeight;
   // The BIOS clears the screen: blanks in light grey in text mode, index 0 in 13h. The 13h
   // clear reaches every plane, so the text font in plane 2 is gone after it.
   for (auto& p : planes_)
@@ -79,9 +52,9 @@ void Vga::setMode(uint8_t mode) {
       planes_[0][2 * cell] = 0x20;
       planes_[1][2 * cell + 1] = 0x07;
     }
+    loadFont(BiosFont8x16, 256, 0, BiosFontHeight, 0);
+    dac_ = defaultTextPalette();
   }
-  if (text) loadFont(BiosFont8x16, 256, 0, 16, 0);
-  dac_ = text ? defaultTextPalette() : defaultGraphicsPalette();
   touch();
 }
 
@@ -101,18 +74,13 @@ void Vga::loadFont(const uint8_t* glyphs, uint16_t count, uint16_t first, uint8_
 }
 
 void Vga::setCursorCell(uint16_t cell) {
-  crtc_[CursorLocationHigh] = static_cast<uint8_t>(cell >> 8);
-  crtc_[CursorLocationLow] = static_cast<uint8_t>(cell);
+  cursorCell_ = cell;
   touch();
-}
-
-uint16_t Vga::cursorCell() const {
-  return static_cast<uint16_t>(crtc_[CursorLocationHigh] << 8 | crtc_[CursorLocationLow]);
 }
 
 void Vga::setCharacterHeight(uint8_t lines) {
   if (lines == 0 || lines > 32) return;
-  crtc_[MaximumScanLine] = static_cast<uint8_t>((crtc_[MaximumScanLine] & 0xE0) | (lines - 1));
+  characterHeight_ = lines;
   touch();
 }
 
@@ -132,20 +100,6 @@ bool Vga::verticalRetrace() const {
 
 uint8_t Vga::readPort(uint16_t port) {
   switch (port) {
-    case AttributePort:
-      return attributeIndex_;
-    case AttributeReadPort:
-      return attribute_[(attributeIndex_ & 0x1F) % attribute_.size()];
-    case SequencerIndexPort:
-      return sequencerIndex_;
-    case SequencerDataPort:
-      return sequencerIndex_ < sequencer_.size() ? sequencer_[sequencerIndex_] : 0xFF;
-    case PixelMaskPort:
-      return pixelMask_;
-    case DacReadIndexPort:
-      return dacState_;
-    case DacWriteIndexPort:
-      return dacWriteIndex_;
     case DacDataPort: {
       uint8_t value = dac_[dacReadIndex_ * 3 + dacReadComponent_];
       // After the third component the read index moves on to the next entry.
@@ -155,56 +109,30 @@ uint8_t Vga::readPort(uint16_t port) {
       }
       return value;
     }
-    case MiscOutputReadPort:
-      return MiscOutputColour;
-    case GraphicsIndexPort:
-      return graphicsIndex_;
-    case GraphicsDataPort:
-      return graphicsIndex_ < graphics_.size() ? graphics_[graphicsIndex_] : 0xFF;
-    case CrtcIndexPort:
-      return crtcIndex_;
-    case CrtcDataPort:
-      return crtcIndex_ < crtc_.size() ? crtc_[crtcIndex_] : 0xFF;
     case InputStatusPort:
-      attributeFlipFlop_ = false;  // reading status sends the attribute controller to its index
       return static_cast<uint8_t>((blanking() ? DisplayBlanked : 0) |
                                   (verticalRetrace() ? VerticalRetraceBit : 0));
     default:
-      return 0xFF;
+      return 0xFF;  // the game reads nothing else of the card
   }
 }
 
 void Vga::writePort(uint16_t port, uint8_t value) {
   switch (port) {
-    case AttributePort:
-      if (!attributeFlipFlop_) {
-        attributeIndex_ = value & 0x3F;
-      } else if ((attributeIndex_ & 0x1F) < attribute_.size()) {
-        attribute_[attributeIndex_ & 0x1F] = value;
-        touch();
-      }
-      attributeFlipFlop_ = !attributeFlipFlop_;
-      break;
     case SequencerIndexPort:
       sequencerIndex_ = value;
       break;
     case SequencerDataPort:
-      if (sequencerIndex_ < sequencer_.size()) sequencer_[sequencerIndex_] = value;
-      touch();
-      break;
-    case PixelMaskPort:
-      pixelMask_ = value;
-      touch();
+      if (sequencerIndex_ == MapMask) mapMask_ = value;
+      if (sequencerIndex_ == MemoryMode) memoryMode_ = value;
       break;
     case DacReadIndexPort:
       dacReadIndex_ = value;
       dacReadComponent_ = 0;
-      dacState_ = 0x03;
       break;
     case DacWriteIndexPort:
       dacWriteIndex_ = value;
       dacWriteComponent_ = 0;
-      dacState_ = 0x00;
       break;
     case DacDataPort:
       dacLatch_[dacWriteComponent_] = value & 0x3F;
@@ -220,15 +148,9 @@ void Vga::writePort(uint16_t port, uint8_t value) {
       graphicsIndex_ = value;
       break;
     case GraphicsDataPort:
-      if (graphicsIndex_ < graphics_.size()) graphics_[graphicsIndex_] = value;
-      touch();
-      break;
-    case CrtcIndexPort:
-      crtcIndex_ = value;
-      break;
-    case CrtcDataPort:
-      if (crtcIndex_ < crtc_.size()) crtc_[crtcIndex_] = value;
-      touch();
+      if (graphicsIndex_ == ReadMapSelect) readMapSelect_ = value;
+      if (graphicsIndex_ == GraphicsMode) graphicsMode_ = value;
+      if (graphicsIndex_ == Miscellaneous) miscellaneous_ = value;
       break;
     default:
       break;

@@ -1,8 +1,12 @@
 #pragma once
-// The VGA: four 64 KiB bit planes behind the A000h-BFFFh window, the sequencer and graphics
-// controller that decide how the CPU reaches them, the CRT controller's cursor, the attribute
-// controller's colour registers, the DAC colour table, and input status register 1 whose bit 0
-// follows the blanking of the beam.
+// The VGA as the game drives it: four 64 KiB bit planes behind the A000h-BFFFh window, the
+// sequencer and graphics controller registers that decide how the CPU reaches them (map mask,
+// memory mode, read map, odd/even, memory map), the DAC colour table and its two indexes, and
+// input status register 1 whose bit 0 follows the blanking of the beam and bit 3 its vertical
+// retrace. The cursor and the character height are the BIOS's to set; the text colours are the
+// mode's fixed palette registers. Whatever else a real card has (write modes 1-3, set/reset and the
+// latches, colour compare, the attribute controller's ports, CRTC access, the pixel mask) the game
+// never uses, and writes to those registers are ignored.
 #include <array>
 #include <cstdint>
 
@@ -17,8 +21,9 @@ class Vga {
   void attach();
 
   // BIOS mode set (INT 10h AH=00h): 03h colour text 80 x 25, 13h 320 x 200 in 256 colours.
-  // Loads the mode's registers and default colours, clears video memory, and in text mode
-  // loads the BIOS font into plane 2.
+  // Loads the mode's registers, clears video memory, and in text mode loads the text colours
+  // into the DAC and the BIOS font into plane 2. Mode 13h leaves the DAC as it was: the game
+  // writes its own colours before it shows a picture.
   void setMode(uint8_t mode);
   uint8_t mode() const { return mode_; }
   bool textMode() const { return mode_ != 0x13; }
@@ -27,9 +32,11 @@ class Vga {
                 uint8_t block);
   // The hardware text cursor, as the CRT controller holds it (cell index row * 80 + column).
   void setCursorCell(uint16_t cell);
-  uint16_t cursorCell() const;
-  // The maximum scan line of a character row (CRTC 09h, low five bits): character height - 1.
+  uint16_t cursorCell() const { return cursorCell_; }
+  // The character height of the text screen in scan lines, 1 to 32 (the CRT controller's
+  // maximum scan line plus one); other heights are refused.
   void setCharacterHeight(uint8_t lines);
+  int characterHeight() const { return characterHeight_; }
 
   uint8_t readMemory(uint32_t linear);
   void writeMemory(uint32_t linear, uint8_t value);
@@ -67,11 +74,8 @@ class Vga {
     int plane = -1;
   };
   Target decode(uint32_t linear, bool oddEven) const;
-  uint8_t latchedWrite(int plane, uint8_t value) const;
   bool blanking() const;
   bool verticalRetrace() const;
-  uint8_t dacIndexFor(uint8_t colour) const;
-  uint32_t fontBase(uint8_t attribute) const;
   void renderGraphics(Frame& frame, const std::array<uint32_t, 256>& rgb) const;
   void renderText(Frame& frame, const std::array<uint32_t, 256>& rgb) const;
   void touch() { ++version_; }
@@ -79,23 +83,21 @@ class Vga {
   Machine& machine_;
   std::array<std::array<uint8_t, 0x10000>, 4> planes_{};
   std::array<uint8_t, 768> dac_{};
-  std::array<uint8_t, 5> sequencer_{};
-  std::array<uint8_t, 9> graphics_{};
-  std::array<uint8_t, 0x19> crtc_{};
-  std::array<uint8_t, 0x15> attribute_{};
+  // The registers the game writes: sequencer 02h and 04h, graphics controller 04h-06h.
   uint8_t sequencerIndex_ = 0;
+  uint8_t mapMask_ = 0;
+  uint8_t memoryMode_ = 0;
   uint8_t graphicsIndex_ = 0;
-  uint8_t crtcIndex_ = 0;
-  uint8_t attributeIndex_ = 0x20;
-  bool attributeFlipFlop_ = false;
+  uint8_t readMapSelect_ = 0;
+  uint8_t graphicsMode_ = 0;
+  uint8_t miscellaneous_ = 0;
+  uint16_t cursorCell_ = 0;
+  int characterHeight_ = 16;
   uint8_t dacWriteIndex_ = 0;
   uint8_t dacReadIndex_ = 0;
   uint8_t dacWriteComponent_ = 0;
   uint8_t dacReadComponent_ = 0;
   std::array<uint8_t, 3> dacLatch_{};
-  uint8_t dacState_ = 0;  // 3C7h read: 0 after a write to 3C8h, 3 after a write to 3C7h
-  uint8_t pixelMask_ = 0xFF;
   uint8_t mode_ = 0x03;
-  std::array<uint8_t, 4> latches_{};
   uint64_t version_ = 0;
 };

@@ -223,6 +223,53 @@ TEST_F(BiosVideo, LineDrawingCharactersFillTheNinthDot) {
   }
 }
 
+TEST_F(BiosVideo, TheNinthDotJoinsFromC0hToDFhAndNowhereElse) {
+  // Characters either side of both ends of the range, drawn with a glyph whose upper half
+  // lights the eighth dot alone and whose lower half the seventh: only the eighth is repeated.
+  const uint8_t characters[] = {0xBF, 0xC0, 0xDF, 0xE0};
+  for (size_t i = 0; i < 16; ++i)
+    m.ram()[0x6000 + i] = i < 8 ? 0x01 : 0x02;
+  clearScreen();
+  for (int column = 0; column < 4; ++column) {
+    CpuRegisters r;
+    r.ax = 0x1110;
+    r.bx = 0x1000;
+    r.cx = 1;
+    r.dx = characters[column];
+    r.es = 0x600;
+    m.raiseInterrupt(0x10, r);
+    m.write(0xB8000 + 2 * column, characters[column]);
+  }
+  Frame f = m.renderFrame();
+  for (int column = 0; column < 4; ++column) {
+    const bool joins = characters[column] >= 0xC0 && characters[column] <= 0xDF;
+    EXPECT_EQ(dot(f, column, 0, 7, 5), 0xAAAAAAu) << std::hex << int{characters[column]};
+    EXPECT_EQ(dot(f, column, 0, 8, 5), joins ? 0xAAAAAAu : 0u)
+        << std::hex << int{characters[column]};
+    EXPECT_EQ(dot(f, column, 0, 6, 10), 0xAAAAAAu) << std::hex << int{characters[column]};
+    EXPECT_EQ(dot(f, column, 0, 8, 10), 0u) << std::hex << int{characters[column]};
+  }
+}
+
+TEST_F(BiosVideo, LinesBelowTheLastWholeRowShowColourZero) {
+  // A 14-line font gives 28 rows, 392 lines: the last 8 of the 400 are colour 0, whatever the
+  // cells above them hold.
+  for (uint32_t i = 0; i < 28 * 160; i += 2) {
+    m.write(0xB8000 + i, 0xDB);
+    m.write(0xB8000 + i + 1, 0x1F);
+  }
+  CpuRegisters r;
+  r.ax = 0x1110;
+  r.bx = 0x0E00;
+  r.cx = 0;
+  m.raiseInterrupt(0x10, r);
+  Frame f = m.renderFrame();
+  ASSERT_EQ(f.height, 400);
+  EXPECT_EQ(f.pixels[391 * 720 + 100], 0xFFFFFFu) << "the last line of row 27";
+  for (int line = 392; line < 400; ++line)
+    EXPECT_EQ(f.pixels[line * 720 + 100], 0u) << "line " << line;
+}
+
 TEST_F(BiosVideo, BlinkBitGivesEightBackgroundsOnly) {
   clearScreen();
   m.write(0xB8001, 0xF0);  // blinking black on light grey, the closing footer's last cell

@@ -4,14 +4,20 @@
 #include "machine/dos_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/headless/headless_pc.h"
+#include "support/full_disk.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -298,6 +304,29 @@ TEST_F(DosFilesTest, ALaterRunRemovesWhatASaveCutShortLeftAside) {
   EXPECT_TRUE(fs::exists(writable() / "set.new-00000000000000aa")) << "a replay writes nothing";
 }
 
+TEST_F(DosFilesTest, ThePcSweepsAtPowerOnWhicheverFolderTheHostNamed) {
+  // A copy of the game names its data folder alone, a host that keeps settings apart may name
+  // the writable one alone: either way the leftovers of the folder written to go.
+  struct Case {
+    const char* what;
+    bool data, writable;
+    fs::path sweptFolder;
+  };
+  for (Case c : {Case{"the data folder alone", true, false, data()},
+                 Case{"the writable folder alone", false, true, writable()},
+                 Case{"both", true, true, writable()}}) {
+    const fs::path leftover = c.sweptFolder / "set.new-0123456789abcdef";
+    writeFile(leftover, "left");
+    fs::last_write_time(leftover, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    MachineConfig config;
+    if (c.data) config.folders.dataFolder = data();
+    if (c.writable) config.folders.writableFolder = writable();
+    HeadlessPc pc(config);
+    EXPECT_FALSE(fs::exists(leftover)) << c.what;
+    fs::remove(leftover);
+  }
+}
+
 TEST_F(DosFilesTest, HandlesAreFifteenAndEachCallChecksItsOwn) {
   writeFile(data() / "f", "0123456789");
   DosFiles dos(map());
@@ -355,7 +384,10 @@ TEST_F(DosFilesTest, ThePointerMovesFromTheStartTheCurrentPlaceOrTheEnd) {
         {3, DosFiles::From::Start, dos_error::None, 3, "34"},
         {1, DosFiles::From::Current, dos_error::None, 6, "67"},
         {-3, DosFiles::From::End, dos_error::None, 7, "78"},
-        {-11, DosFiles::From::End, dos_error::InvalidFunction, 9, "9"},
+        {-10, DosFiles::From::End, dos_error::None, 0, "01"},
+        {-2, DosFiles::From::Current, dos_error::None, 0, "01"},
+        {9, DosFiles::From::Start, dos_error::None, 9, "9"},
+        {-11, DosFiles::From::End, dos_error::InvalidFunction, 10, ""},
         {-1, DosFiles::From::Start, dos_error::InvalidFunction, 10, ""},
         {100, DosFiles::From::Start, dos_error::None, 100, ""},
     };
@@ -371,5 +403,154 @@ TEST_F(DosFilesTest, ThePointerMovesFromTheStartTheCurrentPlaceOrTheEnd) {
     }
     dos.close(handle);
   }
+}
+TEST_F(DosFilesTest, ACloseThatCannotPutTheFileInPlaceIsAWriteFault) {
+  // The bytes never reached the disk, or the whole file could not take the old one's place (a
+  // folder came under the name meanwhile): 1Dh, and what was there stays, with nothing beside.
+  struct Case {
+    std::string what;
+    std::function<void(const fs::path&)> before, after;  // around the write
+  };
+  std::optional<FullDisk> full;
+  const Case cases[] = {
+      {"a write the disk had no room for", [&](const fs::path&) { full.emplace(); },
+       [&](const fs::path&) { full.reset(); }},
+      {"a folder in the file's place",
+       [](const fs::path& set) {
+         fs::remove(set);
+         fs::create_directory(set);
+         writeFile(set / "inside", "x");
+       },
+       [](const fs::path&) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path set = writable() / "set";
+    fs::remove_all(set);
+    writeFile(set, "old");
+    DosFiles dos(map());
+    uint16_t handle = 0, written = 0;
+    ASSERT_EQ(dos.create("set", handle), dos_error::None);
+    c.before(set);
+    const uint8_t bytes[] = {'2', '\r', '\n'};
+    EXPECT_EQ(dos.write(handle, bytes, sizeof bytes, written), dos_error::None);
+    c.after(set);
+    EXPECT_EQ(dos.close(handle), dos_error::WriteFault);
+    EXPECT_EQ(dos.close(handle), dos_error::InvalidHandle) << "the handle is free all the same";
+    EXPECT_EQ(names(writable()), std::vector<std::string>{"set"});
+    if (fs::is_regular_file(set)) {
+      EXPECT_EQ(readFile(set), "old");
+    }
+  }
+}
+
+TEST_F(DosFilesTest, AWriteTheDiskHadNoRoomForComesBackShort) {
+  DosFiles dos(map());
+  uint16_t handle = 0, written = 99;
+  ASSERT_EQ(dos.create("set", handle), dos_error::None);
+  const uint8_t bytes[] = {'2', '\r', '\n'};
+  {
+    FullDisk full;
+    EXPECT_EQ(dos.write(handle, bytes, sizeof bytes, written), dos_error::None);
+    EXPECT_EQ(written, 0);
+  }
+  // The pointer stayed: a later write that fits goes where the failed one would have.
+  uint64_t position = 99;
+  EXPECT_EQ(dos.seek(handle, 0, DosFiles::From::Current, position), dos_error::None);
+  EXPECT_EQ(position, 0u);
+  EXPECT_EQ(dos.write(handle, bytes, sizeof bytes, written), dos_error::None);
+  EXPECT_EQ(written, sizeof bytes);
+  EXPECT_EQ(dos.close(handle), dos_error::WriteFault) << "one write of the file was lost";
+}
+
+TEST_F(DosFilesTest, APointerPastWhatALongHoldsIsRefused) {
+  FolderMap folders = map();
+  folders.recordedFiles["f"] = std::string("0123456789");
+  DosFiles dos(folders);
+  uint16_t handle = 0;
+  ASSERT_EQ(dos.open("f", handle), dos_error::None);
+  uint64_t position = 0;
+  EXPECT_EQ(dos.seek(handle, LONG_MAX, DosFiles::From::Start, position), dos_error::None);
+  EXPECT_EQ(position, static_cast<uint64_t>(LONG_MAX));
+  EXPECT_EQ(dos.seek(handle, 1, DosFiles::From::Current, position), dos_error::InvalidFunction);
+  EXPECT_EQ(dos.seek(handle, LONG_MAX, DosFiles::From::End, position), dos_error::InvalidFunction);
+  EXPECT_EQ(dos.seek(handle, 0, DosFiles::From::Current, position), dos_error::None);
+  EXPECT_EQ(position, static_cast<uint64_t>(LONG_MAX)) << "the refused moves kept the pointer";
+  dos.close(handle);
+}
+
+TEST_F(DosFilesTest, AClosedFileGivesItsDescriptorBack) {
+  // With room for a few dozen descriptors, a hundred opens and closes go through.
+  writeFile(data() / "f", "x");
+  DosFiles dos(map());
+  rlimit previous{};
+  getrlimit(RLIMIT_NOFILE, &previous);
+  rlimit few = previous;
+  few.rlim_cur = 48;
+  setrlimit(RLIMIT_NOFILE, &few);
+  int opened = 0;
+  for (int i = 0; i < 100; ++i) {
+    uint16_t handle = 0;
+    if (dos.open("f", handle) != dos_error::None) break;
+    ++opened;
+    dos.close(handle);
+  }
+  setrlimit(RLIMIT_NOFILE, &previous);
+  EXPECT_EQ(opened, 100);
+}
+
+TEST_F(DosFilesTest, TheEndOfAnEmptyFileIsItsStart) {
+  writeFile(data() / "empty", "");
+  for (bool recorded : {false, true}) {
+    SCOPED_TRACE(recorded ? "a recorded file" : "a file on disk");
+    FolderMap folders = map();
+    if (recorded) folders.recordedFiles["empty"] = std::string();
+    DosFiles dos(folders);
+    uint16_t handle = 0, got = 99;
+    ASSERT_EQ(dos.open("empty", handle), dos_error::None);
+    uint64_t position = 99;
+    EXPECT_EQ(dos.seek(handle, 0, DosFiles::From::End, position), dos_error::None);
+    EXPECT_EQ(position, 0u);
+    EXPECT_EQ(dos.seek(handle, -1, DosFiles::From::End, position), dos_error::InvalidFunction);
+    EXPECT_EQ(dos.seek(handle, 0, DosFiles::From::Current, position), dos_error::None);
+    EXPECT_EQ(position, 0u) << "the refused move kept the pointer";
+    EXPECT_EQ(dos.seek(handle, 5, DosFiles::From::End, position), dos_error::None);
+    EXPECT_EQ(position, 5u);
+    uint8_t byte = 0;
+    EXPECT_EQ(dos.read(handle, &byte, 1, got), dos_error::None);
+    EXPECT_EQ(got, 0) << "nothing past the end";
+    dos.close(handle);
+  }
+}
+
+TEST_F(DosFilesTest, AHeldFileGrowsTo16MiBAndNoFurther) {
+  // Writes held in memory stop where a disk of the day was full: a write that would pass
+  // 16 MiB comes back with nothing written, and the file keeps what it had.
+  FolderMap folders = map();
+  folders.writesHeld = true;
+  DosFiles dos(folders);
+  constexpr uint64_t Most = uint64_t{1} << 24;
+  uint16_t handle = 0, written = 99;
+  ASSERT_EQ(dos.create("big", handle), dos_error::None);
+  uint64_t position = 0;
+  ASSERT_EQ(dos.seek(handle, static_cast<int64_t>(Most - 2), DosFiles::From::Start, position),
+            dos_error::None);
+  const uint8_t bytes[] = {'a', 'b', 'c'};
+  EXPECT_EQ(dos.write(handle, bytes, 3, written), dos_error::None);
+  EXPECT_EQ(written, 0) << "three bytes would pass the limit by one";
+  EXPECT_EQ(dos.write(handle, bytes, 2, written), dos_error::None);
+  EXPECT_EQ(written, 2) << "two bytes end on it";
+  EXPECT_EQ(dos.write(handle, bytes, 1, written), dos_error::None);
+  EXPECT_EQ(written, 0) << "not a byte more";
+  EXPECT_EQ(dos.seek(handle, 0, DosFiles::From::End, position), dos_error::None);
+  EXPECT_EQ(position, Most);
+  EXPECT_EQ(dos.close(handle), dos_error::None);
+  ASSERT_EQ(dos.open("big", handle), dos_error::None);
+  ASSERT_EQ(dos.seek(handle, -2, DosFiles::From::End, position), dos_error::None);
+  uint8_t back[4] = {};
+  uint16_t got = 0;
+  EXPECT_EQ(dos.read(handle, back, 4, got), dos_error::None);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(back), got), "ab");
+  dos.close(handle);
 }
 }  // namespace

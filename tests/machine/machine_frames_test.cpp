@@ -94,7 +94,7 @@ TEST_F(MachineFrames, AChangeOfTheCardDrawsThePictureAgainInTheSameStorage) {
          for (int component : {10, 20, 30})
            pc.out(0x3C9, static_cast<uint8_t>(component));
        }},
-      {"the pixel mask", [](Machine& pc) { pc.out(0x3C6, 0x0F); }},
+      {"a mode set", [](Machine& pc) { videoBios(pc, 0x13); }},
   };
   for (const Case& c : cases) {
     mark();
@@ -105,6 +105,35 @@ TEST_F(MachineFrames, AChangeOfTheCardDrawsThePictureAgainInTheSameStorage) {
     EXPECT_EQ(host.presents, presents + 1) << c.what;
     EXPECT_EQ(host.kept.pixels, m.renderFrame().pixels) << c.what;
     EXPECT_EQ(host.kept.pixels.data(), storage) << c.what << ": a new allocation";
+  }
+}
+
+TEST_F(MachineFrames, TheBiosCursorAndFontDrawTheTextScreenAgain) {
+  struct Case {
+    std::string what;
+    CpuRegisters call;
+  };
+  CpuRegisters cursor, font, height;
+  cursor.ax = 0x0200;
+  cursor.dx = 0x0305;
+  font.ax = 0x1110;
+  font.bx = 0x1000;
+  font.cx = 1;
+  font.dx = 'A';
+  height.ax = 0x1110;
+  height.bx = 0x0800;  // 8 lines: the character height changes too
+  height.cx = 0;
+  const Case cases[] = {{"the cursor", cursor}, {"a glyph", font}, {"the height", height}};
+  videoBios(m, 0x03);
+  nextFrame();
+  for (const Case& c : cases) {
+    mark();
+    const int presents = host.presents;
+    CpuRegisters r = c.call;
+    m.raiseInterrupt(0x10, r);
+    nextFrame();
+    EXPECT_EQ(host.presents, presents + 1) << c.what;
+    EXPECT_NE(host.kept.pixels[0], Untouched) << c.what;
   }
 }
 

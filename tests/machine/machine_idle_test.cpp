@@ -2,6 +2,8 @@
 // run that could otherwise go on for ever.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "host/headless/headless_pc.h"
 #include "platform/delay.h"
 #include "platform/dos.h"
@@ -91,6 +93,45 @@ TEST_F(Idle, PollsThatSeeSomethingNewDoNotIdle) {
     mouseRead();
   }
   EXPECT_EQ(host.idles, 0);
+}
+
+TEST_F(Idle, TheEighthPollInARowWithNothingNewIdlesAndSomethingNewStartsTheCountAgain) {
+  // 'n' a poll with nothing new, 'y' one that saw something; each idle starts a new count.
+  struct Case {
+    const char* polls;
+    int idles;
+  };
+  for (Case c :
+       {Case{"nnnnnnn", 0}, Case{"nnnnnnnn", 1}, Case{"nnnnnnnnnnnnnnn", 1},
+        Case{"nnnnnnnnnnnnnnnn", 2}, Case{"nnnnnnnynnnnnnn", 0}, Case{"nnnnnnnynnnnnnnn", 1}}) {
+    CountingHost counting;
+    Machine pc{MachineConfig{}, counting};
+    for (const char* p = c.polls; *p; ++p)
+      pc.programPolled(*p == 'y');
+    EXPECT_EQ(counting.idles, c.idles) << c.polls;
+  }
+}
+
+TEST(MachinePace, TheHostKeepsPaceBeforeItIsAskedForInput) {
+  // A real-time host sleeps in keepPace: input that came in while it slept belongs to the
+  // moment it woke at, and is asked for after the sleep, not one call later.
+  class OrderHost : public VirtualHost {
+   public:
+    std::string calls;
+    void keepPace(MachineTime now) override {
+      calls += 'p';
+      VirtualHost::keepPace(now);
+    }
+    std::optional<InputEvent> nextInput(MachineTime now) override {
+      calls += 'i';
+      return VirtualHost::nextInput(now);
+    }
+  };
+  OrderHost host;
+  Machine m{MachineConfig{}, host};
+  host.calls.clear();
+  m.in(0x3DA);
+  EXPECT_EQ(host.calls, "pi");
 }
 
 TEST_F(Idle, WaitingForTheBlankingBitNeverIdles) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <span>
+#include <vector>
+
 #include "host/headless/headless_pc.h"
 #include "platform/console.h"
 #include "platform/dos.h"
@@ -22,6 +25,31 @@ TEST(HeadlessPc, ExitUnwindsToTheRunnerWithItsCode) {
   auto code = pc.run([] { exitProgram(3); });
   ASSERT_TRUE(code.has_value());
   EXPECT_EQ(*code, 3);
+}
+
+TEST(HeadlessPc, TheProgramsEndHandsTheHostTheTextScreenInTextModeOnly) {
+  class CellsHost : public VirtualHost {
+   public:
+    std::vector<uint8_t> cells;
+    [[noreturn]] void programExit(uint8_t code, std::span<const uint8_t> textCells) override {
+      cells.assign(textCells.begin(), textCells.end());
+      VirtualHost::programExit(code, textCells);
+    }
+  };
+  for (bool text : {true, false}) {
+    CellsHost host;
+    Machine m{MachineConfig{}, host};
+    CpuRegisters mode;
+    mode.ax = text ? 0x0003 : 0x0013;
+    m.raiseInterrupt(0x10, mode);
+    m.write(text ? 0xB8000 + 3998 : 0xA0000, 'Q');
+    EXPECT_THROW(m.exitProgram(0), ProgramExit);
+    ASSERT_EQ(host.cells.size(), text ? 4000u : 0u) << (text ? "text" : "graphics");
+    if (text) {
+      EXPECT_EQ(host.cells[3998], 'Q');
+      EXPECT_EQ(host.cells[3999], 0x07);
+    }
+  }
 }
 
 TEST(HeadlessPc, ScriptedKeyArrivesInTheBiosBuffer) {

@@ -43,12 +43,15 @@ class PlaneTwo : public ::testing::Test {
 };
 
 TEST_F(PlaneTwo, WordWritesReachIndexThenData) {
+  // Map mask 04h: the even byte reaches plane 2 only (turned round, it would be index 04h, the
+  // memory mode, given the text mode's own 02h, and the byte would land in plane 0).
   m.outWord(0x3C4, 0x0402);
-  EXPECT_EQ(m.in(0x3C4), 0x02);
-  EXPECT_EQ(m.in(0x3C5), 0x04);
-  m.outWord(0x3CE, 0x0E06);
-  EXPECT_EQ(m.in(0x3CE), 0x06);
-  EXPECT_EQ(m.in(0x3CF), 0x0E);
+  m.write(0xB8000, 'Z');
+  EXPECT_EQ(m.vga.plane(0)[0], 0x20);
+  EXPECT_EQ(m.vga.plane(2)[0], 'Z');
+  // Memory map 0: A000h answers (turned round, index 00h would take it and nothing would).
+  m.outWord(0x3CE, 0x0006);
+  EXPECT_NE(m.read(0xA0000), 0xFF);
 }
 
 TEST_F(PlaneTwo, FontReadsAtA000WhenPlaneTwoIsSwitchedIn) {
@@ -109,17 +112,15 @@ TEST_F(PlaneTwo, UserFontLoadsThroughTheVideoService) {
 }
 
 TEST_F(PlaneTwo, UserFontSetsTheCharacterHeightInTextModeOnly) {
-  // The CRT controller's maximum scan line (09h) takes the height less one in its low five bits
-  // and keeps the rest; a height the register cannot hold, and any height in mode 13h, leaves
-  // it alone.
+  // The CRT controller's maximum scan line holds 1 to 32 lines; a height it cannot hold, and
+  // any height in mode 13h, leaves the mode's 16 alone.
   struct Case {
     uint16_t mode;
     uint8_t height;
-    uint8_t maximumScanLine;
+    int characterHeight;
   };
-  for (Case c :
-       {Case{0x03, 16, 0x4F}, Case{0x03, 8, 0x47}, Case{0x03, 14, 0x4D}, Case{0x03, 1, 0x40},
-        Case{0x03, 32, 0x5F}, Case{0x03, 0, 0x4F}, Case{0x03, 33, 0x4F}, Case{0x13, 8, 0x41}}) {
+  for (Case c : {Case{0x03, 16, 16}, Case{0x03, 8, 8}, Case{0x03, 14, 14}, Case{0x03, 1, 1},
+                 Case{0x03, 32, 32}, Case{0x03, 0, 16}, Case{0x03, 33, 16}, Case{0x13, 8, 16}}) {
     CpuRegisters mode;
     mode.ax = c.mode;
     m.raiseInterrupt(0x10, mode);
@@ -130,8 +131,8 @@ TEST_F(PlaneTwo, UserFontSetsTheCharacterHeightInTextModeOnly) {
     r.dx = 'A';
     r.es = 0x600;
     m.raiseInterrupt(0x10, r);
-    m.out(0x3D4, 0x09);
-    EXPECT_EQ(m.in(0x3D5), c.maximumScanLine) << "mode " << c.mode << " height " << int{c.height};
+    EXPECT_EQ(m.vga.characterHeight(), c.characterHeight)
+        << "mode " << c.mode << " height " << int{c.height};
   }
 }
 

@@ -1,4 +1,4 @@
-// The BIOS mode sets (INT 10h AH=00h) and what they leave behind: cleared memory, the default
+// The BIOS mode sets (INT 10h AH=00h) and what they leave behind: cleared memory, the text
 // colours, the font in plane 2, the cursor at home; mode 13h's linear memory at A000:0000.
 #include <gtest/gtest.h>
 
@@ -35,6 +35,12 @@ class VgaMode : public ::testing::Test {
   }
 };
 
+TEST_F(VgaMode, ThePcStartsInColourTextMode3) {
+  EXPECT_EQ(m.vga.mode(), 0x03);
+  EXPECT_TRUE(m.vga.textMode());
+  EXPECT_EQ(m.vga.dac(), defaultTextPalette());
+}
+
 TEST_F(VgaMode, Mode13hGivesLinearMemoryAtA000) {
   video(0x0013);
   EXPECT_EQ(m.vga.mode(), 0x13);
@@ -56,15 +62,16 @@ TEST_F(VgaMode, Mode13hGivesLinearMemoryAtA000) {
   EXPECT_FALSE(f.textMode);
 }
 
-TEST_F(VgaMode, Mode13hClearsMemoryAndLoadsTheDefaultColours) {
+TEST_F(VgaMode, Mode13hClearsMemoryAndLeavesTheColoursToTheGame) {
   video(0x0013);
   for (uint32_t i = 0; i < 64000; i += 997)
     m.write(0xA0000 + i, 0x5A);
   scribbleOnTheDac();
+  const auto dac = m.vga.dac();
   video(0x0013);
   auto p = pixels();
   EXPECT_EQ(std::count(p.begin(), p.end(), 0), 64000);
-  EXPECT_EQ(m.vga.dac(), defaultGraphicsPalette());
+  EXPECT_EQ(m.vga.dac(), dac) << "the game writes its own colours before it shows a picture";
 }
 
 TEST_F(VgaMode, Mode3ClearsTheTextScreenLoadsColoursFontAndHomesTheCursor) {
@@ -80,6 +87,8 @@ TEST_F(VgaMode, Mode3ClearsTheTextScreenLoadsColoursFontAndHomesTheCursor) {
   }
   EXPECT_EQ(m.read(0xB8000), 0x20);
   EXPECT_EQ(m.read(0xB8001), 0x07);
+  EXPECT_EQ(m.read(0xB8000 + 0x7FFE), 0x20) << "the last cell of the 32 KiB too";
+  EXPECT_EQ(m.read(0xB8000 + 0x7FFF), 0x07) << "the last cell of the 32 KiB too";
   EXPECT_EQ(m.vga.dac(), defaultTextPalette());
   // The mode 13h clear wiped plane 2; mode 3 put the BIOS font back, 32 bytes a character.
   const uint8_t* font = m.vga.plane(2);

@@ -1,6 +1,9 @@
-// The planar access paths of the graphics controller: map mask, set/reset, the latches and bit
-// mask, the write modes, the logical operations, and colour compare reads.
+// The planar access paths the game uses: the map mask, the read map and chain 4. Writes go to
+// the planes as the CPU gave them, whatever the registers the game leaves alone hold.
 #include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
 
 #include "host/headless/headless_pc.h"
 #include "support/video_bios.h"
@@ -51,74 +54,39 @@ TEST_F(VgaPlanes, ReadMapPicksThePlaneARead) {
   }
 }
 
-TEST_F(VgaPlanes, SetResetWritesEachPlanesColourBit) {
-  m.outWord(0x3CE, 0x0F01);  // set/reset on for all planes
-  m.outWord(0x3CE, 0x0500);  // colour 5: planes 0 and 2
-  m.write(At, 0x00);         // the CPU's byte does not matter
-  EXPECT_EQ(planeByte(0), 0xFF);
-  EXPECT_EQ(planeByte(1), 0x00);
-  EXPECT_EQ(planeByte(2), 0xFF);
-  EXPECT_EQ(planeByte(3), 0x00);
-}
-
-TEST_F(VgaPlanes, BitMaskKeepsTheLatchedBits) {
-  fill(0xF0, 0xF0, 0xF0, 0xF0);
-  m.read(At);                // loads the latches
-  m.outWord(0x3CE, 0x0F08);  // only the low four bits from the CPU
-  m.write(At, 0x05);
-  for (int p = 0; p < 4; ++p)
-    EXPECT_EQ(planeByte(p), 0xF5);
-}
-
-TEST_F(VgaPlanes, WriteMode1CopiesTheLatches) {
-  fill(1, 2, 3, 4, At);
+TEST_F(VgaPlanes, WritesIgnoreTheRegistersTheGameLeavesAlone) {
+  // Set/reset, its enable, rotation and operation, the bit mask, a write mode other than 0: a
+  // card of the game's own has none of them, and the CPU's byte lands as it is.
+  fill(0xCC, 0xCC, 0xCC, 0xCC);
   m.read(At);
-  m.outWord(0x3CE, 0x0105);
-  m.write(At + 1, 0xEE);
+  const uint16_t words[] = {0x0F00, 0x0F01, 0x1B03, 0x0F08, 0x0305};
+  for (uint16_t word : words)
+    m.outWord(0x3CE, word);
+  m.write(At, 0x3C);
   for (int p = 0; p < 4; ++p)
-    EXPECT_EQ(planeByte(p, At + 1), p + 1);
+    EXPECT_EQ(planeByte(p), 0x3C) << "plane " << p;
 }
 
-TEST_F(VgaPlanes, WriteMode2SpreadsTheColourOverThePlanes) {
-  m.outWord(0x3CE, 0x0205);
-  m.write(At, 0x09);  // colour 9: planes 0 and 3
-  EXPECT_EQ(planeByte(0), 0xFF);
-  EXPECT_EQ(planeByte(1), 0x00);
-  EXPECT_EQ(planeByte(2), 0x00);
-  EXPECT_EQ(planeByte(3), 0xFF);
-}
-
-TEST_F(VgaPlanes, LogicalOperationsCombineWithTheLatches) {
+TEST_F(VgaPlanes, OnlyTheMemoryMapsTheGameChoosesAnswer) {
+  // Graphics register 6: A000h for 128 KiB, A000h for 64 KiB, B800h for 32 KiB; the
+  // monochrome window at B000h is not wired.
   struct Case {
-    uint8_t rotate;  // data rotate register: operation in bits 3-4
-    uint8_t expected;
+    uint16_t word;
+    uint32_t answers, silent;  // silent 0: the whole window answers
   };
-  for (Case c : {Case{0x00, 0x3C}, Case{0x08, 0x0C}, Case{0x10, 0xFC}, Case{0x18, 0xF0}}) {
-    fill(0xCC, 0xCC, 0xCC, 0xCC);
-    m.read(At);
-    m.outWord(0x3CE, static_cast<uint16_t>(c.rotate << 8 | 0x03));
-    m.write(At, 0x3C);
-    EXPECT_EQ(planeByte(0), c.expected) << "operation " << (c.rotate >> 3);
+  for (Case c : {Case{0x0006, 0xBFFFF, 0}, Case{0x0406, 0xAFFFF, 0xB0000},
+                 Case{0x0C06, 0xB8000, 0xB7FFF}, Case{0x0C06, 0xBFFFF, 0xA0000}}) {
+    m.outWord(0x3CE, c.word);
+    m.write(c.answers, 0x42);
+    EXPECT_EQ(m.read(c.answers), 0x42) << std::hex << c.word << " at " << c.answers;
+    if (c.silent != 0) {
+      EXPECT_EQ(m.read(c.silent), 0xFF) << std::hex << c.word << " at " << c.silent;
+    }
   }
-}
-
-TEST_F(VgaPlanes, RotateTurnsTheCpuByteRight) {
-  m.outWord(0x3CE, 0x0303);  // rotate by 3
-  m.write(At, 0x81);
-  EXPECT_EQ(planeByte(0), 0x30);
-}
-
-TEST_F(VgaPlanes, ColourCompareReadFindsThePixelsOfAColour) {
-  // Pixels 0-3 colour 6 (planes 1, 2), pixels 4-7 colour 0.
-  fill(0x00, 0xF0, 0xF0, 0x00);
-  m.outWord(0x3CE, 0x0805);  // read mode 1
-  m.outWord(0x3CE, 0x0602);  // compare with 6
-  m.outWord(0x3CE, 0x0F07);  // all planes count
-  EXPECT_EQ(m.read(At), 0xF0);
-  m.outWord(0x3CE, 0x0002);
-  EXPECT_EQ(m.read(At), 0x0F);
-  m.outWord(0x3CE, 0x0007);  // no plane counts: everything matches
-  EXPECT_EQ(m.read(At), 0xFF);
+  m.outWord(0x3CE, 0x0806);
+  m.write(0xB0000, 0x42);
+  EXPECT_EQ(m.read(0xB0000), 0xFF);
+  EXPECT_EQ(m.read(0xA0000), 0xFF);
 }
 
 TEST_F(VgaPlanes, Chain4SpreadsConsecutiveBytesOverThePlanes) {
@@ -129,5 +97,70 @@ TEST_F(VgaPlanes, Chain4SpreadsConsecutiveBytesOverThePlanes) {
     EXPECT_EQ(m.vga.plane(i & 3)[i >> 2], 0x40 + i);
   for (uint8_t i = 0; i < 8; ++i)
     EXPECT_EQ(m.read(0xA0000 + i), 0x40 + i);
+}
+
+TEST_F(VgaPlanes, MapMaskBitsAboveTheFourPlanesReachNothing) {
+  const auto dac = m.vga.dac();
+  m.outWord(0x3C4, 0xFF02);
+  m.write(At, 0x77);
+  for (int p = 0; p < 4; ++p)
+    EXPECT_EQ(planeByte(p), 0x77) << "plane " << p;
+  EXPECT_EQ(m.vga.dac(), dac) << "no fifth plane";
+}
+
+TEST_F(VgaPlanes, ChainFourAndOddEvenReadThePlaneTheAddressPicks) {
+  // The read map counts only for plain access; with chain 4 or odd/even the address decides.
+  m.outWord(0x3C4, 0x0E04);  // chain 4
+  for (uint8_t i = 0; i < 4; ++i)
+    m.write(0xA0000 + i, static_cast<uint8_t>(0x60 + i));
+  for (uint8_t map = 0; map < 4; ++map) {
+    m.outWord(0x3CE, static_cast<uint16_t>(map << 8 | 0x04));
+    for (uint8_t i = 0; i < 4; ++i)
+      EXPECT_EQ(m.read(0xA0000 + i), 0x60 + i) << "chain 4, read map " << int{map};
+  }
+  videoBios(m, 0x0003);
+  m.write(0xB8000, 'E');
+  m.write(0xB8001, 0x1E);
+  for (uint8_t map = 0; map < 4; ++map) {
+    m.outWord(0x3CE, static_cast<uint16_t>(map << 8 | 0x04));
+    EXPECT_EQ(m.read(0xB8000), 'E') << "odd/even, read map " << int{map};
+    EXPECT_EQ(m.read(0xB8001), 0x1E) << "odd/even, read map " << int{map};
+  }
+}
+
+TEST_F(VgaPlanes, OddEvenSendsEvenBytesToPlanesZeroAndTwoAndOddOnesToOneAndThree) {
+  videoBios(m, 0x0003);
+  struct Case {
+    uint8_t mapMask;
+    uint32_t linear;
+    std::array<bool, 4> reached;
+  };
+  const Case cases[] = {{0x0F, 0xB8010, {true, false, true, false}},
+                        {0x0F, 0xB8021, {false, true, false, true}},
+                        {0x03, 0xB8030, {true, false, false, false}},
+                        {0x03, 0xB8041, {false, true, false, false}}};
+  for (const Case& c : cases) {
+    m.outWord(0x3C4, static_cast<uint16_t>(c.mapMask << 8 | 0x02));
+    const uint32_t offset = c.linear - 0xB8000;
+    std::array<uint8_t, 4> before{};
+    for (int p = 0; p < 4; ++p)
+      before[p] = m.vga.plane(p)[offset];
+    m.write(c.linear, 0xA5);
+    for (int p = 0; p < 4; ++p)
+      EXPECT_EQ(m.vga.plane(p)[offset], c.reached[p] ? 0xA5 : before[p])
+          << "mask " << int{c.mapMask} << " at " << std::hex << c.linear << " plane " << p;
+  }
+}
+
+TEST_F(VgaPlanes, ScreenCopiesFillExactlyTheirBytes) {
+  std::vector<uint8_t> pixels(64000 + 1, 0xEE);
+  m.vga.copyPixels(pixels.data());
+  EXPECT_EQ(pixels.back(), 0xEE);
+  videoBios(m, 0x0003);
+  std::vector<uint8_t> cells(4000 + 1, 0xEE);
+  m.vga.copyTextCells(cells.data());
+  EXPECT_EQ(cells[0], 0x20);
+  EXPECT_EQ(cells[3999], 0x07);
+  EXPECT_EQ(cells.back(), 0xEE);
 }
 }  // namespace

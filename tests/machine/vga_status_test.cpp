@@ -65,6 +65,30 @@ TEST(VgaInputStatus, VerticalRetraceComesAt70Hz) {
                 14'268'322.0, 2'000.0);
 }
 
+TEST(VgaInputStatus, EveryReadShowsTheBeamAtItsOwnMachineTime) {
+  // Lines of 31,778 ns, the last 6,356 ns of each blanked; lines 400 to 448 blanked whole, 412
+  // and 413 in vertical retrace. A read a microsecond apart lands on every even nanosecond of
+  // a line over 16,000 lines, so each edge is met exactly.
+  HeadlessPc pc;
+  Machine& m = pc.machine();
+  const MachineTime end = m.now() + 36 * 449 * Vga::LineTime;
+  int wrong = 0;
+  while (m.now() < end && wrong < 10) {
+    const uint8_t status = m.in(0x3DA);
+    const MachineTime inFrame = m.now() % (449 * Vga::LineTime);
+    const auto line = inFrame / Vga::LineTime;
+    const MachineTime dot = inFrame % Vga::LineTime;
+    const bool blanked = line >= 400 || dot >= MachineTime(31778 - 6356);
+    const bool retrace = line >= 412 && line < 414;
+    const uint8_t expected = static_cast<uint8_t>((blanked ? 1 : 0) | (retrace ? 8 : 0));
+    if (status != expected) {
+      ++wrong;
+      ADD_FAILURE() << "at " << m.now().count() << " ns, line " << line << " dot " << dot.count()
+                    << " ns: " << int{status} << ", not " << int{expected};
+    }
+  }
+}
+
 TEST(VgaInputStatus, BitFollowsTheClockNotTheNumberOfReads) {
   // Twice the cost a read: the edges come at the same times, half as many reads between them.
   MachineConfig slow;
