@@ -6,20 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "host/common/build_info.h"
 #include "host/common/game_files.h"
 #include "host/common/program_start.h"
 #include "host/common/recording_writer.h"
 #include "host/common/script.h"
 #include "host/common/session_replay.h"
-#include "host/common/sound_setting_at_power_on.h"
 #include "host/desktop/command_line.h"
 #include "host/desktop/desktop_host.h"
 #include "host/desktop/desktop_settings.h"
 #include "host/desktop/game_folder.h"
-#include "host/desktop/local_clock.h"
 #include "host/desktop/player_settings.h"
 #include "host/desktop/session_recording.h"
+#include "host/desktop/window_machine.h"
 #include "machine/machine.h"
 
 int main(int argc, char** argv) {
@@ -35,12 +33,7 @@ int main(int argc, char** argv) {
   addPlayerSettings(settings, place, getVariable);
   if (!settings.warnings.empty()) std::fprintf(stderr, "zarn: %s", settings.warnings.c_str());
 
-  MachineConfig config;
-  config.folders = place.folders;
-  // The game's command line is the game's: every other parameter goes to it.
-  config.parameters = parameters;
-  if (settings.soundBase) config.soundBase = settings.soundBase;
-  setClockToLocalTime(config);
+  MachineConfig config = windowMachine(parameters, settings, place);
 
   // A replay runs on the machine its recording names, whatever this one's settings.
   std::unique_ptr<SessionReplay> replay;
@@ -88,11 +81,9 @@ int main(int argc, char** argv) {
   // Made only once the window is up: a run that cannot show the game leaves no recording.
   std::unique_ptr<SessionRecording> recording;
   if (recordFile != nullptr) {
-    recording = std::make_unique<SessionRecording>();
     std::string problem;
-    std::string note = std::string("made by zarn ") + ZarnVersion + " (build " + ZarnBuild + ")";
-    if (!recording->start(recordFile, config, note, soundSettingAtPowerOn(config.folders),
-                          problem)) {
+    recording = startWindowRecording(recordFile, config, problem);
+    if (!recording) {
       std::fprintf(stderr, "zarn: %s\n", problem.c_str());
       return 2;
     }

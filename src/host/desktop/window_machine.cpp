@@ -1,0 +1,25 @@
+#include "host/desktop/window_machine.h"
+
+#include "host/common/build_info.h"
+#include "host/common/sound_setting_at_power_on.h"
+#include "host/desktop/local_clock.h"
+
+MachineConfig windowMachine(const std::vector<std::string>& parameters,
+                            const DesktopSettings& settings, const GameFolder& place) {
+  MachineConfig config;
+  config.folders = place.folders;
+  config.parameters = parameters;
+  if (settings.soundBase) config.soundBase = settings.soundBase;
+  setClockToLocalTime(config);
+  return config;
+}
+
+std::unique_ptr<SessionRecording> startWindowRecording(const std::filesystem::path& file,
+                                                       const MachineConfig& config,
+                                                       std::string& problem) {
+  auto recording = std::make_unique<SessionRecording>();
+  std::string note = std::string("made by zarn ") + ZarnVersion + " (build " + ZarnBuild + ")";
+  if (!recording->start(file, config, note, soundSettingAtPowerOn(config.folders), problem))
+    return nullptr;
+  return recording;
+}
