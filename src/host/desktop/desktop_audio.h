@@ -37,6 +37,7 @@ class DesktopAudio {
   void play(uint32_t rate, std::span<const uint8_t> samples);
   // The share of full loudness heard, 0 to 100; takes effect within a device buffer.
   void setVolume(int percent) { volume_.store(percent, std::memory_order_relaxed); }
+  int volume() const { return volume_.load(std::memory_order_relaxed); }
   void close();
 
   // About 11 ms at 44.1 kHz: a sound starts well within 30 ms of the program starting it.

@@ -56,6 +56,12 @@ class DesktopHost : public HostInterface {
   // ends it; the process ends there.
   [[noreturn]] void run(const std::function<void()>& program);
 
+  // --- the window's thread -------------------------------------------------------------------
+  // Ctrl+Minus, Ctrl+Plus and Ctrl+M: the host's volume keys; false for any other key.
+  bool volumeKey(const SDL_Keysym& key);
+  // What the player hears, 0 to 100: the volume the sound device plays at.
+  int heardVolume() const { return audio_ ? audio_->volume() : 0; }
+
   // --- the program's thread ------------------------------------------------------------------
   void keepPace(MachineTime now) override;
   void waitUntil(MachineTime deadline) override;
@@ -74,8 +80,6 @@ class DesktopHost : public HostInterface {
   // --- the window's thread -------------------------------------------------------------------
   void takeEvent(const SDL_Event& event);
   void keyDown(const SDL_KeyboardEvent& key);
-  // Ctrl+Minus, Ctrl+Plus and Ctrl+M: the host's volume keys; false for any other key.
-  bool volumeKey(const SDL_Keysym& key);
   // --- the program's thread: recordings and pictures (desktop_recording.cpp) ----------------
   // The picture at machine time now into a PNG: as F12 names it, or by the recording's name.
   void saveScreenshot(MachineTime now, std::string_view recordedName = {},
