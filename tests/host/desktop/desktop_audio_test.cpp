@@ -125,5 +125,41 @@ TEST_F(DesktopAudioTest, ANewBlockCutsTheOldAndAnEmptyOneSilences) {
       << "the empty block left something playing";
 }
 
+// What is heard at a volume: a level of 0xC0 is half of full scale at the full volume (about
+// 16,384), and nothing at all at none.
+struct HeardAt {
+  int percent;
+  int lowestPeak, highestPeak;
+};
+
+class DesktopAudioVolume : public DesktopAudioTest,
+                           public ::testing::WithParamInterface<HeardAt> {};
+
+TEST_P(DesktopAudioVolume, ScalesWhatIsHeard) {
+  audio_->setVolume(GetParam().percent);
+  audio_->play(11111, std::vector<uint8_t>(2778, 0xC0));
+  waitUntilPlayed([&](const std::vector<int>& l) {
+    return static_cast<int>(l.size()) >= framesPerSecond() / 2;
+  });
+  audio_->close();
+  std::ifstream file(path_, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(file)), {});
+  int peak = 0;
+  for (size_t i = 0; i + 2 <= bytes.size(); i += 2) {
+    int16_t sample;
+    std::memcpy(&sample, &bytes[i], 2);
+    peak = std::max(peak, std::abs(static_cast<int>(sample)));
+  }
+  EXPECT_GE(peak, GetParam().lowestPeak);
+  EXPECT_LE(peak, GetParam().highestPeak);
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, DesktopAudioVolume,
+                         ::testing::Values(HeardAt{100, 14000, 19000}, HeardAt{50, 6500, 9800},
+                                           HeardAt{0, 0, 0}),
+                         [](const auto& test) {
+                           return "at" + std::to_string(test.param.percent);
+                         });
+
 }  // namespace
 #endif
