@@ -57,6 +57,9 @@ class DesktopHost : public HostInterface {
   [[noreturn]] void run(const std::function<void()>& program);
 
   // --- the window's thread -------------------------------------------------------------------
+  // One of the window's events, as run() takes them: the host's own keys at once, the game's
+  // input queued for the program's next turn.
+  void takeEvent(const SDL_Event& event);
   // Ctrl+Minus, Ctrl+Plus and Ctrl+M: the host's volume keys; false for any other key.
   bool volumeKey(const SDL_Keysym& key);
   // What the player hears, 0 to 100: the volume the sound device plays at.
@@ -78,7 +81,6 @@ class DesktopHost : public HostInterface {
   unsigned long long wallNanoseconds() const;
 
   // --- the window's thread -------------------------------------------------------------------
-  void takeEvent(const SDL_Event& event);
   void keyDown(const SDL_KeyboardEvent& key);
   // --- the program's thread: recordings and pictures (desktop_recording.cpp) ----------------
   // The picture at machine time now into a PNG: as F12 names it, or by the recording's name.
