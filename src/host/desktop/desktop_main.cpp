@@ -38,17 +38,14 @@ int main(int argc, char** argv) {
   // A replay runs on the machine its recording names, whatever this one's settings.
   std::unique_ptr<SessionReplay> replay;
   if (const char* file = environmentSetting("ZARN_REPLAY")) {
-    replay = std::make_unique<SessionReplay>();
     std::string problem;
-    if (!replay->load(file, problem)) {
+    replay = windowReplay(file, config, problem);
+    if (!replay) {
       std::fprintf(stderr, "zarn: %s\n", problem.c_str());
       return 2;
     }
     if (!parameters.empty() && replay->settings().parameters)
       std::fprintf(stderr, "zarn: the game's parameters come from the recording %s\n", file);
-    // A game folder of its own: the setting as recorded, and nothing the replay saves is kept.
-    config.folders.writesHeld = true;
-    replay->setUp(config);
   }
   const char* recordFile = environmentSetting("ZARN_RECORD");
   if (recordFile != nullptr) {

@@ -14,6 +14,16 @@ MachineConfig windowMachine(const std::vector<std::string>& parameters,
   return config;
 }
 
+std::unique_ptr<SessionReplay> windowReplay(const std::filesystem::path& file,
+                                            MachineConfig& config, std::string& problem) {
+  auto replay = std::make_unique<SessionReplay>();
+  if (!replay->load(file, problem)) return nullptr;
+  // A game folder of its own: the setting as recorded, and nothing the replay saves is kept.
+  config.folders.writesHeld = true;
+  replay->setUp(config);
+  return replay;
+}
+
 std::unique_ptr<SessionRecording> startWindowRecording(const std::filesystem::path& file,
                                                        const MachineConfig& config,
                                                        std::string& problem) {

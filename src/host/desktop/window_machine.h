@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/session_replay.h"
 #include "host/desktop/desktop_settings.h"
 #include "host/desktop/game_folder.h"
 #include "host/desktop/session_recording.h"
@@ -16,6 +17,11 @@
 // local time of day.
 MachineConfig windowMachine(const std::vector<std::string>& parameters,
                             const DesktopSettings& settings, const GameFolder& place);
+// ZARN_REPLAY's recording, with config set up as it names the machine: the game's parameters
+// and the setting as recorded, in front of the player's folders, which the replay never writes
+// into. Nothing, with the reason, when the file is no recording.
+std::unique_ptr<SessionReplay> windowReplay(const std::filesystem::path& file,
+                                            MachineConfig& config, std::string& problem);
 // ZARN_RECORD's file started with the machine's lines and the sound setting the game will find
 // through its folders at power-on. Nothing, with the reason, when it cannot be written.
 std::unique_ptr<SessionRecording> startWindowRecording(const std::filesystem::path& file,

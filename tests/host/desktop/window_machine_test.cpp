@@ -110,5 +110,39 @@ TEST_F(InstalledWindowRecording, FollowsACustomConfigHome) {
   EXPECT_TRUE(has(lines, "settings-file 3\\x0D\\x0A")) << readFile(temp_ / "elsewhere/game.zsim");
 }
 
+TEST(WindowReplay, RunsOnTheRecordedMachineAndNeverWritesThePlayersFolders) {
+  TempFolder temp;
+  writeFile(temp / "game.zsim",
+            std::string(RecordingFirstLine) +
+                "\nclock 08:30:00.25\nno-sound-card\nfree-memory 300000\n"
+                "settings-file 5\\x0D\\x0A\narg setup\narg two\nat 10\nkey a\n");
+  GameFolder place;
+  place.folders.dataFolder = temp / "data";
+  place.folders.writableFolder = temp / "settings";
+  DesktopSettings settings;
+  settings.soundBase = 0x240;
+  MachineConfig config = windowMachine({"mine"}, settings, place);
+  std::string problem;
+  auto replay = windowReplay(temp / "game.zsim", config, problem);
+  ASSERT_TRUE(replay) << problem;
+  EXPECT_EQ(config.parameters, (std::vector<std::string>{"setup", "two"}));
+  EXPECT_EQ(config.clockSeconds, 8u * 3600 + 30 * 60);
+  EXPECT_EQ(config.clockHundredths, 25);
+  EXPECT_FALSE(config.soundBase);
+  EXPECT_EQ(config.freeMemory, 300000u);
+  EXPECT_TRUE(config.folders.writesHeld);
+  EXPECT_EQ(config.folders.writableFolder, temp / "settings");
+  ASSERT_TRUE(config.folders.recordedFiles.count("zarn.inst"));
+  EXPECT_EQ(config.folders.recordedFiles.at("zarn.inst"), std::optional<std::string>("5\r\n"));
+
+  // What is no recording is refused with the file's name, and the machine is left alone.
+  writeFile(temp / "bad.zsim", "at x\n");
+  MachineConfig untouched = windowMachine({}, settings, place);
+  EXPECT_FALSE(windowReplay(temp / "bad.zsim", untouched, problem));
+  EXPECT_NE(problem.find("bad.zsim"), std::string::npos) << problem;
+  EXPECT_FALSE(untouched.folders.writesHeld);
+  EXPECT_EQ(untouched.soundBase, 0x240);
+}
+
 }  // namespace
 #endif
