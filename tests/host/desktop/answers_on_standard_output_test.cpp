@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,14 @@ TEST(AnswersOnStandardOutput, AnAnswerThatCannotBeWrittenIsAFailure) {
             << answer.errors;
       }
     }
+  }
+}
+
+TEST(AnswersOnStandardOutput, AFullDiskIsNamedAsTheReason) {
+  for (auto [program, name] : programs()) {
+    Answer answer = run(program, "--help", Output::Full);
+    EXPECT_NE(answer.errors.find(std::strerror(ENOSPC)), std::string::npos)
+        << name << ": " << answer.errors;
   }
 }
 
