@@ -79,6 +79,34 @@ TEST_F(DesktopHostKeys, TheWindowsOwnKeysNeverReachTheGame) {
   EXPECT_EQ(inputs[0].scan, 0x3D);
 }
 
+TEST_F(DesktopHostKeys, TheMouseHasTwoButtonsAsThePcsHad) {
+  DesktopHost host(small());
+  ASSERT_TRUE(host.ready()) << host.problem();
+  auto button = [&host](Uint32 type, Uint8 which) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = which;
+    event.button.x = 10;
+    event.button.y = 10;
+    host.takeEvent(event);
+  };
+  // The middle button and the side ones are nothing to the game, not even a move.
+  for (Uint8 other : {Uint8{SDL_BUTTON_MIDDLE}, Uint8{SDL_BUTTON_X1}, Uint8{SDL_BUTTON_X2}}) {
+    button(SDL_MOUSEBUTTONDOWN, other);
+    button(SDL_MOUSEBUTTONUP, other);
+  }
+  EXPECT_TRUE(inputsAt(host, 10ms).empty());
+  // Left and right are the mask's two bits, held together as both.
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
+  button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+  std::vector<uint16_t> masks;
+  for (MachineTime now = 20ms; now < 1s; now += 10ms)
+    for (const InputEvent& input : inputsAt(host, now))
+      if (input.kind == InputEvent::Buttons) masks.push_back(input.buttons);
+  EXPECT_EQ(masks, (std::vector<uint16_t>{1, 3, 2}));
+}
+
 TEST_F(DesktopHostKeys, WithNoSoundDeviceTheGamePlaysSilently) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   DesktopHost host(small());

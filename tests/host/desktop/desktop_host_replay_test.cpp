@@ -87,6 +87,14 @@ TEST_F(DesktopHostReplay, ThePlayersInputWaitsForTheRecordingsEnd) {
   EXPECT_TRUE(isKey(inputsAt(40ms), 0x3F));
 }
 
+TEST_F(DesktopHostReplay, AKeyRightAfterTheEscIsThePlayers) {
+  // Pressed before the program's next turn has let go of the recording: the game's already.
+  press(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+  press(SDL_SCANCODE_F5, SDLK_F5);
+  EXPECT_TRUE(isKey(inputsAt(5ms), 0x3F));
+  EXPECT_TRUE(inputsAt(25ms).empty()) << "the recording went on after the Esc";
+}
+
 TEST_F(DesktopHostReplay, EscEndsTheReplayAtOnceAndIsNotTheGames) {
   EXPECT_TRUE(isKey(inputsAt(10ms), 0x3B));
   press(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
