@@ -455,9 +455,12 @@ TEST(DesktopProgram, WithoutADisplaySaysWhatIsMissing) {
   TempFolder temp;
   const std::string errors = (temp / "stderr.txt").string();
   for (const Case& c : cases) {
-    int status = std::system(("env " + c.environment + " XDG_RUNTIME_DIR=/nonexistent " +
-                              std::string(ZARN_DESKTOP_PROGRAM) + " 2>" + errors + " >/dev/null")
-                                 .c_str());
+    // A runtime folder that is not there, inside the test's own: a sound client that makes its
+    // folder under it leaves nothing behind.
+    int status =
+        std::system(("env " + c.environment + " XDG_RUNTIME_DIR=" + (temp / "no-runtime").string() +
+                     " " + std::string(ZARN_DESKTOP_PROGRAM) + " 2>" + errors + " >/dev/null")
+                        .c_str());
     std::ifstream file(errors);
     std::stringstream text;
     text << file.rdbuf();
