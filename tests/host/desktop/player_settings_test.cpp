@@ -105,5 +105,16 @@ TEST_F(PlayerSettings, AnEmptyVariableCountsAsUnset) {
   EXPECT_EQ(settings.warnings, "");
 }
 
+TEST(DesktopSettingsNumbers, ASignOrAPointIsNoWholeNumber) {
+  // Each would read as a number from 1 to 12 if only the digits' range were looked at.
+  for (const char* scale : {"1.", "1/", "0:", "1-"}) {
+    DesktopSettings settings = readDesktopSettings([scale](const char* name) -> const char* {
+      return std::string(name) == "ZARN_SCALE" ? scale : nullptr;
+    });
+    EXPECT_FALSE(settings.scale) << scale;
+    EXPECT_NE(settings.warnings.find("ZARN_SCALE"), std::string::npos) << scale;
+  }
+}
+
 }  // namespace
 #endif
