@@ -14,6 +14,8 @@ bool pressedAlone(const SDL_Keysym& key, SDL_Keycode sym) {
 void DesktopHost::add(const InputEvent& input) {
   // A replay takes none of the player's input until the recording is over.
   if (replaying_.load()) return;
+  // A press is what most of the game's sounds answer: the device is ready before the first.
+  if (audio_ && input.kind != InputEvent::Pointer) audio_->wake();
   {
     std::lock_guard lock(mutex_);
     inputs_.add(input);
@@ -91,7 +93,10 @@ void DesktopHost::keyDown(const SDL_KeyboardEvent& event) {
   }
   if (pressedAlone(key, SDLK_F12)) {
     // Taken by the program's thread at its next turn, at a machine time of the run.
-    if (event.repeat == 0) screenshotAsked_.store(true);
+    if (event.repeat == 0) {
+      screenshotAsked_.store(true);
+      inputArrived_.notify_one();  // a program asleep through a quiet stretch wakes for it
+    }
     return;
   }
   if (volumeKey(key)) return;
