@@ -353,6 +353,11 @@ TEST_F(DesktopWindowTest, F12SavesThePictureWithoutThePointer) {
   EXPECT_EQ(saved->height, 200);
   EXPECT_TRUE(sameAs(*saved, board)) << "the saved picture is not the board on the screen";
   EXPECT_FALSE(arrowAt(*saved, 160, 100));
+  // The line saying where comes once the file is written: waited for, not looked at once.
+  const auto end = std::chrono::steady_clock::now() + Deadline;
+  while (fileText("stdout.txt").find(name) == std::string::npos &&
+         std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(50ms);
   EXPECT_NE(fileText("stdout.txt").find(name), std::string::npos);
   EXPECT_FALSE(exitCode(1s));
 }
