@@ -11,12 +11,14 @@
 #include "host/common/recording_writer.h"
 #include "host/common/script.h"
 #include "host/common/session_replay.h"
+#include "host/common/sound_setting_at_power_on.h"
 #include "host/desktop/command_line.h"
 #include "host/desktop/desktop_host.h"
 #include "host/desktop/desktop_settings.h"
 #include "host/desktop/game_folder.h"
 #include "host/desktop/player_settings.h"
 #include "host/desktop/session_recording.h"
+#include "host/desktop/setup_port_note.h"
 #include "host/desktop/window_machine.h"
 #include "machine/machine.h"
 
@@ -83,6 +85,12 @@ int main(int argc, char** argv) {
     if (!recording) {
       std::fprintf(stderr, "zarn: %s\n", problem.c_str());
       return 2;
+    }
+  }
+  if (!replay) {
+    if (auto note = setupPortNote(config, soundSettingAtPowerOn(config.folders).has_value())) {
+      std::fprintf(stderr, "zarn: %s\n", note->c_str());
+      host.noteSetupPort(setupPortTitle(config), config.folders);
     }
   }
   host.recordTo(std::move(recording));
