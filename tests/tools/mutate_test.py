@@ -52,6 +52,12 @@ class MutantFinder(unittest.TestCase):
         ])
         self.assertEqual(planted(source), [])
 
+    def test_a_bound_is_named_by_the_numbers_of_the_code_not_of_its_strings(self):
+        # A string of digits with a leading zero is no octal number to weigh the bound by.
+        found = mutants.mutants_of_file("src/x.cpp", 'void f() {\n  if (find("0123456789") < 10) g();\n}\n')
+        bounds = sorted(m.ident for m in found if m.kind == "boundary")
+        self.assertEqual(bounds, ["src/x.cpp:2:28:boundary+1", "src/x.cpp:2:28:boundary-1"])
+
     def test_a_call_over_several_lines_is_removed_whole(self):
         found = mutants.mutants_of_file("src/x.cpp", "void f() {\n  show(1,\n       2);\n}\n")
         calls = [m for m in found if m.kind == "call"]

@@ -72,7 +72,9 @@ class Mutant:
 
 
 def _integers(line):
-    return sum(_integer_value(match.group(1))[0] for match in _INTEGER.finditer(line))
+    # Over the code only: a string such as "0123456789" on the line is no octal number.
+    code = code_only([line])[0]
+    return sum(_integer_value(match.group(1))[0] for match in _INTEGER.finditer(code))
 
 
 def code_only(lines):

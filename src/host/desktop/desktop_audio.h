@@ -46,6 +46,7 @@ class DesktopAudio {
   void play(uint32_t rate, std::span<const uint8_t> samples);
   // The share of full loudness heard, 0 to 100; takes effect within a device buffer.
   void setVolume(int percent) { volume_.store(percent, std::memory_order_relaxed); }
+  int volume() const { return volume_.load(std::memory_order_relaxed); }
   void close();
   // Closes the device once it has played nothing for `silence`; a device at rest costs neither
   // this process nor the sound server anything.

@@ -69,6 +69,15 @@ class DesktopHost : public HostInterface {
   // In a net game the other PC's clock runs on: F1's page shows without stopping this one.
   void helpStopsClock(bool stops) { helpStopsClock_ = stops; }
 
+  // --- the window's thread -------------------------------------------------------------------
+  // One of the window's events, as run() takes them: the host's own keys at once, the game's
+  // input queued for the program's next turn.
+  void takeEvent(const SDL_Event& event);
+  // Ctrl+Minus, Ctrl+Plus and Ctrl+M: the host's volume keys; false for any other key.
+  bool volumeKey(const SDL_Keysym& key);
+  // What the player hears, 0 to 100: the volume the sound device plays at.
+  int heardVolume() const { return audio_ ? audio_->volume() : 0; }
+
   // --- the program's thread ------------------------------------------------------------------
   void keepPace(MachineTime now) override;
   void waitUntil(MachineTime deadline) override;
@@ -95,10 +104,7 @@ class DesktopHost : public HostInterface {
   unsigned long long wallNanoseconds() const;
 
   // --- the window's thread -------------------------------------------------------------------
-  void takeEvent(const SDL_Event& event);
   void keyDown(const SDL_KeyboardEvent& key);
-  // Ctrl+Minus, Ctrl+Plus and Ctrl+M: the host's volume keys; false for any other key.
-  bool volumeKey(const SDL_Keysym& key);
   // --- the pause and F1's page (desktop_pause.cpp) -------------------------------------------
   // F1, and Esc while the page is up, Pause: false for any other key.
   bool pauseKey(const SDL_KeyboardEvent& key);

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "host/common/build_info.h"
 #include "host/common/game_files.h"
 #include "host/common/program_start.h"
 #include "host/common/recording_writer.h"
@@ -17,12 +16,12 @@
 #include "host/desktop/desktop_host.h"
 #include "host/desktop/desktop_settings.h"
 #include "host/desktop/game_folder.h"
-#include "host/desktop/local_clock.h"
 #include "host/desktop/net_options.h"
 #include "host/desktop/net_start.h"
 #include "host/desktop/player_settings.h"
 #include "host/desktop/session_recording.h"
 #include "host/desktop/setup_port_note.h"
+#include "host/desktop/window_machine.h"
 #include "machine/machine.h"
 
 int main(int argc, char** argv) {
@@ -44,12 +43,7 @@ int main(int argc, char** argv) {
   addPlayerSettings(settings, place, getVariable);
   if (!settings.warnings.empty()) std::fprintf(stderr, "zarn: %s", settings.warnings.c_str());
 
-  MachineConfig config;
-  config.folders = place.folders;
-  // The game's command line is the game's: every other parameter goes to it.
-  config.parameters = parameters;
-  if (settings.soundBase) config.soundBase = settings.soundBase;
-  setClockToLocalTime(config);
+  MachineConfig config = windowMachine(parameters, settings, place);
 
   // A game over the net runs on the machine the room names, as a replay on its recording's.
   std::optional<NetGame> netGame;
@@ -86,17 +80,14 @@ int main(int argc, char** argv) {
   // A replay runs on the machine its recording names, whatever this one's settings.
   std::unique_ptr<SessionReplay> replay;
   if (const char* file = environmentSetting("ZARN_REPLAY")) {
-    replay = std::make_unique<SessionReplay>();
     std::string problem;
-    if (!replay->load(file, problem)) {
+    replay = windowReplay(file, config, problem);
+    if (!replay) {
       std::fprintf(stderr, "zarn: %s\n", problem.c_str());
       return 2;
     }
     if (!parameters.empty() && replay->settings().parameters)
       std::fprintf(stderr, "zarn: the game's parameters come from the recording %s\n", file);
-    // A game folder of its own: the setting as recorded, and nothing the replay saves is kept.
-    config.folders.writesHeld = true;
-    replay->setUp(config);
   }
   const char* recordFile = environmentSetting("ZARN_RECORD");
   if (recordFile != nullptr) {
@@ -129,11 +120,9 @@ int main(int argc, char** argv) {
   // Made only once the window is up: a run that cannot show the game leaves no recording.
   std::unique_ptr<SessionRecording> recording;
   if (recordFile != nullptr) {
-    recording = std::make_unique<SessionRecording>();
     std::string problem;
-    std::string note = std::string("made by zarn ") + ZarnVersion + " (build " + ZarnBuild + ")";
-    if (!recording->start(recordFile, config, note, soundSettingAtPowerOn(config.folders),
-                          problem)) {
+    recording = startWindowRecording(recordFile, config, problem);
+    if (!recording) {
       std::fprintf(stderr, "zarn: %s\n", problem.c_str());
       return 2;
     }

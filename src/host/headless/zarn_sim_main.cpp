@@ -1,5 +1,7 @@
 // zarn-sim: runs the program on the emulated PC in virtual time, driven by a script.
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -14,8 +16,12 @@ int main(int argc, char** argv) {
   int code = runZarnSim(args, std::cout, std::cerr, zarnProgram);
   // What zarn-sim printed (its usage, its version) may sit in the buffer yet: a full disk or a
   // closed output shows only at the flush, and is no success.
+  errno = 0;
   if (!std::cout.flush()) {
-    std::cerr << "zarn-sim: cannot write to standard output\n";
+    // The reason, when this flush met it (a stream that failed earlier says none).
+    int reason = errno;
+    std::cerr << "zarn-sim: cannot write to standard output"
+              << (reason != 0 ? std::string(": ") + std::strerror(reason) : std::string()) << "\n";
     return code == SimRan ? SimFailed : code;
   }
   return code;

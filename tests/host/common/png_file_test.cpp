@@ -27,5 +27,11 @@ TEST(PngFile, FailuresAreSaidAndLeaveNoFile) {
   EXPECT_NE(writePng(folder / "none" / "p.png", 2, 2, pixels), "");
   EXPECT_NE(writeRgbPng(folder / "empty.png", 0, 0, {}), "");
   EXPECT_FALSE(std::filesystem::exists(folder / "empty.png"));
+  // A picture of no width or no height is none, said before the file is made.
+  for (auto [width, height] : {std::pair{0, 2}, std::pair{2, 0}}) {
+    const auto flat = folder / "flat.png";
+    EXPECT_EQ(writeRgbPng(flat, width, height, {}), "no picture to write to " + flat.string());
+    EXPECT_FALSE(std::filesystem::exists(flat));
+  }
 }
 }  // namespace

@@ -30,6 +30,15 @@ TEST(TextScreenReport, GivesTheLinesInUtf8WithoutTrailingBlanks) {
   EXPECT_EQ(textScreenReport(cells.data()), "Unable to find zarn.pc5\n\n  \u2502 \u00e9t\u00df\n");
 }
 
+TEST(TextScreenReport, CellsOfZeroAtALinesEndAreBlanksToo) {
+  // A screen that was never written holds zeros; the line under a message starts at once.
+  std::array<uint8_t, 4000> cells{};
+  put(cells, 0, 0, "Mouse not found");
+  put(cells, 0, 15, " ");
+  put(cells, 1, 0, "C:\\>");
+  EXPECT_EQ(textScreenReport(cells.data()), "Mouse not found\nC:\\>\n");
+}
+
 TEST(TextScreenText, GivesEveryCellOfEveryRow) {
   std::array<uint8_t, 4000> cells{};
   for (size_t i = 0; i < cells.size(); i += 2)

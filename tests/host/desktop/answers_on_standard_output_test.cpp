@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,8 @@ namespace {
 enum class Output { Full, Closed, PipeClosedEarly, Pipe };
 
 struct Answer {
-  int status = -1;  // the exit code; -1 when the process did not exit by itself
+  int status = -1;     // the exit code; -1 when the process did not exit by itself
+  std::string output;  // what standard output got, when it is a pipe
   std::string errors;
 };
 
@@ -45,7 +48,7 @@ Answer run(const char* program, const char* argument, Output output) {
   if (out[1] >= 0) close(out[1]);
   Answer answer;
   // The answer is read whole, so that the writer is never left waiting on a full pipe.
-  if (output == Output::Pipe) readToEnd(out[0]);
+  if (output == Output::Pipe) answer.output = readToEnd(out[0]);
   answer.errors = readToEnd(errors[0]);
   int status = 0;
   waitpid(child, &status, 0);
@@ -75,6 +78,32 @@ TEST(AnswersOnStandardOutput, AnAnswerThatCannotBeWrittenIsAFailure) {
         EXPECT_NE(answer.errors.find("cannot write to standard output"), std::string::npos)
             << answer.errors;
       }
+    }
+  }
+}
+
+TEST(AnswersOnStandardOutput, AFullDiskIsNamedAsTheReason) {
+  for (auto [program, name] : programs()) {
+    Answer answer = run(program, "--help", Output::Full);
+    EXPECT_NE(answer.errors.find(std::strerror(ENOSPC)), std::string::npos)
+        << name << ": " << answer.errors;
+  }
+}
+
+TEST(AnswersOnStandardOutput, HelpAndVersionGoToStandardOutputAndNothingToStandardError) {
+  for (auto [program, name] : programs()) {
+    struct Case {
+      const char* argument;
+      std::string begins;
+    };
+    for (const Case& c : {Case{"--help", std::string("usage: ") + name},
+                          Case{"--version", std::string(name) + " 1."}}) {
+      Answer answer = run(program, c.argument, Output::Pipe);
+      SCOPED_TRACE(std::string(name) + " " + c.argument);
+      EXPECT_EQ(answer.status, 0);
+      EXPECT_EQ(answer.output.rfind(c.begins, 0), 0u) << answer.output;
+      EXPECT_EQ(answer.output.back(), '\n');
+      EXPECT_EQ(answer.errors, "");
     }
   }
 }

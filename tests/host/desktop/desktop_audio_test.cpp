@@ -125,6 +125,71 @@ TEST_F(DesktopAudioTest, ANewBlockCutsTheOldAndAnEmptyOneSilences) {
       << "the empty block left something playing";
 }
 
+TEST_F(DesktopAudioTest, ABlockAtTheDevicesRateComesThroughSampleForSampleFromItsFirst) {
+  // The disk driver plays at the rate asked for: nothing is resampled.
+  ASSERT_EQ(framesPerSecond(), DesktopAudio::DeviceRate);
+  // No sample at the centre, and each piece of the put starting with a different one.
+  std::vector<uint8_t> block(1000);
+  for (size_t i = 0; i < block.size(); ++i)
+    block[i] = static_cast<uint8_t>(0x81 + i % 61);
+  audio_->play(44100, block);
+  waitUntilPlayed([&](const std::vector<int>& l) {
+    return static_cast<int>(l.size()) >= framesPerSecond() / 10;
+  });
+  audio_->close();
+  std::ifstream file(path_, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(file)), {});
+  const size_t frameBytes = 2 * static_cast<size_t>(audio_->output().channels);
+  std::vector<int16_t> left;
+  for (size_t i = 0; i + frameBytes <= bytes.size(); i += frameBytes) {
+    int16_t sample;
+    std::memcpy(&sample, &bytes[i], 2);
+    left.push_back(sample);
+  }
+  auto first = std::find_if(left.begin(), left.end(), [](int16_t s) { return s != 0; });
+  ASSERT_GE(left.end() - first, static_cast<std::ptrdiff_t>(block.size()));
+  for (size_t i = 0; i < block.size(); ++i)
+    ASSERT_EQ(first[static_cast<std::ptrdiff_t>(i)], (block[i] - 0x80) * 256) << "sample " << i;
+  EXPECT_TRUE(std::all_of(first + static_cast<std::ptrdiff_t>(block.size()), left.end(),
+                          [](int16_t s) { return s == 0; }));
+}
+
+// What is heard at a volume: a level of 0xC0 is half of full scale at the full volume (about
+// 16,384), and nothing at all at none.
+struct HeardAt {
+  int percent;
+  int lowestPeak, highestPeak;
+};
+
+class DesktopAudioVolume : public DesktopAudioTest,
+                           public ::testing::WithParamInterface<HeardAt> {};
+
+TEST_P(DesktopAudioVolume, ScalesWhatIsHeard) {
+  audio_->setVolume(GetParam().percent);
+  audio_->play(11111, std::vector<uint8_t>(2778, 0xC0));
+  waitUntilPlayed([&](const std::vector<int>& l) {
+    return static_cast<int>(l.size()) >= framesPerSecond() / 2;
+  });
+  audio_->close();
+  std::ifstream file(path_, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(file)), {});
+  int peak = 0;
+  for (size_t i = 0; i + 2 <= bytes.size(); i += 2) {
+    int16_t sample;
+    std::memcpy(&sample, &bytes[i], 2);
+    peak = std::max(peak, std::abs(static_cast<int>(sample)));
+  }
+  EXPECT_GE(peak, GetParam().lowestPeak);
+  EXPECT_LE(peak, GetParam().highestPeak);
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, DesktopAudioVolume,
+                         ::testing::Values(HeardAt{100, 14000, 19000}, HeardAt{50, 6500, 9800},
+                                           HeardAt{0, 0, 0}),
+                         [](const auto& test) {
+                           return "at" + std::to_string(test.param.percent);
+                         });
+
 // While the card is silent the device rests (closed: neither this process nor the sound server
 // has anything to do); the next block opens it again and plays whole.
 TEST_F(DesktopAudioTest, TheDeviceRestsInSilenceAndTheNextBlockPlaysWhole) {

@@ -722,13 +722,18 @@ TEST(DesktopRecording, ABadRecordingGetsTheParsersMessageAndExitCodeTwo) {
     std::string err = readFile(temp / "err.txt");
     EXPECT_NE(err.find(c.message), std::string::npos) << c.name << ": " << err;
   }
-  // A recording that cannot be written is said at once, before the game starts.
+  // A recording that cannot be written is said at once, before the game starts. The folder
+  // is one of the test's own that is surely not there (a system's /nonexistent may be made by
+  // a program run with that as its home).
+  const std::string unwritable = (temp / "not-there" / "r.zsim").string();
   std::string command = "cd '" + (temp / "game").string() +
                         "' && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME HOME=. "
-                        "ZARN_RECORD=/nonexistent/r.zsim '" +
-                        ZARN_DESKTOP_PROGRAM + "' 2>'" + (temp / "err.txt").string() + "'";
+                        "ZARN_RECORD='" +
+                        unwritable + "' '" + ZARN_DESKTOP_PROGRAM + "' 2>'" +
+                        (temp / "err.txt").string() + "'";
   EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 2);
-  EXPECT_NE(readFile(temp / "err.txt").find("cannot write the recording /nonexistent/r.zsim"),
-            std::string::npos);
+  EXPECT_NE(readFile(temp / "err.txt").find("cannot write the recording " + unwritable),
+            std::string::npos)
+      << readFile(temp / "err.txt");
 }
 #endif

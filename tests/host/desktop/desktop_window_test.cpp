@@ -354,6 +354,11 @@ TEST_F(DesktopWindowTest, F12SavesThePictureWithoutThePointer) {
   EXPECT_EQ(saved->height, 200);
   EXPECT_TRUE(sameAs(*saved, board)) << "the saved picture is not the board on the screen";
   EXPECT_FALSE(arrowAt(*saved, 160, 100));
+  // The line saying where comes once the file is written: waited for, not looked at once.
+  const auto end = std::chrono::steady_clock::now() + Deadline;
+  while (fileText("stdout.txt").find(name) == std::string::npos &&
+         std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(50ms);
   EXPECT_NE(fileText("stdout.txt").find(name), std::string::npos);
   EXPECT_FALSE(exitCode(1s));
 }
@@ -456,9 +461,12 @@ TEST(DesktopProgram, WithoutADisplaySaysWhatIsMissing) {
   TempFolder temp;
   const std::string errors = (temp / "stderr.txt").string();
   for (const Case& c : cases) {
-    int status = std::system(("env " + c.environment + " XDG_RUNTIME_DIR=/nonexistent " +
-                              std::string(ZARN_DESKTOP_PROGRAM) + " 2>" + errors + " >/dev/null")
-                                 .c_str());
+    // A runtime folder that is not there, inside the test's own: a sound client that makes its
+    // folder under it leaves nothing behind.
+    int status =
+        std::system(("env " + c.environment + " XDG_RUNTIME_DIR=" + (temp / "no-runtime").string() +
+                     " " + std::string(ZARN_DESKTOP_PROGRAM) + " 2>" + errors + " >/dev/null")
+                        .c_str());
     std::ifstream file(errors);
     std::stringstream text;
     text << file.rdbuf();
