@@ -28,7 +28,7 @@ zarn_web_build() {
   local site=build-web/site
   rm -rf "$site"
   mkdir -p "$site/data"
-  cp src/host/web/page/index.html src/host/web/page/page.css src/host/web/page/page.js \
+  cp src/host/web/page/index.html src/host/web/page/page.css src/host/web/page/page.js src/host/web/page/net.js \
     src/host/web/page/sw.js src/host/web/page/zarn.webmanifest "$site/"
   # The favicon and the installed app's icon: the window's icon, drawn by the native build.
   mkdir -p "$site/icons"

@@ -51,7 +51,9 @@
 
   // ?setup, or any other word in the query, is a parameter on the game's command line.
   const query = new URLSearchParams(location.search);
-  const gameParameters = [...query.keys()].filter((word) => word !== 'replay');
+  const gameParameters = [...query.keys()].filter((word) => word !== 'replay' && word !== 'join');
+  // ?join=ROOM: a game over the net (net.js).
+  const net = window.zarnNet;
   // ?replay=URL: a recording (a zarn-sim script) played instead of the player's input.
   const replayAddress = query.get('replay');
   const ReplayFile = '/replay/recording.zsim';
@@ -129,6 +131,7 @@
     screen.style.width = `${area.width / ratio}px`;
     screen.style.height = `${area.height / ratio}px`;
     draw();
+    net.placed();
   }
 
   function draw() {
@@ -493,12 +496,19 @@
     if (waiter !== null) waiter();
   };
   let inputWaiter = null;
+  let netAttached = false;
 
   const calls = {
     // The program waits: the page runs until millis have passed (or, with wakeOnInput, until
     // the player does something). A negative time is the end: the program never comes back.
     sleep(millis, wakeOnInput, wakeUp) {
       if (millis < 0) return;
+      // The room's messages go to the machine from its first wait on, once it is listening.
+      if (net.active && !netAttached) {
+        netAttached = true;
+        const game = current;
+        setTimeout(() => net.attach(game), 0);
+      }
       let done = false;
       let timer = null;
       const wake = () => {
@@ -544,6 +554,10 @@
       }
       requestDraw();
     },
+    // Lines for the room's server.
+    netSend(lines) {
+      net.send(lines);
+    },
     audioBlock(rate, samples) {
       speaker.block(rate, samples);
     },
@@ -582,6 +596,7 @@
         console.info('zarn: the program ended with exit code 0');
       }
       current = null;
+      if (net.active) net.ended();
       againButton.hidden = false;
       againButton.focus();
     },
@@ -853,6 +868,10 @@
     buttonsDown = 0;
     statusLine.textContent = 'Loading\u2026';
     state.picturesThisRun = false;
+    if (net.active && !net.playable()) {
+      statusLine.textContent = net.state.refused;
+      return;
+    }
     if (location.protocol === 'file:') {
       statusLine.textContent =
         'This page was opened from the disk: open it through a web server (any static server ' +
@@ -905,6 +924,7 @@
             state.replaying = true;
             state.snapshots = {};
           }
+          if (net.active) game.ENV.ZARN_NET = net.creating() ? 'create' : 'join';
           current = game;
           shownGame = game;
           statusLine.textContent =
@@ -929,7 +949,9 @@
   }
 
   onButton('again', () => {
-    if (current === null) run();
+    // After a game over the net, the next one is at this screen again.
+    if (net.active) location.assign(new URL('index.html', location.href).href);
+    else if (current === null) run();
   });
 
   // Installed or offline, the page comes from the browser's own copy (sw.js).
@@ -944,6 +966,13 @@
   }
 
   window.zarnPage = state;
+  state.net = net.state;
+  net.start({
+    wake: wakeForInput,
+    status: (text) => {
+      statusLine.textContent = text;
+    },
+  });
   layOut();
   run();
 })();

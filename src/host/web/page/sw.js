@@ -10,6 +10,7 @@ const PageFiles = [
   'index.html',
   'page.css',
   'page.js',
+  'net.js',
   'zarn.js',
   'zarn.wasm',
   'zarn.webmanifest',
