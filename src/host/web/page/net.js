@@ -17,6 +17,7 @@ window.zarnNet = (() => {
   const PageWords = new Set(['seat', 'peer', 'pointer', 'desync', 'pong', 'error', 'refused']);
   // Pointer moves go out at most this often: the server counts every line against a seat.
   const MoveIntervalMillis = 16;
+  const ButtonGapMillis = 50;
 
   const tokenKey = (name) => `zarn:seat:${name}`;
   const createKey = (name) => `zarn:create:${name}`;
@@ -322,6 +323,33 @@ window.zarnNet = (() => {
     else outgoing.push(lines);
   }
 
+  // What goes out, in order. Button changes go at least ButtonGapMillis apart: the server stamps
+  // each line as it comes, and a click whose press and release came in one packet would pass
+  // the game's polls unseen, as a mouse of the day could not click that fast.
+  const queue = [];
+  let pumpTimer = null;
+  let lastButtonsAt = -Infinity;
+  function pump() {
+    pumpTimer = null;
+    while (queue.length > 0) {
+      const lines = queue[0];
+      if (lines.startsWith('buttons ')) {
+        const wait = ButtonGapMillis - (performance.now() - lastButtonsAt);
+        if (wait > 0) {
+          pumpTimer = setTimeout(pump, wait);
+          return;
+        }
+        lastButtonsAt = performance.now();
+      }
+      queue.shift();
+      write(lines);
+    }
+  }
+  function enqueue(lines) {
+    queue.push(lines);
+    if (pumpTimer === null) pump();
+  }
+
   function flushMove() {
     if (moveTimer !== null) clearTimeout(moveTimer);
     moveTimer = null;
@@ -329,13 +357,18 @@ window.zarnNet = (() => {
     const line = pendingMove;
     pendingMove = null;
     lastMoveAt = performance.now();
-    write(line);
+    enqueue(line);
   }
 
   // Lines from the machine: what the player did, the digests, the game's end.
   function send(lines) {
     if (state.overAt !== null) return;
     if (/^move \d+ \d+\n$/.test(lines)) {
+      // Behind a button change that waits, the last position waits with it.
+      if (queue.length > 0 && queue[queue.length - 1].startsWith('move ')) {
+        queue[queue.length - 1] = lines;
+        return;
+      }
       pendingMove = lines;
       const wait = MoveIntervalMillis - (performance.now() - lastMoveAt);
       if (wait <= 0) flushMove();
@@ -344,7 +377,7 @@ window.zarnNet = (() => {
     }
     // A press follows the move that put the pointer where it is.
     flushMove();
-    write(lines);
+    enqueue(lines);
   }
 
   // --- the page's side ------------------------------------------------------------------------
