@@ -6,7 +6,6 @@
 
 #include "host/common/game_files.h"
 #include "host/common/shown_bytes.h"
-#include "host/common/shown_bytes.h"
 #include "host/common/time_text.h"
 
 namespace {
@@ -81,6 +80,9 @@ class ScriptParser {
     parseLine(wordsOf(line));
     return script_.ok();
   }
+
+  std::vector<ScriptEvent> takeEvents() { return std::exchange(script_.events, {}); }
+  const Script& script() const { return script_; }
 
   Script finish() {
     script_.endTime = now_;
@@ -495,6 +497,18 @@ ScriptReader::~ScriptReader() = default;
 
 bool ScriptReader::line(std::string_view text, bool lineEnded) {
   return parser_->line(text, lineEnded);
+}
+
+std::vector<ScriptEvent> ScriptReader::takeEvents() {
+  return parser_->takeEvents();
+}
+
+const ScriptSettings& ScriptReader::settings() const {
+  return parser_->script().settings;
+}
+
+const std::string& ScriptReader::error() const {
+  return parser_->script().error;
 }
 
 Script ScriptReader::finish() {

@@ -104,6 +104,12 @@ class ScriptReader {
   // One line without its line end; lineEnded is false for the text's last piece, after its last
   // line end. False once the script is known to be bad: finish() then says why.
   bool line(std::string_view text, bool lineEnded);
+  // The events read so far, taken out: a follower of a recording that grows as it comes over
+  // the net hands them on as they come. The reader goes on from where it was.
+  std::vector<ScriptEvent> takeEvents();
+  // What the lines read so far ask of the PC, and why the text is bad (empty while it is good).
+  const ScriptSettings& settings() const;
+  const std::string& error() const;
   Script finish();
 
  private:
