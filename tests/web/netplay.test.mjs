@@ -15,6 +15,7 @@ import { chromium } from 'playwright-core';
 
 import {
   BoardPoints,
+  Deadline,
   GamePage,
   Row220,
   SaveButton,
@@ -94,7 +95,8 @@ test('two pages play a whole game over the net, and the server keeps it', async 
   // The first friend makes the room; the page is then the room's, at the link it shows.
   await one.page.goto(server.url);
   await one.until('the page', (s) => s.running);
-  await one.page.click('#play-friend');
+  await Promise.all([one.page.waitForURL(/\?join=/, { timeout: Deadline }), one.page.click('#play-friend')]);
+  await one.page.waitForFunction(() => window.zarnPage && window.zarnPage.net, null, { timeout: Deadline });
   let state = await one.until('seat 1', (s) => s.net && s.net.seat === 1);
   const { room, link } = state.net;
   assert.match(room, /^[a-z0-9]{6,32}$/);
@@ -157,13 +159,15 @@ test('two pages play a whole game over the net, and the server keeps it', async 
   shots.push(await bothSavePictures(players));
   await one.key('Enter');
   const endings = [];
-  for (const game of players) endings.push(await game.until(`the end (${game.name})`, (s) => s.exitCode !== null));
+  // The program ends on both; the server then says the game is over.
+  for (const game of players) {
+    endings.push(await game.until(`the end (${game.name})`, (s) => s.exitCode !== null && s.net.overAt !== null));
+  }
   for (const ending of endings) assert.equal(ending.exitCode, 0, ending.report);
   assert.equal(endings[0].text, endings[1].text);
   assert.match(endings[0].text, /C:\\/);
   for (const ending of endings) {
     assert.equal(ending.net.desyncAt, null, 'no desync');
-    assert.notEqual(ending.net.overAt, null, 'the server said the game is over');
     assert.match(ending.net.words, /The game is over\./);
   }
 

@@ -92,8 +92,8 @@ class WebHost : public HostInterface {
   MachineTime nextClockLook_{0};
   InputQueue inputs_;
   MachineTime readyAt_{0};  // the moment the page saw the first of the input waiting
-  Frame frame_;     // the machine draws every frame into this one
-  RgbaFrame rgba_;  // and the canvas takes it from here
+  Frame frame_;             // the machine draws every frame into this one
+  RgbaFrame rgba_;          // and the canvas takes it from here
   // The card's picture at a moment of its own (F12, a replay's snapshot), apart from the frames.
   const RgbaFrame& cardNow();
   Frame momentFrame_;

@@ -24,7 +24,7 @@
 namespace {
 WebHost* page = nullptr;
 WebNetHost* room = nullptr;  // in a game over the net
-}
+}  // namespace
 
 // --- what the page calls, between the program's turns -------------------------------------------
 extern "C" {

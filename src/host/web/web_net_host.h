@@ -59,7 +59,7 @@ class WebNetHost : public WebHost {
 
   NetStream stream_;
   DigestTimes digests_;
-  MachineTime markSeen_{-1};      // the last mark known to be at or after the machine's time
+  MachineTime markSeen_{-1};       // the last mark known to be at or after the machine's time
   MachineTime nextFollowLook_{0};  // when to look again whether the machine is far behind
   bool following_ = false;         // whether it was far behind at the last look
   WallClockPace::Clock::time_point lastFollowTurn_{};
