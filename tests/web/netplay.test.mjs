@@ -1,6 +1,6 @@
 // Two friends over the net, each in a page of their own, through a zarn-server of the test's
 // that also serves the site: one makes the room with Play a friend, the other opens the link
-// and plays the second side. A whole game: the setup screen, the title, the board filled point
+// and plays the second side; a third who opens it later watches. A whole game: the setup screen, the title, the board filled point
 // by point by turns, the result, Esc, the closing message and the DOS prompt. At each F12 both
 // pages save the same picture, pixel for pixel; both machines took the same inputs at the same
 // machine times; the page's recording replays in zarn-sim to those pictures, and the game the
@@ -127,6 +127,7 @@ test('two pages play a whole game over the net, and the server keeps it', async 
   // The friends take turns; the one who moves takes the mouse with the click. The other one's
   // pointer shows as the outlined arrow while it does not hold the mouse.
   let moves = 0;
+  let watcher = null;
   for (;;) {
     const mover = players[moves % 2];
     await bothSettled(players, `move ${moves + 1}`, (s) => s.pointerShown);
@@ -147,6 +148,13 @@ test('two pages play a whole game over the net, and the server keeps it', async 
       await two.until("the other seat's outlined arrow", (s) => s.net.otherPointerDrawn);
       assert.equal((await one.state()).net.otherPointerDrawn, false);
     }
+    if (moves === 5) {
+      // Someone else opens the link: both seats are taken, so the page watches, and says so.
+      watcher = await player('watcher');
+      await watcher.page.goto(link);
+      const watching = await watcher.until('a watcher', (s) => s.net && s.net.seat === 0);
+      assert.match(watching.net.words, /^Watching: both seats are taken\./);
+    }
     moves += 1;
     assert.ok(moves <= 25, 'more moves than points');
   }
@@ -165,6 +173,11 @@ test('two pages play a whole game over the net, and the server keeps it', async 
   }
   for (const ending of endings) assert.equal(ending.exitCode, 0, ending.report);
   assert.equal(endings[0].text, endings[1].text);
+  // The watcher came late, caught up, and ends at the same screen.
+  const watched = await watcher.until('the end (watcher)', (s) => s.exitCode !== null);
+  assert.equal(watched.exitCode, 0, watched.report);
+  assert.equal(watched.text, endings[0].text);
+  assert.equal(watched.net.desyncAt, null, 'no desync at the watcher');
   assert.match(endings[0].text, /C:\\/);
   for (const ending of endings) {
     assert.equal(ending.net.desyncAt, null, 'no desync');
