@@ -58,10 +58,6 @@ class NetStream {
   // The next input due by now, one an asking, as a replay hands them over. Call only while
   // mayRun(now).
   std::optional<InputEvent> nextInput(MachineTime now);
-  // The machine time of the next input that has come, MachineTime::max() while none waits: where
-  // an idle machine's wait ends, as a replay's does (ReplayCursor::nextTime). The page's idle
-  // asks it, as it cannot wait on the stream.
-  MachineTime nextTime() const;
 
   // The control lines that came since the last call, marks left out.
   std::vector<ServerLine> takeControl();
