@@ -115,6 +115,11 @@ std::optional<InputEvent> NetStream::nextInput(MachineTime now) {
   return std::nullopt;
 }
 
+MachineTime NetStream::nextTime() const {
+  std::lock_guard lock(mutex_);
+  return events_.empty() ? MachineTime::max() : events_.front().time;
+}
+
 std::vector<ServerLine> NetStream::takeControl() {
   std::lock_guard lock(mutex_);
   return std::exchange(control_, {});

@@ -58,6 +58,9 @@ class NetStream {
   // The next input due by now, one an asking, as a replay hands them over. Call only while
   // mayRun(now).
   std::optional<InputEvent> nextInput(MachineTime now);
+  // The machine time of the next input that has come; MachineTime::max() while none is
+  // waiting. Where an idle ends, as a replay's ends at its next event.
+  MachineTime nextTime() const;
 
   // The control lines that came since the last call, marks left out.
   std::vector<ServerLine> takeControl();
