@@ -3,6 +3,7 @@
 zarn_packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libsdl2-dev
+  libboost-dev libboost-system-dev
   imagemagick sox xvfb xdotool x11-apps
   xfonts-terminus-dos pcf2bdf
   clang libclang-rt-14-dev

@@ -117,7 +117,9 @@ std::optional<InputEvent> NetStream::nextInput(MachineTime now) {
 
 MachineTime NetStream::nextTime() const {
   std::lock_guard lock(mutex_);
-  return events_.empty() ? MachineTime::max() : events_.front().time;
+  for (const ScriptEvent& event : events_)
+    if (scriptInput(event)) return event.time;
+  return MachineTime::max();
 }
 
 std::vector<ServerLine> NetStream::takeControl() {

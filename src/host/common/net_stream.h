@@ -58,8 +58,8 @@ class NetStream {
   // The next input due by now, one an asking, as a replay hands them over. Call only while
   // mayRun(now).
   std::optional<InputEvent> nextInput(MachineTime now);
-  // The machine time of the next input that has come; MachineTime::max() while none is
-  // waiting. Where an idle ends, as a replay's ends at its next event.
+  // The time of the next input here; MachineTime::max() when none is. A wait may end there:
+  // with the mark past a wait's end and no input before it, the wait runs to its end.
   MachineTime nextTime() const;
 
   // The control lines that came since the last call, marks left out.

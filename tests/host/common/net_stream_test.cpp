@@ -50,11 +50,13 @@ TEST(NetStream, InputsComeAsAReplayHandsThemOverUpToTheMark) {
   EXPECT_EQ(stream.behindBy(10ms), 20ms);
   EXPECT_EQ(stream.behindBy(40ms), 0ms);
   EXPECT_FALSE(stream.catchingUp(0ms));
+  EXPECT_EQ(stream.nextTime(), 10500us);
   EXPECT_EQ(stream.nextInput(10ms), std::nullopt);
   EXPECT_EQ(stream.nextInput(10500us), InputEvent::pointer(1, 2));
   EXPECT_EQ(stream.nextInput(11ms), InputEvent::buttonMask(1));
   EXPECT_EQ(stream.nextInput(11ms), std::nullopt);
   EXPECT_EQ(stream.nextInput(30ms), InputEvent::key(0x00, 0x2D));
+  EXPECT_EQ(stream.nextTime(), MachineTime::max());
   stream.receive("mark 1000\n");
   EXPECT_TRUE(stream.catchingUp(1000ms - NetStream::LiveWithin - 1ns));
   EXPECT_FALSE(stream.catchingUp(1000ms - NetStream::LiveWithin));

@@ -1,0 +1,33 @@
+#pragma once
+// The numbers a server keeps its rooms and connections to. The defaults are what zarn-server
+// runs with; the tests shrink them to reach each limit quickly.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+struct RoomRules {
+  // A mark at least this often; every stamped input gets one at once as well.
+  std::chrono::milliseconds markInterval{20};
+  // How often each seat hears the others' state when nothing changed.
+  std::chrono::milliseconds peerInterval{1000};
+  // A dropped player's seat is kept this long for its token; a room with no player connected
+  // this long is closed.
+  std::chrono::seconds seatHold{300};
+  // The room's recording may grow to this; then the game is over (a long evening's mouse
+  // motion stays far below it).
+  size_t maxRecordingBytes = 16u << 20;
+  // The digests kept for comparing: the last seconds of machine time.
+  size_t digestsKept = 64;
+};
+
+struct LobbyRules {
+  RoomRules room;
+  size_t maxRooms = 2000;
+  size_t maxConnections = 5000;
+  size_t maxMessageBytes = 64u << 10;
+  // Lines a second a connection may send, and the burst it may save up.
+  double linesPerSecond = 300;
+  double lineBurst = 600;
+  // A connection whose lines were dropped for flooding this many times is closed.
+  uint64_t floodedLinesBeforeClose = 6000;
+};

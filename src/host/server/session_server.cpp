@@ -1,0 +1,456 @@
+#include "host/server/session_server.h"
+
+#include <atomic>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+#include <thread>
+
+#include "host/server/game_shelf.h"
+#include "host/server/lobby.h"
+#include "host/server/site_files.h"
+#include "host/server/upgrade_check.h"
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+std::string_view view(beast::string_view text) {
+  return {text.data(), text.size()};
+}
+}  // namespace
+
+class SessionServer::Impl : public std::enable_shared_from_this<SessionServer::Impl> {
+ public:
+  explicit Impl(ServerOptions options)
+      : options_(std::move(options)),
+        lobby_(options_.rules, [this](const std::string& room,
+                                      const std::string& recording) { saveGame(room, recording); }),
+        acceptor_(io_),
+        markTimer_(io_),
+        pingTimer_(io_) {}
+
+  bool start(std::string& error);
+  void stop();
+  uint16_t port() const { return port_; }
+  size_t roomCount() const { return rooms_.load(); }
+  size_t connectionCount() const { return connections_.load(); }
+
+ private:
+  class Http;
+  class Player;
+  friend class Http;
+  friend class Player;
+
+  void accept();
+  void tick();
+  void ping();
+  void deliver(Outbox& out);
+  void counted() {
+    rooms_ = lobby_.roomCount();
+    connections_ = lobby_.connectionCount();
+  }
+  void saveGame(const std::string& room, const std::string& recording);
+  void say(const std::string& text) {
+    if (options_.log) options_.log(text);
+  }
+
+  ServerOptions options_;
+  Lobby lobby_;
+  SiteFiles site_;
+  asio::io_context io_;
+  tcp::acceptor acceptor_;
+  asio::steady_timer markTimer_, pingTimer_;
+  Clock::time_point nextMark_;
+  std::map<ConnectionId, std::shared_ptr<Player>> players_;
+  std::set<Http*> https_;
+  ConnectionId lastId_ = 0;
+  size_t sockets_ = 0;  // every open socket, upgraded or not
+  uint16_t port_ = 0;
+  std::atomic<size_t> rooms_{0}, connections_{0};
+  std::thread thread_;
+};
+
+// A connection that upgraded to a room: its lines go to the lobby, the lobby's to it.
+class SessionServer::Impl::Player : public std::enable_shared_from_this<Player> {
+ public:
+  Player(Impl& server, ConnectionId id, beast::tcp_stream stream, std::string room)
+      : server_(server), id_(id), ws_(std::move(stream)), room_(std::move(room)) {}
+
+  void start(http::request<http::string_body> request) {
+    ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+    ws_.read_message_max(server_.options_.rules.maxMessageBytes * 4);
+    ws_.text(true);
+    ws_.control_callback([this](websocket::frame_type kind, beast::string_view) {
+      if (kind != websocket::frame_type::pong || !pingSent_) return;
+      const auto rtt =
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - *pingSent_);
+      pingSent_.reset();
+      server_.lobby_.roundTrip(id_, rtt);
+    });
+    ws_.async_accept(request, [self = shared_from_this()](beast::error_code failure) {
+      self->accepted(failure);
+    });
+  }
+
+  void send(const std::shared_ptr<const std::string>& text, bool closeAfter) {
+    if (gone_ || closing_) return;
+    if (!text->empty()) {
+      queue_.push_back(text);
+      waiting_ += text->size();
+      if (writing_ && waiting_ - queue_.front()->size() > server_.options_.maxQueuedBytes) {
+        // A client that does not read: what it is owed would only pile up.
+        server_.say("connection " + std::to_string(id_) + " dropped: it does not read");
+        return drop();
+      }
+    }
+    closing_ = closeAfter;
+    writeNext();
+  }
+
+  void ping() {
+    if (gone_ || closing_ || pingSent_ || !open_) return;
+    pingSent_ = Clock::now();
+    ws_.async_ping({}, [self = shared_from_this()](beast::error_code) {});
+  }
+
+  void drop() {
+    if (gone_) return;
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).socket().close(ignored);
+    finish();
+  }
+
+ private:
+  void accepted(beast::error_code failure) {
+    if (failure) return finish();
+    open_ = true;
+    Outbox out;
+    server_.lobby_.opened(id_, room_, Clock::now(), out);
+    server_.deliver(out);
+    read();
+  }
+
+  void read() {
+    ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code failure, size_t) {
+      self->received(failure);
+    });
+  }
+
+  void received(beast::error_code failure) {
+    if (failure) return finish();
+    const std::string_view text(static_cast<const char*>(buffer_.cdata().data()), buffer_.size());
+    Outbox out;
+    if (ws_.got_text()) {
+      server_.lobby_.message(id_, text, Clock::now(), out);
+    } else {
+      ServerLine error;
+      error.kind = ServerLine::Error;
+      error.text = "the game's lines come as text messages";
+      out.send(id_, serverLineText(error));
+    }
+    buffer_.consume(buffer_.size());
+    server_.deliver(out);
+    if (!gone_) read();
+  }
+
+  void writeNext() {
+    if (writing_ || gone_) return;
+    if (queue_.empty()) {
+      if (closing_ && open_) {
+        writing_ = true;
+        ws_.async_close(websocket::close_code::normal,
+                        [self = shared_from_this()](beast::error_code) { self->finish(); });
+      } else if (closing_) {
+        drop();
+      }
+      return;
+    }
+    writing_ = true;
+    ws_.async_write(
+        asio::buffer(*queue_.front()),
+        [self = shared_from_this()](beast::error_code failure, size_t) { self->written(failure); });
+  }
+
+  void written(beast::error_code failure) {
+    writing_ = false;
+    if (failure) return finish();
+    waiting_ -= queue_.front()->size();
+    queue_.pop_front();
+    writeNext();
+  }
+
+  // The connection is over, whichever way: the lobby hears of it once.
+  void finish() {
+    if (gone_) return;
+    gone_ = true;
+    --server_.sockets_;
+    Outbox out;
+    server_.lobby_.closed(id_, Clock::now(), out);
+    server_.players_.erase(id_);
+    server_.deliver(out);
+  }
+
+  Impl& server_;
+  ConnectionId id_;
+  websocket::stream<beast::tcp_stream> ws_;
+  std::string room_;
+  beast::flat_buffer buffer_;
+  std::deque<std::shared_ptr<const std::string>> queue_;
+  size_t waiting_ = 0;
+  bool writing_ = false, closing_ = false, gone_ = false, open_ = false;
+  std::optional<Clock::time_point> pingSent_;
+};
+
+// A connection before it upgrades: the site's files, or the upgrade to a room.
+class SessionServer::Impl::Http : public std::enable_shared_from_this<Http> {
+ public:
+  Http(Impl& server, tcp::socket socket) : server_(server), stream_(std::move(socket)) {
+    server_.https_.insert(this);
+  }
+  // At the server's stop: whatever it waits for ends now.
+  void cut() {
+    if (moved_) return;
+    beast::error_code ignored;
+    stream_.socket().close(ignored);
+  }
+
+  void read() {
+    parser_.emplace();
+    parser_->header_limit(8192);
+    parser_->body_limit(8192);
+    stream_.expires_after(std::chrono::seconds(30));
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = shared_from_this()](beast::error_code failure, size_t) {
+                       self->received(failure);
+                     });
+  }
+
+ private:
+  void received(beast::error_code failure) {
+    if (failure) return close();
+    http::request<http::string_body> request = parser_->release();
+    if (websocket::is_upgrade(request)) return upgrade(std::move(request));
+    if (request.method() != http::verb::get && request.method() != http::verb::head)
+      return answer(request, http::status::method_not_allowed, "GET only\n");
+    const SiteFile* file = server_.site_.find(view(request.target()));
+    if (!file) return answer(request, http::status::not_found, "no such page\n");
+    auto response =
+        std::make_shared<http::response<http::string_body>>(http::status::ok, request.version());
+    response->set(http::field::content_type, file->type);
+    response->set(http::field::cache_control, "no-cache");
+    if (request.method() == http::verb::get) response->body() = file->bytes;
+    response->prepare_payload();
+    if (request.method() == http::verb::head) response->content_length(file->bytes.size());
+    response->keep_alive(request.keep_alive());
+    write(response);
+  }
+
+  void upgrade(http::request<http::string_body> request) {
+    std::optional<std::string> room = roomOfTarget(view(request.target()));
+    if (!room)
+      return answer(request, http::status::not_found,
+                    "a room's address is /room/NAME, NAME 6 to 32 of a-z and 0-9\n");
+    std::optional<std::string_view> origin;
+    if (auto found = request.find(http::field::origin); found != request.end())
+      origin = view(found->value());
+    if (!originAllowed(origin, view(request[http::field::host]), server_.options_.allowedOrigins))
+      return answer(request, http::status::forbidden, "a page of another site may not play here\n");
+    const ConnectionId id = ++server_.lastId_;
+    auto player = std::make_shared<Player>(server_, id, std::move(stream_), std::move(*room));
+    server_.players_[id] = player;
+    player->start(std::move(request));
+    moved_ = true;
+  }
+
+  void answer(const http::request<http::string_body>& request, http::status status,
+              std::string text) {
+    auto response = std::make_shared<http::response<http::string_body>>(status, request.version());
+    response->set(http::field::content_type, "text/plain; charset=utf-8");
+    response->body() = std::move(text);
+    response->prepare_payload();
+    response->keep_alive(false);
+    write(response);
+  }
+
+  void write(const std::shared_ptr<http::response<http::string_body>>& response) {
+    http::async_write(stream_, *response,
+                      [self = shared_from_this(), response](beast::error_code failure, size_t) {
+                        if (failure || !response->keep_alive()) return self->close();
+                        self->read();
+                      });
+  }
+
+  void close() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.close();
+  }
+
+ public:
+  ~Http() {
+    server_.https_.erase(this);
+    if (!moved_) --server_.sockets_;
+  }
+
+ private:
+  Impl& server_;
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  bool moved_ = false;
+};
+
+bool SessionServer::Impl::start(std::string& error) {
+  if (!options_.site.empty() && !site_.load(options_.site, error)) return false;
+  if (!options_.games.empty()) {
+    std::error_code failure;
+    std::filesystem::create_directories(options_.games, failure);
+    if (!std::filesystem::is_directory(options_.games, failure)) {
+      error = options_.games.string() + ": cannot make the games folder";
+      return false;
+    }
+  }
+  beast::error_code failure;
+  const asio::ip::address address = asio::ip::make_address(options_.address, failure);
+  if (failure) {
+    error = options_.address + ": not an address to listen on";
+    return false;
+  }
+  const tcp::endpoint endpoint(address, options_.port);
+  acceptor_.open(endpoint.protocol(), failure);
+  if (!failure) acceptor_.set_option(asio::socket_base::reuse_address(true), failure);
+  if (!failure) acceptor_.bind(endpoint, failure);
+  if (!failure) acceptor_.listen(asio::socket_base::max_listen_connections, failure);
+  if (failure) {
+    error = "port " + std::to_string(options_.port) + ": " + failure.message();
+    return false;
+  }
+  port_ = acceptor_.local_endpoint().port();
+  accept();
+  nextMark_ = Clock::now();
+  tick();
+  ping();
+  thread_ = std::thread([this] { io_.run(); });
+  return true;
+}
+
+void SessionServer::Impl::stop() {
+  if (!thread_.joinable()) return;
+  asio::post(io_, [this] {
+    beast::error_code ignored;
+    acceptor_.close(ignored);
+    markTimer_.cancel();
+    pingTimer_.cancel();
+    // Every socket closed: each waiting handler runs once with its error, and the thread's
+    // run ends when none is left.
+    std::map<ConnectionId, std::shared_ptr<Player>> all = players_;
+    for (auto& [id, player] : all)
+      player->drop();
+    std::set<Http*> waiting = https_;
+    for (Http* http : waiting)
+      http->cut();
+  });
+  thread_.join();
+}
+
+void SessionServer::Impl::accept() {
+  acceptor_.async_accept([this](beast::error_code failure, tcp::socket socket) {
+    if (failure == asio::error::operation_aborted) return;
+    if (!failure) {
+      // Beyond the connections the rooms take, a few more for the site's files and for the
+      // refusals; anything past that is closed unheard.
+      if (sockets_ >= options_.rules.maxConnections + 64) {
+        beast::error_code ignored;
+        socket.close(ignored);
+      } else {
+        ++sockets_;
+        beast::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
+        std::make_shared<Http>(*this, std::move(socket))->read();
+      }
+    }
+    accept();
+  });
+}
+
+void SessionServer::Impl::tick() {
+  Outbox out;
+  lobby_.tick(Clock::now(), out);
+  deliver(out);
+  nextMark_ += options_.rules.room.markInterval;
+  // A server that fell behind (stopped a while) starts again from now, not with a burst.
+  if (nextMark_ < Clock::now()) nextMark_ = Clock::now() + options_.rules.room.markInterval;
+  markTimer_.expires_at(nextMark_);
+  markTimer_.async_wait([this](beast::error_code failure) {
+    if (!failure) tick();
+  });
+}
+
+void SessionServer::Impl::ping() {
+  for (auto& [id, player] : players_)
+    player->ping();
+  pingTimer_.expires_after(options_.pingInterval);
+  pingTimer_.async_wait([this](beast::error_code failure) {
+    if (!failure) ping();
+  });
+}
+
+void SessionServer::Impl::deliver(Outbox& out) {
+  // A delivery may drop a connection, whose farewell brings more to deliver: taken in turn.
+  std::vector<Outgoing> messages = std::move(out.messages());
+  for (const Outgoing& message : messages) {
+    auto found = players_.find(message.to);
+    if (found == players_.end()) continue;
+    std::shared_ptr<Player> player = found->second;
+    player->send(message.text, message.closeAfter);
+  }
+  counted();
+}
+
+void SessionServer::Impl::saveGame(const std::string& room, const std::string& recording) {
+  if (options_.games.empty()) return;
+  std::string error;
+  if (std::optional<std::filesystem::path> path =
+          GameShelf(options_.games).save(room, recording, std::chrono::system_clock::now(), error))
+    say("saved the game of room " + room + " as " + path->string());
+  else
+    say("the game of room " + room + " was not saved: " + error);
+}
+
+SessionServer::SessionServer(ServerOptions options)
+    : impl_(std::make_shared<Impl>(std::move(options))) {}
+
+SessionServer::~SessionServer() {
+  stop();
+}
+
+bool SessionServer::start(std::string& error) {
+  return impl_->start(error);
+}
+
+uint16_t SessionServer::port() const {
+  return impl_->port();
+}
+
+void SessionServer::stop() {
+  impl_->stop();
+}
+
+size_t SessionServer::roomCount() const {
+  return impl_->roomCount();
+}
+
+size_t SessionServer::connectionCount() const {
+  return impl_->connectionCount();
+}
