@@ -16,6 +16,7 @@ FORMAT = "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
 INSTALLED = [
     "usr/games/zarn",
     "usr/games/zarn-sim",
+    "usr/games/zarn-server",
     "usr/share/metainfo/org.zarn.Zarn.metainfo.xml",
 ] + [
     f"usr/share/zarn/zarn.pc{n}" for n in range(1, 8)

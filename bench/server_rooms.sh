@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# zarn-server under ROOMS rooms of two bot players each (default 1000) for SECONDS (default 20):
+# the server's CPU (share of one core, and per room) and memory (resident, and per room over the
+# idle server), the bytes each player gets and sends a minute, and the saved recording's bytes
+# per minute of play. The bots run in a process of their own (bench/server/room_bots.cpp).
+#   bench/server_rooms.sh [BUILD] [ROOMS] [SECONDS]
+set -euo pipefail
+build=${1:-build}
+rooms=${2:-1000}
+seconds=${3:-20}
+server="$build/src/host/server/zarn-server"
+bots="$build/bench/zarn_room_bots"
+work=$(mktemp -d)
+ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
+"$server" --port 0 --address 127.0.0.1 --games "$work/games" --max-rooms $((rooms + 10)) \
+  --max-connections $((2 * rooms + 10)) >"$work/server.out" 2>"$work/server.err" &
+pid=$!
+trap 'kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true; rm -rf "$work"' EXIT
+port=""
+for _ in $(seq 100); do
+  port=$(sed -n 's/^zarn-server: listening on port //p' "$work/server.out")
+  [ -n "$port" ] && break
+  sleep 0.1
+done
+[ -n "$port" ] || { echo "server_rooms: the server did not start" >&2; exit 1; }
+
+ticks=$(getconf CLK_TCK)
+cpu() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+rss() { awk '/^VmRSS/ {print $2}' "/proc/$pid/status"; }
+idle_rss=$(rss)
+"$bots" "$port" "$rooms" "$seconds" >"$work/bots.out" &
+bots_pid=$!
+# Measured over the middle of the play, when every room is seated and playing.
+sleep 4
+cpu_start=$(cpu)
+t_start=$(date +%s%N)
+sleep $((seconds - 4))
+cpu_end=$(cpu)
+t_end=$(date +%s%N)
+busy_rss=$(rss)
+wait $bots_pid || { echo "server_rooms: the bots saw a desync or a refusal: $(cat "$work/bots.out")" >&2; exit 1; }
+figures=$(cat "$work/bots.out")
+value() { echo "$figures" | tr ' ' '\n' | sed -n "s/^$1=//p"; }
+saved=$(find "$work/games" -name '*.zsim' | wc -l)
+saved_bytes=$(find "$work/games" -name '*.zsim' -printf '%s\n' | awk '{s += $1} END {print s + 0}')
+awk -v ticks="$ticks" -v c0="$cpu_start" -v c1="$cpu_end" -v t0="$t_start" -v t1="$t_end" \
+  -v rooms="$rooms" -v seated="$(value seated)" -v idle="$idle_rss" -v busy="$busy_rss" \
+  -v bin="$(value bytes_in)" -v bout="$(value bytes_out)" -v secs="$seconds" \
+  -v saved="$saved" -v sbytes="$saved_bytes" 'BEGIN {
+    wall = (t1 - t0) / 1e9; cpu = (c1 - c0) / ticks
+    printf "server_rooms: %d rooms of 2 bots seated (%d asked), %d games saved\n", seated, rooms, saved
+    printf "server_rooms: server CPU %.1f%% of one core, %.1f us a second per room\n", 100 * cpu / wall, 1e6 * cpu / wall / rooms
+    printf "server_rooms: server memory %.1f MiB resident, %.1f KiB per room over the idle %.1f MiB\n", busy / 1024, (busy - idle) / rooms, idle / 1024
+    printf "server_rooms: each player gets %.1f KiB and sends %.1f KiB a minute\n", bin / (2 * rooms) / secs * 60 / 1024, bout / (2 * rooms) / secs * 60 / 1024
+    if (saved > 0) printf "server_rooms: a saved game is %.1f KiB a minute of play\n", sbytes / saved / secs * 60 / 1024
+  }'
