@@ -53,12 +53,12 @@ test('the keys go back to the game after every page button; Tab reaches them in 
   // Tab from the game: the buttons as they stand, top to bottom; Shift+Tab back to the game.
   await page.focus('#screen');
   const order = [];
-  for (let i = 0; i < 9; i += 1) {
+  for (let i = 0; i < 10; i += 1) {
     await page.keyboard.press('Tab');
     order.push(await focused(page));
   }
-  assert.deepEqual(order, ['new-game', 'escape', 'english', 'dutch', 'mute', 'volume', 'full', 'shot', 'recording']);
-  for (let i = 0; i < 9; i += 1) await page.keyboard.press('Shift+Tab');
+  assert.deepEqual(order, ['new-game', 'escape', 'english', 'dutch', 'mute', 'volume', 'full', 'shot', 'recording', 'play-friend']);
+  for (let i = 0; i < 10; i += 1) await page.keyboard.press('Shift+Tab');
   assert.equal(await focused(page), 'screen');
   await context.close();
 });

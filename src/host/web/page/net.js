@@ -53,6 +53,7 @@ window.zarnNet = (() => {
     received: 0, // messages from the server
     sent: 0, // lines to it
     words: '',
+    connected: false, // the socket opened once
   };
 
   const active = room !== null;
@@ -291,6 +292,7 @@ window.zarnNet = (() => {
     const opened = new WebSocket(`${scheme}://${location.host}/room/${room}`);
     socket = opened;
     opened.onopen = () => {
+      state.connected = true;
       if (firstMessage !== 'create') writeNow(`${firstMessage}\n`);
       const waiting = outgoing;
       outgoing = [];
@@ -303,8 +305,10 @@ window.zarnNet = (() => {
       if (socket !== opened) return;
       socket = null;
       if (state.refused !== null || state.overAt !== null) return;
-      state.lost =
-        state.seat === 0
+      state.lost = !state.connected
+        ? 'No room server answers at this address: to play a friend the page must come from ' +
+          'zarn-server (zarn-server --site build-web/site).'
+        : state.seat === 0
           ? 'The connection to the room was lost: reload the page to watch again.'
           : 'The connection to the room was lost: reload the page to take your seat back.';
       page.status(state.lost);
