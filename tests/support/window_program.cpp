@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 bool WindowProgram::start(const std::string& display, const fs::path& folder,
-                          const std::map<std::string, std::string>& environment) {
+                          const std::map<std::string, std::string>& environment,
+                          const std::vector<std::string>& arguments) {
   stop();
   // The frame log of a run before would say a picture is shown before this run has one.
   std::error_code error;
@@ -32,7 +33,8 @@ bool WindowProgram::start(const std::string& display, const fs::path& folder,
     // A line for each frame drawn: the window that stays is there once one is.
     setenv("ZARN_FRAME_LOG", "frames.log", 1);
     setenv("HOME", folder.c_str(), 1);
-    for (const char* name : {"ZARN_INTEGER_SCALE", "BLASTER", "ZARN_DATA", "XDG_CONFIG_HOME"})
+    for (const char* name :
+         {"ZARN_INTEGER_SCALE", "BLASTER", "ZARN_DATA", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
       unsetenv(name);
     for (const auto& [name, value] : environment) {
       if (value.empty()) {
@@ -41,7 +43,11 @@ bool WindowProgram::start(const std::string& display, const fs::path& folder,
         setenv(name.c_str(), value.c_str(), 1);
       }
     }
-    execl(ZARN_DESKTOP_PROGRAM, "zarn", static_cast<char*>(nullptr));
+    std::vector<char*> words{const_cast<char*>("zarn")};
+    for (const std::string& argument : arguments)
+      words.push_back(const_cast<char*>(argument.c_str()));
+    words.push_back(nullptr);
+    execv(ZARN_DESKTOP_PROGRAM, words.data());
     _exit(127);
   }
   return pid_ > 0;

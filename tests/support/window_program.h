@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 class WindowProgram {
  public:
@@ -20,9 +21,11 @@ class WindowProgram {
   WindowProgram& operator=(const WindowProgram&) = delete;
 
   // Starts zarn at 640 x 480 (ZARN_SCALE=2) in folder; environment comes over the defaults,
-  // an empty value unsets the variable. False when it could not be started.
+  // an empty value unsets the variable; arguments go on its command line. False when it could
+  // not be started.
   bool start(const std::string& display, const std::filesystem::path& folder,
-             const std::map<std::string, std::string>& environment = {});
+             const std::map<std::string, std::string>& environment = {},
+             const std::vector<std::string>& arguments = {});
   pid_t pid() const { return pid_; }
   bool running() const { return pid_ > 0; }
   // The exit code once the process has ended (128 + the signal that ended it), or nothing if it

@@ -9,8 +9,21 @@
 namespace {
 constexpr const char* Usage =
     "usage: zarn [--help | --version] [PARAMETER...]\n"
+    "       zarn --host [PORT] [PARAMETER...]\n"
+    "       zarn --join HOST:PORT/ROOM [--watch | --token TOKEN]\n"
     "A board game for two on an eight-pointed star, as it ran on a DOS PC.\n"
     "Any parameter opens the game's sound setup screen.\n"
+    "\n"
+    "Over the net:\n"
+    "  --host [PORT]          start a game server in this window (port 8417 unless\n"
+    "                         PORT is given) and a room on it; the terminal and the\n"
+    "                         title say the address the other player joins with\n"
+    "  --join HOST:PORT/ROOM  take a seat in that room; after a drop the window takes\n"
+    "                         it back by itself, and started again with the same\n"
+    "                         address it uses the seat's token kept in\n"
+    "                         ~/.local/state/zarn/seats\n"
+    "  --watch                with --join: watch the game, without a seat\n"
+    "  --token TOKEN          with --join: take back the seat this token was given for\n"
     "\n"
     "Keys:\n"
     "  Esc                    end the game; leave the sound setup screen\n"
@@ -31,12 +44,14 @@ constexpr const char* Usage =
     "  BLASTER=A220           the sound card's port, from the A field\n"
     "  ZARN_RECORD=FILE       record the game as it is played, to replay with zarn-sim\n"
     "  ZARN_REPLAY=FILE       play a recording in the window (Esc: the game is yours)\n"
+    "  ZARN_NET_LOG=FILE      over the net: a line for every input sent and taken\n"
     "\n"
     "Started in a folder that holds the game's files, the game runs there and keeps its\n"
     "setting (zarn.inst) and screenshots there. Otherwise it reads the installed files, keeps\n"
     "zarn.inst in $XDG_CONFIG_HOME/zarn (~/.config/zarn) and saves screenshots in\n"
     "$XDG_PICTURES_DIR (~/Pictures). The window's size, full screen and the volume are\n"
-    "kept in ~/.config/zarn/window.ini.\n";
+    "kept in ~/.config/zarn/window.ini. The games a --host window's server saw to their\n"
+    "end are kept as recordings in ~/.local/state/zarn/games.\n";
 
 }  // namespace
 

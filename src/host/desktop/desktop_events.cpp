@@ -4,6 +4,7 @@
 
 #include "host/desktop/bios_keys.h"
 #include "host/desktop/desktop_host.h"
+#include "host/desktop/net_session.h"
 
 namespace {
 bool pressedAlone(const SDL_Keysym& key, SDL_Keycode sym) {
@@ -12,6 +13,8 @@ bool pressedAlone(const SDL_Keysym& key, SDL_Keycode sym) {
 }  // namespace
 
 void DesktopHost::add(const InputEvent& input) {
+  // Over the net the server stamps the player's input for every machine of the room.
+  if (net_) return net_->send(input);
   // A replay takes none of the player's input until the recording is over.
   if (replaying_.load()) return;
   {

@@ -8,8 +8,10 @@
 #include <utility>
 
 #include "host/common/text_screen_text.h"
+#include "host/desktop/net_session.h"
 #include "host/desktop/stop_signals.h"
 #include "host/desktop/window_settings.h"
+#include "machine/machine.h"
 
 namespace {
 constexpr const char* NoDisplay =
@@ -98,6 +100,7 @@ DesktopHost::DesktopHost(const DesktopSettings& settings)
 
 DesktopHost::~DesktopHost() {
   wakeOnSignal.store(0);
+  net_.reset();
   if (frameLog_ != nullptr) std::fclose(frameLog_);
   audio_.reset();
   video_.reset();
@@ -129,6 +132,7 @@ void DesktopHost::run(const std::function<void()>& program) {
     drawPendingFrame();
     if (titleChanged_.exchange(false) && !titleBackAt_) video_->setTitle(title());
     restoreTitleWhenDue();
+    if (net_) netWindowTurn();
     showAnnouncement();
   }
 }
@@ -136,17 +140,20 @@ void DesktopHost::run(const std::function<void()>& program) {
 // --- the program's thread --------------------------------------------------------------------
 
 void DesktopHost::keepPace(MachineTime now) {
+  if (net_) return netPace(now, true);
   MachineTime sleep = pace_.sleepAfterCalls(now);
   if (sleep > MachineTime::zero()) std::this_thread::sleep_for(sleep);
 }
 
 void DesktopHost::waitUntil(MachineTime deadline) {
+  if (net_) return netPace(deadline, false);
   MachineTime sleep = pace_.sleepUntil(deadline);
   if (sleep > MachineTime::zero()) std::this_thread::sleep_for(sleep);
 }
 
 MachineTime DesktopHost::idle(MachineTime now, MachineTime deadline, MachineTime inputFrom) {
   if (deadline <= now) return now;
+  if (net_) return netIdle(now, deadline);
   if (replay_) return replayIdleEnd(now, deadline);
   std::unique_lock lock(mutex_);
   MachineTime reached = now;
@@ -169,7 +176,9 @@ std::optional<InputEvent> DesktopHost::nextInput(MachineTime now) {
     saveScreenshot(now);
   if (replayEndAsked_.load(std::memory_order_relaxed) && replayEndAsked_.exchange(false))
     endReplay("the replay was ended with Esc");
-  auto source = [this](MachineTime at) { return replay_ ? replayedInput(at) : playerInput(at); };
+  auto source = [this](MachineTime at) {
+    return net_ ? netInput(at) : replay_ ? replayedInput(at) : playerInput(at);
+  };
   return recording_ ? recording_->recorder().handOver(now, source) : source(now);
 }
 
@@ -218,6 +227,7 @@ void DesktopHost::programExit(uint8_t code, std::span<const uint8_t> textCells) 
   // A program that stops with an error leaves its reason on the text screen; the window goes,
   // so the terminal it was started from gets the text.
   logFinalScreen(textCells);
+  if (net_ && machine_ != nullptr) net_->programOver(machine_->now());
   std::string report;
   if (code != 0 && textCells.size() == TextScreenColumns * TextScreenRows * 2)
     report = textScreenReport(textCells.data());

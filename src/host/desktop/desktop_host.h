@@ -35,6 +35,7 @@
 #include "machine/host_interface.h"
 
 class Machine;
+class NetSession;
 
 class DesktopHost : public HostInterface {
  public:
@@ -52,6 +53,9 @@ class DesktopHost : public HostInterface {
   // ZARN_REPLAY: the recording's inputs instead of the player's until it is over, or until the
   // player presses Esc; the game is the player's from then on. The title says which.
   void replayFrom(std::unique_ptr<SessionReplay> replay);
+  // A game over the net (desktop_net.cpp): the room's stream is the machine's input, the
+  // player's mouse and keys go to the server, and the machine never runs past the last mark.
+  void playOverNet(std::unique_ptr<NetSession> session);
   // Starts the program on its thread and keeps the window until the program or the player
   // ends it; the process ends there.
   [[noreturn]] void run(const std::function<void()>& program);
@@ -68,6 +72,15 @@ class DesktopHost : public HostInterface {
   [[noreturn]] void programExit(uint8_t code, std::span<const uint8_t> textCells) override;
 
  private:
+  // --- a game over the net (desktop_net.cpp) -------------------------------------------------
+  // The program's thread: waits for the room's mark to reach until, then for the wall clock
+  // unless the machine is catching up with the room.
+  void netPace(MachineTime until, bool afterCalls);
+  MachineTime netIdle(MachineTime now, MachineTime deadline);
+  std::optional<InputEvent> netInput(MachineTime now);
+  // The window's thread: the title, the other pointers and the session's messages.
+  void netWindowTurn();
+
   // Wall-clock nanoseconds since the window opened, for the frame log.
   unsigned long long wallNanoseconds() const;
 
@@ -126,6 +139,7 @@ class DesktopHost : public HostInterface {
   std::atomic<bool> replayEndAsked_ = false;   // Esc: the program's thread ends the replay
   std::atomic<bool> replayEnded_ = false;      // there was a replay; the game is the player's
   std::atomic<bool> titleChanged_ = false;     // the window's thread puts title() up
+  std::atomic<bool> netChanged_ = false;       // the net game's state changed
   Frame pendingFrame_;
   bool framePending_ = false;
   unsigned long long pendingSince_ = 0;
@@ -139,9 +153,11 @@ class DesktopHost : public HostInterface {
   Machine* machine_ = nullptr;
   std::unique_ptr<SessionRecording> recording_;
   std::unique_ptr<SessionReplay> replay_;
-  FILE* audioLog_ = nullptr;     // ZARN_AUDIO_LOG=path: a line for every block the card played
-  std::string finalScreenFile_;  // ZARN_FINAL_SCREEN=path: the text screen the program left
-  Frame staging_;                // the frame the machine brings up to date next
+  std::unique_ptr<NetSession> net_;  // set before the program starts, then only read
+  bool catchingUp_ = false;          // far behind the room's mark: no sleeping for the wall clock
+  FILE* audioLog_ = nullptr;         // ZARN_AUDIO_LOG=path: a line for every block the card played
+  std::string finalScreenFile_;      // ZARN_FINAL_SCREEN=path: the text screen the program left
+  Frame staging_;                    // the frame the machine brings up to date next
   unsigned long long renderBegun_ = 0;  // when the machine was given it
 
   // The window's thread only.

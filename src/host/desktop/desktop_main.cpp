@@ -18,6 +18,8 @@
 #include "host/desktop/desktop_settings.h"
 #include "host/desktop/game_folder.h"
 #include "host/desktop/local_clock.h"
+#include "host/desktop/net_options.h"
+#include "host/desktop/net_start.h"
 #include "host/desktop/player_settings.h"
 #include "host/desktop/session_recording.h"
 #include "machine/machine.h"
@@ -28,6 +30,12 @@ int main(int argc, char** argv) {
   // the game mid-play: the line is lost, the game goes on.
   std::signal(SIGPIPE, SIG_IGN);
   if (auto answer = commandLineAnswer(parameters)) return answerOnStandardOutput(*answer);
+  std::string netProblem;
+  std::optional<NetOptions> net = takeNetOptions(parameters, netProblem);
+  if (!net) {
+    std::fprintf(stderr, "zarn: %s\n", netProblem.c_str());
+    return 2;
+  }
   auto getVariable = [](const char* name) { return environmentSetting(name); };
   DesktopSettings settings = readDesktopSettings(getVariable);
   GameFolder place = findGameFolder(getVariable);
@@ -42,6 +50,36 @@ int main(int argc, char** argv) {
   if (settings.soundBase) config.soundBase = settings.soundBase;
   setClockToLocalTime(config);
 
+  // A game over the net runs on the machine the room names, as a replay on its recording's.
+  std::optional<NetGame> netGame;
+  if (net->role != NetOptions::Role::Alone) {
+    if (environmentSetting("ZARN_REPLAY") != nullptr) {
+      std::fprintf(stderr, "zarn: ZARN_REPLAY and a game over the net: one or the other\n");
+      return 2;
+    }
+    if (net->role == NetOptions::Role::Join && !parameters.empty())
+      std::fprintf(stderr, "zarn: the game's parameters come from the room\n");
+    netGame = startNetGame(*net, config, getVariable, netProblem);
+    if (!netGame) {
+      std::fprintf(stderr, "zarn: %s\n", netProblem.c_str());
+      return 2;
+    }
+    if (const char* path = environmentSetting("ZARN_NET_LOG"))
+      netGame->session->logTo(std::fopen(path, "w"));
+    if (!netGame->joinAddress.empty()) {
+      std::printf(
+          "zarn: hosting the room %s; the other player joins with\n"
+          "  zarn --join %s\n",
+          netGame->session->address().room.c_str(), netGame->joinAddress.c_str());
+      std::fflush(stdout);
+    } else {
+      std::printf("zarn: in the room %s as %s\n", roomAddressText(net->join).c_str(),
+                  netGame->session->seat() == 0
+                      ? "a watcher"
+                      : ("seat " + std::to_string(netGame->session->seat())).c_str());
+      std::fflush(stdout);
+    }
+  }
   // A replay runs on the machine its recording names, whatever this one's settings.
   std::unique_ptr<SessionReplay> replay;
   if (const char* file = environmentSetting("ZARN_REPLAY")) {
@@ -99,6 +137,7 @@ int main(int argc, char** argv) {
   }
   host.recordTo(std::move(recording));
   host.replayFrom(std::move(replay));
+  if (netGame) host.playOverNet(std::move(netGame->session));
   Machine machine(config, host);
   host.attach(machine);
   host.run([&machine] { startProgram(machine); });

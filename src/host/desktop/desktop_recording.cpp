@@ -10,6 +10,7 @@
 #include "host/common/png_file.h"
 #include "host/common/text_screen_text.h"
 #include "host/desktop/desktop_host.h"
+#include "host/desktop/net_session.h"
 #include "host/desktop/screenshot.h"
 #include "machine/machine.h"
 
@@ -21,6 +22,7 @@ void DesktopHost::replayFrom(std::unique_ptr<SessionReplay> replay) {
 }
 
 std::string DesktopHost::title() const {
+  if (net_) return net_->title();
   if (replaying_.load()) return "Zarn - replaying a recording (Esc takes the game over)";
   if (replayEnded_.load()) return "Zarn - the replay is over, the game is yours";
   return "Zarn";

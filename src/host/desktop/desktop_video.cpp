@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/common/message_pixels.h"
+#include "host/common/peer_pointer.h"
 #include "host/common/pointer_arrow.h"
 #include "host/desktop/renderer_choice.h"
 #include "host/desktop/start_size.h"
@@ -158,9 +159,12 @@ void DesktopVideo::present(const Frame& frame) {
   auto* pixels = static_cast<uint32_t*>(texture);
   for (std::size_t y = 0; y < static_cast<std::size_t>(frame.height); ++y)
     std::memcpy(pixels + y * rowPixels, frame.pixels.data() + y * width, width * sizeof(uint32_t));
-  forEachPointerPixel(frame, [&](int x, int y, uint32_t colour) {
+  auto plot = [&](int x, int y, uint32_t colour) {
     pixels[static_cast<std::size_t>(y) * rowPixels + static_cast<std::size_t>(x)] = colour;
-  });
+  };
+  for (const PicturePoint& peer : peerPointers_)
+    forEachPeerPointerPixel(frame, peer.x, peer.y, plot);
+  forEachPointerPixel(frame, plot);
   SDL_UnlockTexture(picture_);
   shown_ = true;
   redraw();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/desktop/desktop_settings.h"
 #include "host/desktop/picture_placement.h"
@@ -28,6 +29,9 @@ class DesktopVideo {
   RendererKind rendererKind() const { return rendererKind_; }
 
   void present(const Frame& frame);
+  // In a game over the net, where the other seats' pointers are (320 x 200), drawn in outline
+  // over the picture at the next present.
+  void setPeerPointers(std::vector<PicturePoint> pointers) { peerPointers_ = std::move(pointers); }
   // Draws the last frame again (the window was resized, uncovered, made full screen).
   void redraw();
   void toggleFullscreen();
@@ -66,5 +70,6 @@ class DesktopVideo {
   bool shown_ = false;              // the picture texture holds a frame
   SDL_Texture* message_ = nullptr;  // the line over the picture, when one is shown
   int messageWidth_ = 0, messageHeight_ = 0;
+  std::vector<PicturePoint> peerPointers_;
   std::string problem_;
 };

@@ -88,6 +88,9 @@ class SessionServer::Impl::Player : public std::enable_shared_from_this<Player> 
       : server_(server), id_(id), ws_(std::move(stream)), room_(std::move(room)) {}
 
   void start(http::request<http::string_body> request) {
+    // The request's read deadline is the TCP stream's; from here the WebSocket's own timeouts
+    // watch the connection, or every game would be cut 30 s after its upgrade.
+    beast::get_lowest_layer(ws_).expires_never();
     ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
     ws_.read_message_max(server_.options_.rules.maxMessageBytes * 4);
     ws_.text(true);

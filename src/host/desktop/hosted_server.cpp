@@ -1,0 +1,43 @@
+#include "host/desktop/hosted_server.h"
+
+#include <cstdio>
+#include <thread>
+
+#include "host/server/session_server.h"
+
+namespace {
+class InProcessServer : public HostedServer {
+ public:
+  explicit InProcessServer(ServerOptions options) : server_(std::move(options)) {}
+  bool start(std::string& problem) { return server_.start(problem); }
+  uint16_t port() const override { return server_.port(); }
+  void waitForRoomsClosed(std::chrono::milliseconds within) override {
+    // The server's rooms are its thread's: looked at from here a few times a second.
+    const auto end = std::chrono::steady_clock::now() + within;
+    while (server_.roomCount() > 0 && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+
+ private:
+  SessionServer server_;
+};
+}  // namespace
+
+std::shared_ptr<HostedServer> HostedServer::start(std::optional<uint16_t> port,
+                                                  const std::filesystem::path& games,
+                                                  std::string& problem) {
+  ServerOptions options;
+  const uint16_t wanted = port.value_or(DefaultServerPort);
+  options.port = wanted;
+  options.games = games;
+  options.log = [](std::string_view line) {
+    std::fprintf(stderr, "zarn: server: %.*s\n", static_cast<int>(line.size()), line.data());
+  };
+  auto server = std::make_shared<InProcessServer>(std::move(options));
+  std::string why;
+  if (!server->start(why)) {
+    problem = "cannot start the game server on port " + std::to_string(wanted) + ": " + why;
+    return nullptr;
+  }
+  return server;
+}

@@ -1,0 +1,237 @@
+#ifdef ZARN_DESKTOP_PROGRAM
+#include "support/net_window.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+#include "host/common/script.h"
+#include "host/common/time_text.h"
+#include "support/program_window.h"
+#include "support/temp_folder.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+size_t effectSamples(int number) {
+  std::string voc = readFile(fs::path(ZARN_DATA_DIR) / ("zarn.vo" + std::to_string(number)));
+  if (voc.size() < 32) return 0;
+  auto byte = [&](size_t i) { return static_cast<size_t>(static_cast<uint8_t>(voc[i])); };
+  return (byte(27) | byte(28) << 8 | byte(29) << 16) - 2;
+}
+
+void copyGame(const fs::path& folder, const std::string& setting) {
+  fs::create_directories(folder);
+  for (const auto& entry : fs::directory_iterator(ZARN_DATA_DIR))
+    if (entry.is_regular_file() && entry.path().filename() != "zarn.inst")
+      fs::copy(entry.path(), folder / entry.path().filename(), fs::copy_options::skip_existing);
+  if (!setting.empty()) writeFile(folder / "zarn.inst", setting);
+}
+}  // namespace
+
+bool waitFor(std::chrono::seconds within, const std::function<bool()>& reached) {
+  auto end = std::chrono::steady_clock::now() + within;
+  while (std::chrono::steady_clock::now() < end) {
+    if (reached()) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return reached();
+}
+
+NetWindow::NetWindow(const Xvfb& x, fs::path folder, const std::string& setting)
+    : x_(x), folder_(std::move(folder)) {
+  copyGame(folder_, setting);
+}
+
+NetWindow::~NetWindow() {
+  program_.stop();
+}
+
+void NetWindow::start(const std::vector<std::string>& arguments, int x, int y,
+                      const std::map<std::string, std::string>& environment) {
+  std::map<std::string, std::string> settings{{"ZARN_RECORD", "local.zsim"},
+                                              {"ZARN_AUDIO_LOG", "audio.log"},
+                                              {"ZARN_NET_LOG", "net.log"},
+                                              {"ZARN_FINAL_SCREEN", "final.txt"}};
+  for (const auto& [name, value] : environment)
+    settings[name] = value;
+  ASSERT_TRUE(program_.start(x_.display(), folder_, settings, arguments));
+  id_ = shownWindow(x_.display(), program_.pid(), folder_ / "frames.log", 90s);
+  ASSERT_FALSE(id_.empty()) << "no window showed a picture: " << readFile(folder_ / "stderr.txt");
+  toolAnswer(
+      this->x("xdotool windowmove " + id_ + " " + std::to_string(x) + " " + std::to_string(y)));
+  screenshots_ = 0;
+  for (const auto& entry : fs::directory_iterator(folder_))
+    if (entry.path().extension() == ".png" && entry.path().stem().string().starts_with("zarn"))
+      ++screenshots_;
+}
+
+std::optional<int> NetWindow::run(const std::vector<std::string>& arguments,
+                                  std::chrono::seconds within) {
+  if (!program_.start(x_.display(), folder_, {}, arguments)) return std::nullopt;
+  return program_.exitCode(within);
+}
+
+void NetWindow::kill() {
+  program_.signal(SIGKILL);
+  program_.exitCode(60s);
+}
+
+std::string NetWindow::x(const std::string& command) const {
+  return onDisplay(x_.display(), command);
+}
+
+std::string NetWindow::joinAddress(std::chrono::seconds within) const {
+  std::string address;
+  waitFor(within, [&] {
+    for (const std::string& line : linesOf(readFile(folder_ / "stdout.txt"))) {
+      const size_t at = line.find("zarn --join ");
+      if (at == std::string::npos) continue;
+      address = line.substr(at + 12);
+      address = "127.0.0.1" + address.substr(address.rfind(':'));
+      return true;
+    }
+    return false;
+  });
+  return address;
+}
+
+std::string NetWindow::title() const {
+  return toolAnswer(x("xdotool getwindowname " + id_));
+}
+
+void NetWindow::key(const std::string& name) const {
+  toolAnswer(x("xdotool key --window " + id_ + " " + name));
+}
+
+void NetWindow::clickAt(int px, int py) const {
+  // Picture pixel (px, py) in the 640 x 480 window: two window pixels across, 2.4 down.
+  toolAnswer(x("xdotool mousemove --window " + id_ + " " + std::to_string(px * 2 + 1) + " " +
+               std::to_string(py * 12 / 5 + 1) + " click --window " + id_ + " 1"));
+}
+
+size_t NetWindow::effectsPlayed(int number) const {
+  const std::string wanted = " samples=" + std::to_string(effectSamples(number)) + " ";
+  size_t count = 0;
+  for (const std::string& line : linesOf(readFile(folder_ / "audio.log")))
+    count += line.find(wanted) != std::string::npos ? 1 : 0;
+  return count;
+}
+
+size_t NetWindow::movesPlayed() const {
+  return effectsPlayed(2) + effectsPlayed(5);
+}
+
+std::optional<PngPicture> NetWindow::shot() const {
+  fs::path path = folder_ / "window-shot.png";
+  toolAnswer(x("import -window " + id_ + " png:" + path.string() + " 2>/dev/null"));
+  PngPicture picture = readPng(path);
+  fs::remove(path);
+  if (!picture.ok()) return std::nullopt;
+  return picture;
+}
+
+std::optional<PngPicture> NetWindow::settled(std::chrono::seconds within) const {
+  std::optional<PngPicture> previous, settledShot;
+  waitFor(within, [&] {
+    std::this_thread::sleep_for(300ms);
+    auto current = shot();
+    bool same = current && previous && current->pixels == previous->pixels;
+    previous = current;
+    if (same) settledShot = current;
+    return same;
+  });
+  return settledShot;
+}
+
+PngPicture NetWindow::screenshot() const {
+  char name[32];
+  std::snprintf(name, sizeof name, "zarn%04d.png", screenshots_ + 1);
+  const_cast<NetWindow*>(this)->screenshots_++;
+  key("F12");
+  PngPicture saved;
+  waitFor(20s, [&] {
+    saved = readPng(folder_ / name);
+    return saved.ok();
+  });
+  return saved;
+}
+
+std::string NetWindow::localRecording() const {
+  return readFile(folder_ / "local.zsim");
+}
+
+std::string NetWindow::savedGame(const std::string& room) const {
+  const fs::path games = folder_ / ".local" / "state" / "zarn" / "games";
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(games, error))
+    if (entry.path().filename().string().starts_with(room + "-")) return readFile(entry.path());
+  return {};
+}
+
+std::vector<std::string> NetWindow::netLog() const {
+  return linesOf(readFile(folder_ / "net.log"));
+}
+
+std::string withScreenshots(const std::string& game, const std::string& windowRecording) {
+  const Script window = parseScript(windowRecording, "the window's recording");
+  std::vector<std::pair<MachineTime, std::string>> pictures;
+  for (const ScriptEvent& event : window.events)
+    if (event.kind == ScriptEvent::Snapshot) pictures.emplace_back(event.time, event.name);
+  std::string out;
+  size_t next = 0;
+  auto putIn = [&](MachineTime before) {
+    while (next < pictures.size() && pictures[next].first < before) {
+      out +=
+          "at " + timeText(pictures[next].first) + "\nscreenshot " + pictures[next].second + "\n";
+      ++next;
+    }
+  };
+  for (const std::string& line : linesOf(game)) {
+    if (line.starts_with("at ")) {
+      if (std::optional<MachineTime> time = timeFromText(line.substr(3))) putIn(*time);
+    }
+    out += line + "\n";
+  }
+  putIn(MachineTime::max());
+  return out;
+}
+
+SimPictures replayInZarnSim(const fs::path& folder, const std::string& game,
+                            const std::string& windowRecording) {
+  copyGame(folder, "0\r\n");
+  writeFile(folder / "game.zsim", withScreenshots(game, windowRecording));
+  SimPictures run;
+  const std::string command =
+      "cd '" + folder.string() + "' && '" + ZARN_SIM + "' --out out game.zsim >sim.txt 2>&1";
+  int status = std::system(command.c_str());
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.output = readFile(folder / "sim.txt");
+  run.finalScreen = readFile(folder / "out" / "final.txt");
+  run.screenshots = screenshotsIn(folder / "out");
+  return run;
+}
+
+std::map<std::string, PngPicture> screenshotsIn(const fs::path& folder) {
+  std::map<std::string, PngPicture> shots;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error))
+    if (entry.path().extension() == ".png" && entry.path().stem().string().starts_with("zarn"))
+      shots[entry.path().stem().string()] = readPng(entry.path());
+  return shots;
+}
+#endif
