@@ -62,8 +62,9 @@ function xTool(display, command, args) {
 }
 
 export class Window {
-  // Starts zarn at 640 x 480 in folder on display; environment over the defaults.
-  constructor(display, folder, environment = {}) {
+  // Starts zarn at 640 x 480 in folder on display; environment over the defaults; args on its
+  // command line.
+  constructor(display, folder, environment = {}, args = []) {
     this.display = display;
     this.folder = folder;
     this.exitCode = null;
@@ -81,7 +82,7 @@ export class Window {
       if (!(name in environment)) delete env[name];
     }
     this.stderr = '';
-    this.process = spawn(zarnProgram, [], { cwd: folder, env, stdio: ['ignore', 'ignore', 'pipe'] });
+    this.process = spawn(zarnProgram, args, { cwd: folder, env, stdio: ['ignore', 'ignore', 'pipe'] });
     this.process.stderr.on('data', (chunk) => {
       this.stderr += chunk;
     });
@@ -126,6 +127,11 @@ export class Window {
   // Picture pixel (x, y) of 320 x 200 in the 640 x 480 window: two window pixels across, 2.4 down.
   click(x, y) {
     xTool(this.display, 'xdotool', ['mousemove', '--window', this.id, String(x * 2 + 1), String(Math.floor((y * 12) / 5) + 1), 'click', '--window', this.id, '1']);
+  }
+
+  // The window's title (a game over the net says the seats' state there).
+  title() {
+    return xTool(this.display, 'xdotool', ['getwindowname', this.id]);
   }
 
   key(name) {
