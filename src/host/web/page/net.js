@@ -367,6 +367,8 @@ window.zarnNet = (() => {
   // Lines from the machine: what the player did, the digests, the game's end.
   function send(lines) {
     if (state.overAt !== null) return;
+    // A watcher's hands are off the game: the server would only refuse them line by line.
+    if (state.seat === 0 && /^(move|buttons|keycode) /.test(lines)) return;
     if (/^move \d+ \d+\n$/.test(lines)) {
       // Behind a button change that waits, the last position waits with it.
       if (queue.length > 0 && queue[queue.length - 1].startsWith('move ')) {
