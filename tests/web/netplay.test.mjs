@@ -64,6 +64,16 @@ async function player(name) {
   return game;
 }
 
+// The dots drawn over the picture for the other seat's pointer.
+const overlayDots = (page) =>
+  page.evaluate(() => {
+    const overlay = document.getElementById('other-pointer');
+    const { data } = overlay.getContext('2d').getImageData(0, 0, overlay.width, overlay.height);
+    let dots = 0;
+    for (let i = 3; i < data.length; i += 4) if (data[i] !== 0) dots += 1;
+    return dots;
+  });
+
 // Both pages at rest at the same picture: the same run, waiting for a player.
 async function bothSettled(players, what, check = () => true, settleMs = 600) {
   const states = [];
@@ -146,7 +156,9 @@ test('two pages play a whole game over the net, and the server keeps it', async 
       // shows seat 1's pointer outlined, once seat 1 moves.
       await one.page.mouse.move(50, 50);
       await two.until("the other seat's outlined arrow", (s) => s.net.otherPointerDrawn);
+      assert.ok((await overlayDots(two.page)) > 0, "the outlined arrow is drawn over seat 2's picture");
       assert.equal((await one.state()).net.otherPointerDrawn, false);
+      assert.equal(await overlayDots(one.page), 0, "seat 1's page draws no second arrow");
     }
     if (moves === 5) {
       // Someone else opens the link: both seats are taken, so the page watches, and says so.

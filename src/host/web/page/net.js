@@ -169,6 +169,7 @@ window.zarnNet = (() => {
     const dotX = (screen.offsetWidth * ratio) / 320;
     const dotY = (screen.offsetHeight * ratio) / 200;
     const holding = holder();
+    let drawn = 0;
     for (const [seatWord, point] of Object.entries(state.pointers)) {
       const seat = Number(seatWord);
       const peer = state.peers[seat];
@@ -188,11 +189,9 @@ window.zarnNet = (() => {
       context.strokeStyle = '#fff';
       context.lineWidth = Math.max(1.5, dotX * 0.5);
       context.stroke();
+      drawn += 1;
     }
-    state.otherPointerDrawn = Object.keys(state.pointers).some((seat) => {
-      const peer = state.peers[seat];
-      return Number(seat) !== state.seat && Number(seat) !== holding && peer !== undefined && peer.state !== 'gone';
-    });
+    state.otherPointerDrawn = drawn > 0;
   }
 
   // Where the player's own pointer is while the other one holds the mouse: the system's arrow,
