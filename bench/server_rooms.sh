@@ -46,11 +46,13 @@ saved_bytes=$(find "$work/games" -name '*.zsim' -printf '%s\n' | awk '{s += $1} 
 awk -v ticks="$ticks" -v c0="$cpu_start" -v c1="$cpu_end" -v t0="$t_start" -v t1="$t_end" \
   -v rooms="$rooms" -v seated="$(value seated)" -v idle="$idle_rss" -v busy="$busy_rss" \
   -v bin="$(value bytes_in)" -v bout="$(value bytes_out)" -v secs="$seconds" \
-  -v saved="$saved" -v sbytes="$saved_bytes" 'BEGIN {
+  -v saved="$saved" -v sbytes="$saved_bytes" -v marks="$(value marks)" -v late="$(value late_marks)" \
+  -v gap="$(value longest_gap_us)" 'BEGIN {
     wall = (t1 - t0) / 1e9; cpu = (c1 - c0) / ticks
     printf "server_rooms: %d rooms of 2 bots seated (%d asked), %d games saved\n", seated, rooms, saved
     printf "server_rooms: server CPU %.1f%% of one core, %.1f us a second per room\n", 100 * cpu / wall, 1e6 * cpu / wall / rooms
     printf "server_rooms: server memory %.1f MiB resident, %.1f KiB per room over the idle %.1f MiB\n", busy / 1024, (busy - idle) / rooms, idle / 1024
     printf "server_rooms: each player gets %.1f KiB and sends %.1f KiB a minute\n", bin / (2 * rooms) / secs * 60 / 1024, bout / (2 * rooms) / secs * 60 / 1024
+    printf "server_rooms: marks heard %d, %d of them more than 50 ms after the last (the longest gap %.1f ms, as the bots heard them)\n", marks, late, gap / 1000
     if (saved > 0) printf "server_rooms: a saved game is %.1f KiB a minute of play\n", sbytes / saved / secs * 60 / 1024
   }'

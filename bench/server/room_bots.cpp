@@ -8,6 +8,7 @@
 //
 // Prints one line of KEY=VALUE figures: rooms seated, bytes each way, messages, desyncs and
 // refusals (both must be 0).
+#include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/common/net_message.h"
@@ -32,8 +34,9 @@ using tcp = asio::ip::tcp;
 namespace {
 
 struct Tally {
-  uint64_t seated = 0, bytesIn = 0, bytesOut = 0, messagesIn = 0, desyncs = 0, refusals = 0,
-           errors = 0, overs = 0, closed = 0;
+  std::atomic<uint64_t> seated = 0, bytesIn = 0, bytesOut = 0, messagesIn = 0, desyncs = 0,
+                        refusals = 0, errors = 0, overs = 0, closed = 0, marks = 0, lateMarks = 0,
+                        longestGapMicros = 0;
 };
 
 class Bot : public std::enable_shared_from_this<Bot> {
@@ -57,6 +60,12 @@ class Bot : public std::enable_shared_from_this<Bot> {
                 self->read();
               });
         });
+  }
+
+  // Runs work on the bot's own thread.
+  template <typename Work>
+  void post(Work work) {
+    asio::post(ws_.get_executor(), std::move(work));
   }
 
   void play() {
@@ -93,6 +102,20 @@ class Bot : public std::enable_shared_from_this<Bot> {
       const std::string_view line(text.data() + start, end - start);
       start = end + 1;
       if (line.starts_with("mark ")) {
+        // How long since the last mark came, on this side's clock, while the game is played.
+        const auto now = std::chrono::steady_clock::now();
+        if (playing_ && lastMarkAt_) {
+          const auto gap =
+              std::chrono::duration_cast<std::chrono::microseconds>(now - *lastMarkAt_).count();
+          ++tally_.marks;
+          if (gap > 50'000) ++tally_.lateMarks;
+          uint64_t longest = tally_.longestGapMicros;
+          while (
+              static_cast<uint64_t>(gap) > longest &&
+              !tally_.longestGapMicros.compare_exchange_weak(longest, static_cast<uint64_t>(gap))) {
+          }
+        }
+        lastMarkAt_ = now;
         if (std::optional<MachineTime> time = timeFromText(line.substr(5))) {
           const auto second = std::chrono::duration_cast<std::chrono::seconds>(*time);
           if (second > lastDigest_ && playing_) {
@@ -160,6 +183,7 @@ class Bot : public std::enable_shared_from_this<Bot> {
   uint64_t ticks_ = 0;
   MachineTime mark_{0};
   std::chrono::seconds lastDigest_{0};
+  std::optional<std::chrono::steady_clock::time_point> lastMarkAt_;
 };
 
 }  // namespace
@@ -172,14 +196,21 @@ int main(int argc, char** argv) {
   const auto port = static_cast<uint16_t>(std::stoi(argv[1]));
   const int rooms = std::stoi(argv[2]);
   const int seconds = std::stoi(argv[3]);
-  asio::io_context io;
+  // The bots' own work spread over a few threads, each with its rooms, so that the bots keep
+  // their pace and the server is what is measured.
+  constexpr int Threads = 4;
+  std::vector<std::unique_ptr<asio::io_context>> ios;
+  for (int i = 0; i < Threads; ++i)
+    ios.push_back(std::make_unique<asio::io_context>());
+  asio::io_context& io = *ios[0];
   Tally tally;
   std::vector<std::shared_ptr<Bot>> bots;
   for (int i = 0; i < rooms; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "bench%05d", i);
-    auto first = std::make_shared<Bot>(io, tally, name, 1, static_cast<uint32_t>(2 * i + 1));
-    auto second = std::make_shared<Bot>(io, tally, name, 2, static_cast<uint32_t>(2 * i + 2));
+    asio::io_context& own = *ios[i % Threads];
+    auto first = std::make_shared<Bot>(own, tally, name, 1, static_cast<uint32_t>(2 * i + 1));
+    auto second = std::make_shared<Bot>(own, tally, name, 2, static_cast<uint32_t>(2 * i + 2));
     bots.push_back(first);
     bots.push_back(second);
     // The second player joins once the room is made.
@@ -191,10 +222,10 @@ int main(int argc, char** argv) {
   std::function<void()> waitSeated = [&] {
     if (tally.seated >= static_cast<uint64_t>(2 * rooms) ||
         std::chrono::steady_clock::now() - began > std::chrono::seconds(60)) {
-      std::printf("seated=%llu ", static_cast<unsigned long long>(tally.seated / 2));
+      std::printf("seated=%llu ", static_cast<unsigned long long>(tally.seated.load() / 2));
       std::fflush(stdout);
       for (auto& bot : bots)
-        bot->play();
+        bot->post([bot] { bot->play(); });
       return;
     }
     seated.expires_after(std::chrono::milliseconds(50));
@@ -205,20 +236,31 @@ int main(int argc, char** argv) {
   end.expires_after(std::chrono::seconds(seconds) + std::chrono::seconds(2));
   end.async_wait([&](beast::error_code) {
     for (auto& bot : bots)
-      bot->finish();
+      bot->post([bot] { bot->finish(); });
   });
   asio::steady_timer stop(io);
   stop.expires_after(std::chrono::seconds(seconds) + std::chrono::seconds(6));
-  stop.async_wait([&](beast::error_code) { io.stop(); });
+  stop.async_wait([&](beast::error_code) {
+    for (auto& each : ios)
+      each->stop();
+  });
+  std::vector<std::thread> threads;
+  for (int i = 1; i < Threads; ++i)
+    threads.emplace_back([&ios, i] { ios[i]->run(); });
   io.run();
+  for (std::thread& thread : threads)
+    thread.join();
   std::printf(
       "rooms=%d seconds=%d bytes_in=%llu bytes_out=%llu messages_in=%llu desyncs=%llu "
-      "refusals=%llu errors=%llu overs=%llu\n",
+      "refusals=%llu errors=%llu overs=%llu marks=%llu late_marks=%llu longest_gap_us=%llu\n",
       rooms, seconds, static_cast<unsigned long long>(tally.bytesIn),
       static_cast<unsigned long long>(tally.bytesOut),
       static_cast<unsigned long long>(tally.messagesIn),
       static_cast<unsigned long long>(tally.desyncs),
       static_cast<unsigned long long>(tally.refusals),
-      static_cast<unsigned long long>(tally.errors), static_cast<unsigned long long>(tally.overs));
+      static_cast<unsigned long long>(tally.errors), static_cast<unsigned long long>(tally.overs),
+      static_cast<unsigned long long>(tally.marks),
+      static_cast<unsigned long long>(tally.lateMarks),
+      static_cast<unsigned long long>(tally.longestGapMicros));
   return tally.desyncs == 0 && tally.refusals == 0 ? 0 : 1;
 }

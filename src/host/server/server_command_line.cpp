@@ -14,6 +14,7 @@ const char* const ServerUsage =
     "  --max-connections N   connections at once (default 5000)\n"
     "  --seat-hold-secs S    how long a dropped player's seat is kept (default 300)\n"
     "  --allow-origin O      a page's origin allowed besides the server's own (repeatable)\n"
+    "  --threads N           threads for the sockets (default 4)\n"
     "  --help                this list\n"
     "  --version             the version and the build\n";
 
@@ -75,6 +76,8 @@ ServerCommandLine parseServerCommandLine(const std::vector<std::string>& args) {
       if (auto n = number(1, 1'000'000)) options.rules.maxConnections = *n;
     } else if (name == "--seat-hold-secs") {
       if (auto n = number(1, 86400)) options.rules.room.seatHold = std::chrono::seconds(*n);
+    } else if (name == "--threads") {
+      if (auto n = number(1, 64)) options.threads = static_cast<unsigned>(*n);
     } else if (name == "--allow-origin") {
       if (auto word = take()) options.allowedOrigins.push_back(*word);
     } else {

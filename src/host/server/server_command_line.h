@@ -11,6 +11,7 @@
 //   --seat-hold-secs S    how long a dropped player's seat waits for its token (default 300)
 //   --allow-origin O      a page's origin allowed besides the server's own (repeatable),
 //                         e.g. https://games.example.org
+//   --threads N           threads for the sockets (default 4)
 //   --help, --version
 // "--option=VALUE" is the same as "--option VALUE".
 #include <string>

@@ -1,13 +1,16 @@
 #include "host/server/session_server.h"
 
+#include <algorithm>
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <thread>
@@ -30,7 +33,11 @@ std::string_view view(beast::string_view text) {
 }
 }  // namespace
 
-class SessionServer::Impl : public std::enable_shared_from_this<SessionServer::Impl> {
+// The network's side of the server. The lobby (every room) is one piece of state behind one
+// lock: its calls are short, and what they answer is handed to each connection's strand while
+// the lock is held, so that every connection gets its lines in the order the rooms made them.
+// The sockets' reads and writes, the costly part, run on several threads at once.
+class SessionServer::Impl {
  public:
   explicit Impl(ServerOptions options)
       : options_(std::move(options)),
@@ -55,17 +62,15 @@ class SessionServer::Impl : public std::enable_shared_from_this<SessionServer::I
   void accept();
   void tick();
   void ping();
+  // Hands what the lobby answered to the connections; called with the lobby's lock held.
   void deliver(Outbox& out);
-  void counted() {
-    rooms_ = lobby_.roomCount();
-    connections_ = lobby_.connectionCount();
-  }
   void saveGame(const std::string& room, const std::string& recording);
   void say(const std::string& text) {
     if (options_.log) options_.log(text);
   }
 
   ServerOptions options_;
+  std::mutex lobbyLock_;  // the lobby, players_ and lastId_
   Lobby lobby_;
   SiteFiles site_;
   asio::io_context io_;
@@ -73,15 +78,18 @@ class SessionServer::Impl : public std::enable_shared_from_this<SessionServer::I
   asio::steady_timer markTimer_, pingTimer_;
   Clock::time_point nextMark_;
   std::map<ConnectionId, std::shared_ptr<Player>> players_;
-  std::set<Http*> https_;
   ConnectionId lastId_ = 0;
-  size_t sockets_ = 0;  // every open socket, upgraded or not
+  std::mutex httpLock_;
+  std::set<Http*> https_;
+  std::atomic<size_t> sockets_{0};  // every open socket, upgraded or not
   uint16_t port_ = 0;
   std::atomic<size_t> rooms_{0}, connections_{0};
-  std::thread thread_;
+  std::atomic<bool> stopping_{false};
+  std::vector<std::thread> threads_;
 };
 
-// A connection that upgraded to a room: its lines go to the lobby, the lobby's to it.
+// A connection that upgraded to a room: its lines go to the lobby, the lobby's to it. Everything
+// it does runs on its strand.
 class SessionServer::Impl::Player : public std::enable_shared_from_this<Player> {
  public:
   Player(Impl& server, ConnectionId id, beast::tcp_stream stream, std::string room)
@@ -99,6 +107,7 @@ class SessionServer::Impl::Player : public std::enable_shared_from_this<Player> 
       const auto rtt =
           std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - *pingSent_);
       pingSent_.reset();
+      std::lock_guard lock(server_.lobbyLock_);
       server_.lobby_.roundTrip(id_, rtt);
     });
     ws_.async_accept(request, [self = shared_from_this()](beast::error_code failure) {
@@ -106,12 +115,26 @@ class SessionServer::Impl::Player : public std::enable_shared_from_this<Player> 
     });
   }
 
+  // From any thread: each runs on the connection's strand.
+  void post(std::shared_ptr<const std::string> text, bool closeAfter) {
+    asio::post(ws_.get_executor(), [self = shared_from_this(), text = std::move(text), closeAfter] {
+      self->send(text, closeAfter);
+    });
+  }
+  void postPing() {
+    asio::post(ws_.get_executor(), [self = shared_from_this()] { self->ping(); });
+  }
+  void postDrop() {
+    asio::post(ws_.get_executor(), [self = shared_from_this()] { self->drop(); });
+  }
+
+ private:
   void send(const std::shared_ptr<const std::string>& text, bool closeAfter) {
     if (gone_ || closing_) return;
     if (!text->empty()) {
       queue_.push_back(text);
       waiting_ += text->size();
-      if (writing_ && waiting_ - queue_.front()->size() > server_.options_.maxQueuedBytes) {
+      if (waiting_ > server_.options_.maxQueuedBytes && writing_) {
         // A client that does not read: what it is owed would only pile up.
         server_.say("connection " + std::to_string(id_) + " dropped: it does not read");
         return drop();
@@ -134,13 +157,15 @@ class SessionServer::Impl::Player : public std::enable_shared_from_this<Player> 
     finish();
   }
 
- private:
   void accepted(beast::error_code failure) {
     if (failure) return finish();
     open_ = true;
-    Outbox out;
-    server_.lobby_.opened(id_, room_, Clock::now(), out);
-    server_.deliver(out);
+    {
+      std::lock_guard lock(server_.lobbyLock_);
+      Outbox out;
+      server_.lobby_.opened(id_, room_, Clock::now(), out);
+      server_.deliver(out);
+    }
     read();
   }
 
@@ -152,21 +177,25 @@ class SessionServer::Impl::Player : public std::enable_shared_from_this<Player> 
 
   void received(beast::error_code failure) {
     if (failure) return finish();
-    const std::string_view text(static_cast<const char*>(buffer_.cdata().data()), buffer_.size());
-    Outbox out;
-    if (ws_.got_text()) {
-      server_.lobby_.message(id_, text, Clock::now(), out);
-    } else {
-      ServerLine error;
-      error.kind = ServerLine::Error;
-      error.text = "the game's lines come as text messages";
-      out.send(id_, serverLineText(error));
+    {
+      const std::string_view text(static_cast<const char*>(buffer_.cdata().data()), buffer_.size());
+      std::lock_guard lock(server_.lobbyLock_);
+      Outbox out;
+      if (ws_.got_text()) {
+        server_.lobby_.message(id_, text, Clock::now(), out);
+      } else {
+        ServerLine error;
+        error.kind = ServerLine::Error;
+        error.text = "the game's lines come as text messages";
+        out.send(id_, serverLineText(error));
+      }
+      server_.deliver(out);
     }
     buffer_.consume(buffer_.size());
-    server_.deliver(out);
     if (!gone_) read();
   }
 
+  // Everything waiting goes out as one message: lines are lines, however they are split.
   void writeNext() {
     if (writing_ || gone_) return;
     if (queue_.empty()) {
@@ -179,17 +208,20 @@ class SessionServer::Impl::Player : public std::enable_shared_from_this<Player> 
       }
       return;
     }
+    outgoing_.clear();
+    for (const std::shared_ptr<const std::string>& text : queue_)
+      outgoing_ += *text;
+    queue_.clear();
+    waiting_ = 0;
     writing_ = true;
     ws_.async_write(
-        asio::buffer(*queue_.front()),
+        asio::buffer(outgoing_),
         [self = shared_from_this()](beast::error_code failure, size_t) { self->written(failure); });
   }
 
   void written(beast::error_code failure) {
     writing_ = false;
     if (failure) return finish();
-    waiting_ -= queue_.front()->size();
-    queue_.pop_front();
     writeNext();
   }
 
@@ -198,6 +230,7 @@ class SessionServer::Impl::Player : public std::enable_shared_from_this<Player> 
     if (gone_) return;
     gone_ = true;
     --server_.sockets_;
+    std::lock_guard lock(server_.lobbyLock_);
     Outbox out;
     server_.lobby_.closed(id_, Clock::now(), out);
     server_.players_.erase(id_);
@@ -210,7 +243,8 @@ class SessionServer::Impl::Player : public std::enable_shared_from_this<Player> 
   std::string room_;
   beast::flat_buffer buffer_;
   std::deque<std::shared_ptr<const std::string>> queue_;
-  size_t waiting_ = 0;
+  std::string outgoing_;  // what is being written; kept until the write is done
+  size_t waiting_ = 0;    // bytes in queue_
   bool writing_ = false, closing_ = false, gone_ = false, open_ = false;
   std::optional<Clock::time_point> pingSent_;
 };
@@ -219,13 +253,21 @@ class SessionServer::Impl::Player : public std::enable_shared_from_this<Player> 
 class SessionServer::Impl::Http : public std::enable_shared_from_this<Http> {
  public:
   Http(Impl& server, tcp::socket socket) : server_(server), stream_(std::move(socket)) {
+    std::lock_guard lock(server_.httpLock_);
     server_.https_.insert(this);
   }
+  ~Http() {
+    std::lock_guard lock(server_.httpLock_);
+    server_.https_.erase(this);
+    if (!moved_) --server_.sockets_;
+  }
   // At the server's stop: whatever it waits for ends now.
-  void cut() {
-    if (moved_) return;
-    beast::error_code ignored;
-    stream_.socket().close(ignored);
+  void postCut() {
+    asio::post(stream_.get_executor(), [self = shared_from_this()] {
+      if (self->moved_) return;
+      beast::error_code ignored;
+      self->stream_.socket().close(ignored);
+    });
   }
 
   void read() {
@@ -269,11 +311,16 @@ class SessionServer::Impl::Http : public std::enable_shared_from_this<Http> {
       origin = view(found->value());
     if (!originAllowed(origin, view(request[http::field::host]), server_.options_.allowedOrigins))
       return answer(request, http::status::forbidden, "a page of another site may not play here\n");
-    const ConnectionId id = ++server_.lastId_;
-    auto player = std::make_shared<Player>(server_, id, std::move(stream_), std::move(*room));
-    server_.players_[id] = player;
-    player->start(std::move(request));
+    stream_.expires_never();
+    std::shared_ptr<Player> player;
+    {
+      std::lock_guard lock(server_.lobbyLock_);
+      const ConnectionId id = ++server_.lastId_;
+      player = std::make_shared<Player>(server_, id, std::move(stream_), std::move(*room));
+      server_.players_[id] = player;
+    }
     moved_ = true;
+    player->start(std::move(request));
   }
 
   void answer(const http::request<http::string_body>& request, http::status status,
@@ -300,13 +347,6 @@ class SessionServer::Impl::Http : public std::enable_shared_from_this<Http> {
     stream_.close();
   }
 
- public:
-  ~Http() {
-    server_.https_.erase(this);
-    if (!moved_) --server_.sockets_;
-  }
-
- private:
   Impl& server_;
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
@@ -344,53 +384,65 @@ bool SessionServer::Impl::start(std::string& error) {
   nextMark_ = Clock::now();
   tick();
   ping();
-  thread_ = std::thread([this] { io_.run(); });
+  const unsigned threads = std::clamp(options_.threads, 1u, 64u);
+  for (unsigned i = 0; i < threads; ++i)
+    threads_.emplace_back([this] { io_.run(); });
   return true;
 }
 
 void SessionServer::Impl::stop() {
-  if (!thread_.joinable()) return;
+  if (threads_.empty()) return;
+  stopping_ = true;
   asio::post(io_, [this] {
     beast::error_code ignored;
     acceptor_.close(ignored);
     markTimer_.cancel();
     pingTimer_.cancel();
-    // Every socket closed: each waiting handler runs once with its error, and the thread's
-    // run ends when none is left.
-    std::map<ConnectionId, std::shared_ptr<Player>> all = players_;
-    for (auto& [id, player] : all)
-      player->drop();
-    std::set<Http*> waiting = https_;
-    for (Http* http : waiting)
-      http->cut();
+    // Every socket closed: each waiting handler runs once with its error, and the threads'
+    // runs end when none is left.
+    {
+      std::lock_guard lock(lobbyLock_);
+      for (auto& [id, player] : players_)
+        player->postDrop();
+    }
+    std::lock_guard lock(httpLock_);
+    for (Http* waiting : https_)
+      waiting->postCut();
   });
-  thread_.join();
+  for (std::thread& thread : threads_)
+    thread.join();
+  threads_.clear();
 }
 
 void SessionServer::Impl::accept() {
-  acceptor_.async_accept([this](beast::error_code failure, tcp::socket socket) {
-    if (failure == asio::error::operation_aborted) return;
-    if (!failure) {
-      // Beyond the connections the rooms take, a few more for the site's files and for the
-      // refusals; anything past that is closed unheard.
-      if (sockets_ >= options_.rules.maxConnections + 64) {
-        beast::error_code ignored;
-        socket.close(ignored);
-      } else {
-        ++sockets_;
-        beast::error_code ignored;
-        socket.set_option(tcp::no_delay(true), ignored);
-        std::make_shared<Http>(*this, std::move(socket))->read();
-      }
-    }
-    accept();
-  });
+  acceptor_.async_accept(asio::make_strand(io_),
+                         [this](beast::error_code failure, tcp::socket socket) {
+                           if (failure == asio::error::operation_aborted || stopping_) return;
+                           if (!failure) {
+                             // Beyond the connections the rooms take, a few more for the site's
+                             // files and for the refusals; anything past that is closed unheard.
+                             if (sockets_ >= options_.rules.maxConnections + 64) {
+                               beast::error_code ignored;
+                               socket.close(ignored);
+                             } else {
+                               ++sockets_;
+                               beast::error_code ignored;
+                               socket.set_option(tcp::no_delay(true), ignored);
+                               std::make_shared<Http>(*this, std::move(socket))->read();
+                             }
+                           }
+                           accept();
+                         });
 }
 
 void SessionServer::Impl::tick() {
-  Outbox out;
-  lobby_.tick(Clock::now(), out);
-  deliver(out);
+  if (stopping_) return;
+  {
+    std::lock_guard lock(lobbyLock_);
+    Outbox out;
+    lobby_.tick(Clock::now(), out);
+    deliver(out);
+  }
   nextMark_ += options_.rules.room.markInterval;
   // A server that fell behind (stopped a while) starts again from now, not with a burst.
   if (nextMark_ < Clock::now()) nextMark_ = Clock::now() + options_.rules.room.markInterval;
@@ -401,8 +453,12 @@ void SessionServer::Impl::tick() {
 }
 
 void SessionServer::Impl::ping() {
-  for (auto& [id, player] : players_)
-    player->ping();
+  if (stopping_) return;
+  {
+    std::lock_guard lock(lobbyLock_);
+    for (auto& [id, player] : players_)
+      player->postPing();
+  }
   pingTimer_.expires_after(options_.pingInterval);
   pingTimer_.async_wait([this](beast::error_code failure) {
     if (!failure) ping();
@@ -410,15 +466,13 @@ void SessionServer::Impl::ping() {
 }
 
 void SessionServer::Impl::deliver(Outbox& out) {
-  // A delivery may drop a connection, whose farewell brings more to deliver: taken in turn.
-  std::vector<Outgoing> messages = std::move(out.messages());
-  for (const Outgoing& message : messages) {
+  for (Outgoing& message : out.messages()) {
     auto found = players_.find(message.to);
-    if (found == players_.end()) continue;
-    std::shared_ptr<Player> player = found->second;
-    player->send(message.text, message.closeAfter);
+    if (found != players_.end()) found->second->post(std::move(message.text), message.closeAfter);
   }
-  counted();
+  out.messages().clear();
+  rooms_ = lobby_.roomCount();
+  connections_ = lobby_.connectionCount();
 }
 
 void SessionServer::Impl::saveGame(const std::string& room, const std::string& recording) {

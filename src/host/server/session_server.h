@@ -31,6 +31,9 @@ struct ServerOptions {
   // What may wait to be sent to one connection (past what is being written) before it is
   // dropped as a client that does not read.
   size_t maxQueuedBytes = size_t{1} << 20;
+  // The threads that read and write the sockets (the rooms themselves take turns behind one
+  // lock; the sockets are the costly part).
+  unsigned threads = 4;
   // How often the server pings each connection to know its round trip.
   std::chrono::milliseconds pingInterval{1000};
   // Lines of what the server does (games saved, failures); none when not set.
