@@ -187,6 +187,28 @@ std::vector<std::string> NetWindow::netLog() const {
   return linesOf(readFile(folder_ / "net.log"));
 }
 
+bool playPoint(const NetWindow& player, const NetWindow& other, size_t index, std::string& why) {
+  const size_t before = player.movesPlayed();
+  bool played = false;
+  for (int attempt = 0; attempt < 3 && !played; ++attempt) {
+    if (!player.settled(60s)) {
+      why = "the window did not settle before move " + std::to_string(index + 1);
+      return false;
+    }
+    player.clickPoint(index);
+    played = waitFor(20s, [&] { return player.movesPlayed() > before; });
+  }
+  if (!played) {
+    why = "move " + std::to_string(index + 1) + " was not played";
+    return false;
+  }
+  if (!waitFor(60s, [&] { return other.movesPlayed() > before; })) {
+    why = "move " + std::to_string(index + 1) + " was not played in the other window";
+    return false;
+  }
+  return true;
+}
+
 std::string withScreenshots(const std::string& game, const std::string& windowRecording) {
   const Script window = parseScript(windowRecording, "the window's recording");
   std::vector<std::pair<MachineTime, std::string>> pictures;

@@ -80,6 +80,11 @@ class NetWindow {
   int screenshots_ = 0;
 };
 
+// The player clicks point index of the board once its window has settled (again, should the
+// click fall into a stone's drawing on a loaded machine), until the move has been played in the
+// player's window and in the other's.
+bool playPoint(const NetWindow& player, const NetWindow& other, size_t index, std::string& why);
+
 // A game's recording replayed in zarn-sim with the F12 moments of a window's own recording put
 // in: the pictures by name, the last screen, the exit code.
 struct SimPictures {

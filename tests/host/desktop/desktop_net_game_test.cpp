@@ -81,20 +81,8 @@ TEST(DesktopNetGame, TwoWindowsPlayAWholeGameAWatcherCatchesUpAPlayerComesBack) 
   NetWindow watcher(xvfb, temp / "watcher", "");
   std::unique_ptr<NetWindow> comeback;
   for (size_t i = 0; i < std::size(NetWindow::Points); ++i) {
-    NetWindow& player = *players[i % 2];
-    const size_t before = host.movesPlayed();
-    // Once the stone before is drawn: a click while it is being drawn is not taken. Should
-    // the click still land in the drawing on a loaded machine, it is made again.
-    bool played = false;
-    for (int attempt = 0; attempt < 3 && !played; ++attempt) {
-      ASSERT_TRUE(player.settled(60s));
-      player.clickPoint(i);
-      played = waitFor(20s, [&] { return player.movesPlayed() > before; });
-    }
-    ASSERT_TRUE(played) << "move " << i + 1 << " was not played";
-    ASSERT_TRUE(waitFor(
-        60s, [&] { return host.movesPlayed() > before && players[1]->movesPlayed() > before; }))
-        << "move " << i + 1 << " was not played on both";
+    std::string why;
+    ASSERT_TRUE(playPoint(*players[i % 2], *players[(i + 1) % 2], i, why)) << why;
     if (i == 5) {
       bothSaveAPicture();
       if (HasFatalFailure()) return;
