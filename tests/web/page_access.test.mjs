@@ -58,8 +58,13 @@ test('the keys go back to the game after every page button; Tab reaches them in 
     order.push(await focused(page));
   }
   assert.deepEqual(order, ['new-game', 'escape', 'english', 'dutch', 'mute', 'volume', 'full', 'shot', 'recording', 'play-friend']);
-  for (let i = 0; i < 10; i += 1) await page.keyboard.press('Shift+Tab');
-  assert.equal(await focused(page), 'screen');
+  // Back the same way, one step at a time, to the game.
+  const back = [];
+  for (let i = 0; i < 10; i += 1) {
+    await page.keyboard.press('Shift+Tab');
+    back.push(await focused(page));
+  }
+  assert.deepEqual(back, [...order.slice(0, -1).reverse(), 'screen']);
   await context.close();
 });
 

@@ -61,6 +61,12 @@ function xTool(display, command, args) {
   return (done.stdout || '').trim();
 }
 
+// A PNG file that ends with its IEND chunk.
+function wholePng(file) {
+  const bytes = readFileSync(file);
+  return bytes.subarray(bytes.length - 8, bytes.length - 4).toString('latin1') === 'IEND';
+}
+
 export class Window {
   // Starts zarn at 640 x 480 in folder on display; environment over the defaults; args on its
   // command line.
@@ -143,7 +149,8 @@ export class Window {
     const name = `zarn${String(number).padStart(4, '0')}`;
     this.key('F12');
     const file = path.join(this.folder, `${name}.png`);
-    await until(`${name}.png`, () => existsSync(file) && statSync(file).size > 0);
+    // Whole once its last chunk is there: the window may still be writing it.
+    await until(`${name}.png`, () => existsSync(file) && statSync(file).size > 12 && wholePng(file));
     return name;
   }
 
