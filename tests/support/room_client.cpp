@@ -1,5 +1,6 @@
 #include "support/room_client.h"
 
+#include <algorithm>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
@@ -116,7 +117,15 @@ std::optional<std::string> RoomClient::receive(Wait wait) {
 }
 
 std::optional<std::string> RoomClient::receiveLine(const std::string& prefix, Wait wait) {
-  while (std::optional<std::string> message = receive(wait)) {
+  // The wait is for the whole search: marks keep coming, the line may never.
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  auto left = [&] {
+    return std::max(Wait(1),
+                    std::chrono::duration_cast<Wait>(deadline - std::chrono::steady_clock::now()));
+  };
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::optional<std::string> message = receive(left());
+    if (!message) break;
     std::istringstream lines(*message);
     std::string line;
     while (std::getline(lines, line))
@@ -126,7 +135,10 @@ std::optional<std::string> RoomClient::receiveLine(const std::string& prefix, Wa
 }
 
 bool RoomClient::receiveUntilClosed(Wait wait) {
-  while (receive(wait)) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (std::chrono::steady_clock::now() < deadline &&
+         receive(std::max(Wait(1), std::chrono::duration_cast<Wait>(
+                                       deadline - std::chrono::steady_clock::now())))) {
   }
   return !parts_->open;
 }

@@ -29,9 +29,10 @@ class RoomClient {
   // The next message; nothing once the connection is closed (or nothing came in time).
   std::optional<std::string> receive(Wait wait = Patience);
   // Messages until one holds a line that starts with prefix; that line, or nothing when the
-  // connection closed first. Every message read is added to heard.
+  // connection closed first or the wait (for the whole search) ran out. Every message read is
+  // added to heard.
   std::optional<std::string> receiveLine(const std::string& prefix, Wait wait = Patience);
-  // Reads until the server closes the connection; true when it did.
+  // Reads until the server closes the connection (within the wait); true when it did.
   bool receiveUntilClosed(Wait wait = Patience);
   void close();
   const std::string& error() const { return error_; }

@@ -43,9 +43,9 @@ bool Lobby::opened(ConnectionId who, std::string_view room, Clock::time_point no
     out.sendLast(who, refusedLine("the server has too many connections: try again later"));
     return false;
   }
-  connections_.try_emplace(who,
-                           Connection{std::string(room), false,
-                                      LineBudget(rules_.linesPerSecond, rules_.lineBurst, now), 0});
+  connections_.try_emplace(
+      who, Connection{std::string(room), false,
+                      LineBudget(rules_.linesPerSecond, rules_.lineBurst, now), 0, now});
   return true;
 }
 
@@ -53,6 +53,8 @@ void Lobby::message(ConnectionId who, std::string_view text, Clock::time_point n
   auto found = connections_.find(who);
   if (found == connections_.end()) return;
   Connection& connection = found->second;
+  // Closed already (its room over, or sent away): what it still says is not heard.
+  if (connection.room.empty()) return;
   if (text.size() > rules_.maxMessageBytes) {
     const std::string why =
         "a message is at most " + std::to_string(rules_.maxMessageBytes) + " bytes: dropped";
@@ -147,6 +149,16 @@ void Lobby::roundTrip(ConnectionId who, std::chrono::milliseconds rtt) {
 }
 
 void Lobby::tick(Clock::time_point now, Outbox& out) {
+  // Once a second, not at every tick: the connections that never said what they want.
+  if (now - lastSweep_ >= std::chrono::seconds(1)) {
+    lastSweep_ = now;
+    for (auto& [who, connection] : connections_)
+      if (!connection.seated && !connection.room.empty() &&
+          now - connection.opened >= rules_.firstMessageWithin) {
+        out.sendLast(who, refusedLine("nothing was asked for: create, join or watch first"));
+        connection.room.clear();
+      }
+  }
   for (auto room = rooms_.begin(); room != rooms_.end();) {
     room->second->tick(now, out);
     auto next = std::next(room);

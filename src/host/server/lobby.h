@@ -44,6 +44,7 @@ class Lobby {
     bool seated = false;
     LineBudget budget;
     uint64_t flooded = 0;
+    Clock::time_point opened;
   };
   void firstMessage(ConnectionId who, Connection& connection, std::string_view text,
                     Clock::time_point now, Outbox& out);
@@ -56,4 +57,5 @@ class Lobby {
   SaveGame save_;
   std::map<ConnectionId, Connection> connections_;
   Rooms rooms_;
+  Clock::time_point lastSweep_{};
 };

@@ -28,6 +28,9 @@ struct LobbyRules {
   // Lines a second a connection may send, and the burst it may save up.
   double linesPerSecond = 300;
   double lineBurst = 600;
+  // A connection that has not said what it wants (create, join or watch) this long after it
+  // opened is closed: a seat's slot is not for keeping.
+  std::chrono::seconds firstMessageWithin{30};
   // A connection whose lines were dropped for flooding this many times is closed.
   uint64_t floodedLinesBeforeClose = 6000;
 };

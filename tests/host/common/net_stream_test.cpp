@@ -86,7 +86,7 @@ TEST(NetStream, ABrokenStreamEndsWithTheReason) {
     stream.receive(text);
     EXPECT_TRUE(stream.ended()) << text;
     EXPECT_NE(stream.failed().find(why), std::string::npos) << stream.failed();
-    EXPECT_FALSE(stream.waitForMark(1h, NetStream::Clock::time_point::max()));
+    EXPECT_FALSE(stream.waitForMark(1h, soon()));
   }
 }
 
@@ -96,8 +96,8 @@ TEST(NetStream, OverEndsTheStreamButTheMachineRunsUpToTheMark) {
   EXPECT_TRUE(stream.ended());
   EXPECT_EQ(stream.overAt(), 100ms);
   EXPECT_EQ(stream.failed(), "");
-  EXPECT_TRUE(stream.waitForMark(100ms, NetStream::Clock::time_point::max()));
-  EXPECT_FALSE(stream.waitForMark(101ms, NetStream::Clock::time_point::max()));
+  EXPECT_TRUE(stream.waitForMark(100ms, patience()));
+  EXPECT_FALSE(stream.waitForMark(101ms, patience()));
 }
 
 TEST(NetStream, AWaitEndsWhenTheMarkComesOrTheStreamCloses) {
@@ -105,10 +105,10 @@ TEST(NetStream, AWaitEndsWhenTheMarkComesOrTheStreamCloses) {
   stream.receive(Header + "mark 10\n");
   EXPECT_FALSE(stream.waitForMark(50ms, soon()));  // the deadline
   std::jthread server([&] { stream.receive("mark 60\n"); });
-  EXPECT_TRUE(stream.waitForMark(50ms, NetStream::Clock::time_point::max()));
+  EXPECT_TRUE(stream.waitForMark(50ms, patience()));
   server.join();
   std::jthread gone([&] { stream.close("the connection dropped"); });
-  EXPECT_FALSE(stream.waitForMark(70ms, NetStream::Clock::time_point::max()));
+  EXPECT_FALSE(stream.waitForMark(70ms, patience()));
   gone.join();
   EXPECT_EQ(stream.failed(), "the connection dropped");
 }
@@ -117,5 +117,5 @@ TEST(NetStream, TheSetupCanBeWaitedFor) {
   NetStream stream;
   EXPECT_FALSE(stream.waitForSettings(soon()));
   std::jthread server([&] { stream.receive(Header + "mark 0\n"); });
-  EXPECT_TRUE(stream.waitForSettings(NetStream::Clock::time_point::max()));
+  EXPECT_TRUE(stream.waitForSettings(patience()));
 }

@@ -120,3 +120,21 @@ TEST(Lobby, LinesAfterTheFirstInOneMessageAreTheSeatsOwn) {
   desk.say(2, "join\nkeycode 1E61\n", 10);
   EXPECT_EQ(LobbyDesk::recordingLines(desk.take(1)), LobbyDesk::header() + "at 10.000000\nkey a\n");
 }
+
+TEST(Lobby, AConnectionThatAsksForNothingIsClosed) {
+  LobbyRules rules;
+  rules.firstMessageWithin = std::chrono::seconds(30);
+  LobbyDesk desk(rules);
+  desk.seatTwo();
+  desk.open(3, "abcdef", 1000);
+  // Looked for once a second.
+  desk.tick(30500);
+  EXPECT_FALSE(desk.closed.contains(3));
+  desk.tick(31500);
+  EXPECT_TRUE(desk.closed.contains(3));
+  EXPECT_TRUE(desk.take(3).starts_with("refused nothing was asked for"));
+  EXPECT_FALSE(desk.closed.contains(1));
+  // What it says afterwards is not heard.
+  desk.say(3, "watch\n", 31600);
+  EXPECT_EQ(desk.take(3), "");
+}
