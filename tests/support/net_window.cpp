@@ -209,6 +209,29 @@ bool playPoint(const NetWindow& player, const NetWindow& other, size_t index, st
   return true;
 }
 
+std::vector<std::string> inputsOf(const std::string& recording) {
+  const Script script = parseScript(recording, "a recording");
+  std::vector<std::string> inputs;
+  if (!script.ok()) inputs.push_back("(" + script.error + ")");
+  for (const ScriptEvent& event : script.events) {
+    switch (event.kind) {
+      case ScriptEvent::Move:
+        inputs.push_back("move " + std::to_string(event.x) + " " + std::to_string(event.y));
+        break;
+      case ScriptEvent::Buttons:
+        inputs.push_back("buttons " + std::to_string(event.buttons));
+        break;
+      case ScriptEvent::Key:
+        inputs.push_back("key " + std::to_string(event.key.scan) + " " +
+                         std::to_string(event.key.ascii));
+        break;
+      case ScriptEvent::Snapshot:
+        break;
+    }
+  }
+  return inputs;
+}
+
 std::string withScreenshots(const std::string& game, const std::string& windowRecording) {
   const Script window = parseScript(windowRecording, "the window's recording");
   std::vector<std::pair<MachineTime, std::string>> pictures;

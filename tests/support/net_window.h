@@ -96,6 +96,9 @@ struct SimPictures {
 std::map<std::string, PngPicture> screenshotsIn(const std::filesystem::path& folder);
 SimPictures replayInZarnSim(const std::filesystem::path& folder, const std::string& game,
                             const std::string& windowRecording);
+// The inputs of a recording in their order, without their times: a window that took every
+// input of its room once, and none twice, took the room's recording's.
+std::vector<std::string> inputsOf(const std::string& recording);
 // The recording with "screenshot NAME" lines put in at the moments the window's own recording
 // names, after every input up to that moment.
 std::string withScreenshots(const std::string& game, const std::string& windowRecording);

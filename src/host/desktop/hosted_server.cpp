@@ -30,6 +30,8 @@ std::shared_ptr<HostedServer> HostedServer::start(std::optional<uint16_t> port,
   const uint16_t wanted = port.value_or(DefaultServerPort);
   options.port = wanted;
   options.games = games;
+  // One room or a few, beside a game on the same machine: one thread is plenty.
+  options.threads = 1;
   options.log = [](std::string_view line) {
     std::fprintf(stderr, "zarn: server: %.*s\n", static_cast<int>(line.size()), line.data());
   };

@@ -52,9 +52,9 @@ bool NetSession::open(const std::string& first, std::string& problem) {
     generation_ = 1;
     stream = link_.stream;
   }
-  bool known = stream->waitForSettings(Clock::now() + JoinDeadline);
+  bool known = seatedWith(stream);
   std::lock_guard lock(mutex_);
-  if (!known || !seated_) {
+  if (!known) {
     problem = !problem_.empty() ? problem_
               : !stream->failed().empty()
                   ? stream->failed()
@@ -69,6 +69,17 @@ bool NetSession::open(const std::string& first, std::string& problem) {
   streamGeneration_ = generation_;
   housekeeper_ = std::thread([this] { housekeeping(); });
   return true;
+}
+
+bool NetSession::seatedWith(const std::shared_ptr<NetStream>& stream) {
+  // The setup is the stream's to know, the seat the session's: both come in the first message,
+  // and the stream knows its part before the session has read the seat line.
+  const auto deadline = Clock::now() + JoinDeadline;
+  if (!stream->waitForSettings(deadline)) return false;
+  std::unique_lock lock(mutex_);
+  return linked_.wait_until(lock, deadline, [&] {
+    return seated_ || !problem_.empty() || stream->ended();
+  }) && seated_;
 }
 
 // --- the connection's thread -----------------------------------------------------------------
@@ -89,6 +100,7 @@ void NetSession::received(const std::shared_ptr<NetStream>& stream, const std::s
     control(line);
   }
   if (stream->ended()) closed(stream, stream->failed());
+  linked_.notify_all();
   if (changed_) changed_();
 }
 
@@ -230,7 +242,7 @@ bool NetSession::reconnect() {
       seated_ = false;
     }
     Link link = connect(clientLineText(join));
-    bool known = link.stream->waitForSettings(Clock::now() + JoinDeadline);
+    bool known = seatedWith(link.stream);
     Link old;
     {
       std::lock_guard lock(mutex_);

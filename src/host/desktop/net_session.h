@@ -112,6 +112,8 @@ class NetSession {
     uint32_t rttMillis = 0;
   };
   Link connect(const std::string& first);
+  // Waits for the stream's setup and the seat's answer on it; false when they do not come.
+  bool seatedWith(const std::shared_ptr<NetStream>& stream);
   void received(const std::shared_ptr<NetStream>& stream, const std::string& message);
   void closed(const std::shared_ptr<NetStream>& stream, const std::string& why);
   void control(const ServerLine& line);

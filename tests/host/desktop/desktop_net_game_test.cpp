@@ -145,6 +145,12 @@ TEST(DesktopNetGame, TwoWindowsPlayAWholeGameAWatcherCatchesUpAPlayerComesBack) 
   // The game as the server saved it, with the host's F12 moments, replays to its pictures.
   const std::string saved = host.savedGame(room);
   ASSERT_FALSE(saved.empty()) << "the server saved no game";
+  // Every machine took every input of the room once, and none twice.
+  const std::vector<std::string> inputs = inputsOf(saved);
+  ASSERT_GT(inputs.size(), 50u);
+  EXPECT_EQ(inputsOf(host.localRecording()), inputs);
+  EXPECT_EQ(inputsOf(guestNow.localRecording()), inputs);
+  EXPECT_EQ(inputsOf(watcher.localRecording()), inputs);
   SimPictures sim = replayInZarnSim(temp / "sim", saved, host.localRecording());
   EXPECT_EQ(sim.code, 0) << sim.output;
   EXPECT_EQ(sim.finalScreen, finalScreen);

@@ -103,6 +103,12 @@ TEST(DesktopNetGame, AWholeGameOverALongUnevenLineThatIsCutOnceStaysTheSame) {
   }
   EXPECT_FALSE(readFile(host.folder() / "final.txt").empty());
   EXPECT_EQ(readFile(guest.folder() / "final.txt"), readFile(host.folder() / "final.txt"));
+  // Across the cut the guest's machine took every input of the room once, and none twice.
+  const std::string room = address.substr(address.rfind('/') + 1);
+  const std::vector<std::string> inputs = inputsOf(host.savedGame(room));
+  ASSERT_GT(inputs.size(), 50u);
+  EXPECT_EQ(inputsOf(guest.localRecording()), inputs);
+  EXPECT_EQ(inputsOf(host.localRecording()), inputs);
 
   // Each of the guest's presses: sent, stamped by the server after its last mark, and taken by
   // the guest's machine once the mark has come back past it. That is a round trip (at most
