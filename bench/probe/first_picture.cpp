@@ -1,6 +1,7 @@
 // Starts a program and watches the X screen from outside it: how long from the exec until a
 // pixel on the screen is not black, and the program's resident memory a while after that.
-// The screen must start black (Xvfb -br). Prints "first picture MS ms" and "VmRSS KIB kB".
+// The screen must start black (Xvfb -br). Prints "first picture MS ms", "processor MS ms, run
+// queue MS ms" (the program's threads until then) and "VmRSS KIB kB".
 //   first_picture SETTLE_SECONDS PROGRAM [ARGUMENT...]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -34,6 +36,25 @@ std::string residentMemory(pid_t pid) {
   while (std::getline(status, line))
     if (line.rfind("VmRSS:", 0) == 0) return line;
   return "VmRSS: unknown";
+}
+// What the program's threads had run on a processor, and waited in its run queue, so far, from
+// /proc/PID/task/*/schedstat: on a loaded machine the wait tells how much of the time to the
+// first picture was the machine's, not the program's.
+struct Scheduled {
+  std::chrono::nanoseconds ran{0}, waited{0};
+};
+Scheduled scheduled(pid_t pid) {
+  Scheduled total;
+  std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+    std::ifstream stat(task.path() / "schedstat");
+    long long ran = 0, waited = 0;  // nanoseconds, as the kernel counts them
+    if (stat >> ran >> waited) {
+      total.ran += std::chrono::nanoseconds(ran);
+      total.waited += std::chrono::nanoseconds(waited);
+    }
+  }
+  return total;
 }
 }  // namespace
 
@@ -63,8 +84,12 @@ int main(int argc, char** argv) {
   }
   const auto limit = started + std::chrono::seconds(20);
   bool seen = false;
+  Scheduled atFirstPicture;
   while (!seen && std::chrono::steady_clock::now() < limit) {
+    Scheduled before = scheduled(pid);
     seen = anyLit(display, root, width, height);
+    // As it was when the screen was read: what the picture seen had cost.
+    if (seen) atFirstPicture = before;
     if (waitpid(pid, nullptr, WNOHANG) == pid) break;
   }
   const auto millis =
@@ -76,6 +101,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("first picture %.1f ms\n", millis.count());
+  using Millis = std::chrono::duration<double, std::milli>;
+  std::printf("processor %.1f ms, run queue %.1f ms\n", Millis(atFirstPicture.ran).count(),
+              Millis(atFirstPicture.waited).count());
   std::this_thread::sleep_for(std::chrono::seconds(settleSeconds));
   std::printf("%s\n", residentMemory(pid).c_str());
   kill(pid, SIGTERM);

@@ -34,6 +34,12 @@ class HostInterface {
   // (just after it last asked): an idle that ends for input ends there or later, so that the
   // time the input is handed over at places it in the run.
   virtual MachineTime idle(MachineTime now, MachineTime deadline, MachineTime inputFrom) = 0;
+  // Told just before each idle: the machine time until which nothing the program can tell apart
+  // changes without input (a tick of the counter it has been watching, a frame due), or max()
+  // when nothing will. The machine still idles tick by tick, the same way in every host; a
+  // real-time host may sleep through the ticks before this moment and let the machine catch up
+  // with the wall clock when it wakes, instead of waking at every tick.
+  virtual void quietUntil(MachineTime moment) { (void)moment; }
   // The next input event due by machine time now, or nothing. The machine asks until it gets
   // nothing, and starts asking again only at a later machine time, so that the time an event is
   // handed over at tells alone where in the run it arrives: what a recording stores.

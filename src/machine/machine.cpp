@@ -96,6 +96,7 @@ void Machine::programPolled(bool sawSomethingNew) {
   if (++idlePolls_ < IdlePollsBeforeWaiting) return;
   idlePolls_ = 0;
   MachineTime deadline = std::max(now_, nextDeadline());
+  host_.quietUntil(std::max(deadline, quietUntil()));
   now_ = std::clamp(host_.idle(now_, deadline, inputAskedAt_ + MachineTime(1)), now_, deadline);
   takeInput();
   bios.updateTicks();
@@ -155,6 +156,7 @@ void Machine::readTimerByte(uint32_t linear) {
   // when the first byte of a word is read.
   if (linear & 1) return;
   platformCall();
+  tickReadAt_ = now_;
   bios.updateTicks();
   if (linear != memory_map::TickCounter) return;
   // A program spinning on the low word until a count comes round is polling: with nothing new
@@ -190,6 +192,13 @@ MachineTime Machine::nextDeadline() {
   MachineTime deadline = bios.nextTickTime();
   if (framePending()) deadline = std::min(deadline, std::max(now_, nextFrameAt_));
   return deadline;
+}
+
+MachineTime Machine::quietUntil() {
+  MachineTime quiet = MachineTime::max();
+  if (now_ - tickReadAt_ < TickWatchSpan) quiet = bios.nextTickTime();
+  if (framePending()) quiet = std::min(quiet, std::max(now_, nextFrameAt_));
+  return quiet;
 }
 
 void Machine::renderFrame(Frame& frame) {

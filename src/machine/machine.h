@@ -78,6 +78,9 @@ class Machine {
   MachineTime now() const { return now_; }
   // The next moment something changes without input: the next timer tick, the next frame.
   MachineTime nextDeadline();
+  // The next moment that something the program can tell apart changes without input: the next
+  // tick while it watches the counter, the next frame while one is due; max() when neither.
+  MachineTime quietUntil();
 
   // --- display ---------------------------------------------------------------------------------
   // Brings a frame the host keeps up to what the display shows now: the picture drawn again
@@ -105,6 +108,9 @@ class Machine {
   // The card's vertical rate in the 400-line modes: at most 70 frames a second.
   static constexpr MachineTime FrameInterval = MachineTime(1'000'000'000 / 70);
   static constexpr int IdlePollsBeforeWaiting = 8;
+  // A program that has read the tick counter this recently is taken to be watching it: a loop
+  // that waits for a count reads it at every pass, many times a tick.
+  static constexpr MachineTime TickWatchSpan = std::chrono::milliseconds(110);
 
   PortLog portLog;
   Vga vga;
@@ -128,6 +134,7 @@ class Machine {
   bool interruptsEnabled_ = true;
   int idlePolls_ = 0;
   uint16_t lastTickSeen_ = 0;
+  MachineTime tickReadAt_{0};  // when the program last read the tick counter
   MachineTime now_{0};
   // The machine time input was last asked for: the next asking comes only at a later time.
   MachineTime inputAskedAt_{-1};

@@ -17,10 +17,16 @@ class CountingHost : public VirtualHost {
  public:
   CountingHost() { idleLimit = MachineTime::zero(); }
   int idles = 0;
+  MachineTime lastDeadline{0};
+  MachineTime lastQuiet{0};
+  bool framesWanted = false;
   MachineTime idle(MachineTime now, MachineTime deadline, MachineTime inputFrom) override {
     ++idles;
+    lastDeadline = deadline;
     return VirtualHost::idle(now, deadline, inputFrom);
   }
+  void quietUntil(MachineTime moment) override { lastQuiet = moment; }
+  bool wantsFrames() const override { return framesWanted; }
 };
 
 class Idle : public ::testing::Test {
@@ -103,6 +109,42 @@ TEST_F(Idle, LookingAtTheCounterBetweenPortAccessesNeverIdles) {
     tickLow();
   }
   EXPECT_EQ(host.idles, 0);
+}
+
+// Before each idle the machine tells the host how long nothing the program can tell apart will
+// change: a real-time host sleeps through the ticks of a counter nobody reads.
+TEST_F(Idle, TheQuietLastsUntilWhatTheProgramWatchesChanges) {
+  struct Case {
+    const char* what;
+    bool readsTicks;
+    bool frameDue;
+    bool quietForEver;
+  };
+  for (Case c : {Case{"the mouse alone", false, false, true},
+                 Case{"the mouse and the tick counter", true, false, false},
+                 Case{"the mouse with a frame due", false, true, false}}) {
+    CountingHost fresh;
+    Machine pc{MachineConfig{}, fresh};
+    fresh.framesWanted = c.frameDue;
+    CpuRegisters reset;
+    pc.raiseInterrupt(0x33, reset);
+    // Past the moment a counter read at power-on still counts as watched.
+    pc.delay(Machine::TickWatchSpan);
+    for (int i = 0; i < 400 && fresh.idles < 5; ++i) {
+      CpuRegisters r;
+      r.ax = 3;
+      pc.raiseInterrupt(0x33, r);
+      if (c.readsTicks) (void)pc.read(0x46C);
+      // A picture that changes keeps a frame due.
+      if (c.frameDue) pc.write(0xB8000, static_cast<uint8_t>(i));
+    }
+    ASSERT_GE(fresh.idles, 1) << c.what;
+    if (c.quietForEver) {
+      EXPECT_EQ(fresh.lastQuiet, MachineTime::max()) << c.what;
+    } else {
+      EXPECT_EQ(fresh.lastQuiet, fresh.lastDeadline) << c.what;
+    }
+  }
 }
 
 // The headless runs: the host stops them when the timetable is done.

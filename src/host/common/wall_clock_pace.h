@@ -18,6 +18,14 @@ class WallClockPace {
   // How far machine time may fall behind the wall clock before the lag is let go.
   static constexpr MachineTime MaxLag = std::chrono::milliseconds(250);
 
+  // The host slept on purpose through moments in which nothing changed for the program: the
+  // machine is behind the wall clock up to `until` and catches up with it, tick by tick, rather
+  // than have that lag let go; the time of day it keeps stays that of the wall clock.
+  void catchUpTo(MachineTime until) { catchUpTo_ = until; }
+  // Where the machine is catching up to; nothing to catch up once it is past.
+  MachineTime catchingUpTo() const { return catchUpTo_; }
+  bool caughtUp(MachineTime now) const { return now >= catchUpTo_; }
+
   // Machine time 0 is now, or the moment given.
   WallClockPace() : origin_(Clock::now()) {}
   explicit WallClockPace(Clock::time_point origin) : origin_(origin) {}
@@ -46,9 +54,11 @@ class WallClockPace {
 
  private:
   void letLagGo(MachineTime now) {
+    if (now < catchUpTo_) return;
     MachineTime lag = wallTime() - now;
     if (lag > MaxLag) origin_ += std::chrono::duration_cast<Clock::duration>(lag);
   }
 
   Clock::time_point origin_;
+  MachineTime catchUpTo_ = MachineTime::min();
 };

@@ -16,6 +16,17 @@ DesktopAudio::DesktopAudio() {
     problem_ = SDL_GetError();
     return;
   }
+  std::lock_guard lock(deviceMutex_);
+  available_ = openDevice();
+  if (!available_) problem_ = SDL_GetError();
+}
+
+DesktopAudio::~DesktopAudio() {
+  close();
+}
+
+bool DesktopAudio::openDevice() {
+  auto begun = std::chrono::steady_clock::now();
   DeviceFormat wanted{};
   wanted.freq = DeviceRate;
   wanted.format = AUDIO_S16SYS;
@@ -23,20 +34,34 @@ DesktopAudio::DesktopAudio() {
   wanted.samples = DeviceFrames;
   wanted.callback = &DesktopAudio::fill;
   wanted.userdata = this;
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &output_,
-                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-  if (device_ == 0) {
-    problem_ = SDL_GetError();
-    return;
+  // Opened again after a rest, the device takes the format it was first given, which the
+  // blocks' streams convert to (and which the program's thread reads without the lock); SDL
+  // converts to whatever the device now has.
+  int changes = SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE;
+  if (available_) {
+    wanted.freq = output_.freq;
+    wanted.channels = output_.channels;
+    changes = 0;
   }
+  silent_.store(false);
+  DeviceFormat obtained{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, changes);
+  if (device_ == 0) return false;
+  if (!available_) output_ = obtained;
   SDL_PauseAudioDevice(device_, 0);
+  lastOpening_ = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - begun);
+  return true;
 }
 
-DesktopAudio::~DesktopAudio() {
-  close();
+bool DesktopAudio::playing() const {
+  std::lock_guard lock(deviceMutex_);
+  return device_ != 0;
 }
 
 void DesktopAudio::close() {
+  std::lock_guard lock(deviceMutex_);
+  available_ = false;
   if (device_ != 0) {
     SDL_CloseAudioDevice(device_);
     device_ = 0;
@@ -47,8 +72,31 @@ void DesktopAudio::close() {
   }
 }
 
+void DesktopAudio::restAfter(std::chrono::milliseconds silence) {
+  if (!silent_.load(std::memory_order_relaxed)) return;
+  std::lock_guard lock(deviceMutex_);
+  if (device_ == 0 || !silent_.load()) return;
+  if (SDL_GetTicks64() - silentSince_.load() < static_cast<Uint64>(silence.count())) return;
+  SDL_CloseAudioDevice(device_);
+  device_ = 0;
+  if (playing_ != nullptr) {
+    SDL_FreeAudioStream(playing_);
+    playing_ = nullptr;
+  }
+}
+
+void DesktopAudio::wake() {
+  std::lock_guard lock(deviceMutex_);
+  if (available_ && device_ == 0) openDevice();
+}
+
 void DesktopAudio::play(uint32_t rate, std::span<const uint8_t> samples) {
-  if (device_ == 0) return;
+  if (!available_) return;
+  if (samples.empty() || rate == 0) {
+    // Silence: nothing to open a device at rest for.
+    std::lock_guard lock(deviceMutex_);
+    if (device_ == 0) return;
+  }
   SDL_AudioStream* next = nullptr;
   if (rate > 0 && !samples.empty()) {
     next = SDL_NewAudioStream(AUDIO_S16SYS, 1, static_cast<int>(rate), output_.format,
@@ -69,10 +117,18 @@ void DesktopAudio::play(uint32_t rate, std::span<const uint8_t> samples) {
       SDL_AudioStreamFlush(next);
     }
   }
-  SDL_LockAudioDevice(device_);
-  SDL_AudioStream* cut = playing_;
-  playing_ = next;
-  SDL_UnlockAudioDevice(device_);
+  SDL_AudioStream* cut = next;
+  {
+    std::lock_guard lock(deviceMutex_);
+    if (device_ == 0 && next != nullptr) openDevice();
+    if (device_ != 0) {
+      SDL_LockAudioDevice(device_);
+      cut = playing_;
+      playing_ = next;
+      silent_.store(false);
+      SDL_UnlockAudioDevice(device_);
+    }
+  }
   if (cut != nullptr) SDL_FreeAudioStream(cut);
 }
 
@@ -86,6 +142,11 @@ void DesktopAudio::fill(void* self, Uint8* stream, int length) {
     applyVolume({reinterpret_cast<int16_t*>(stream), static_cast<size_t>(got) / 2},
                 audio.volume_.load(std::memory_order_relaxed));
   }
-  if (got < length)
+  if (got < length) {
     std::memset(stream + got, audio.output_.silence, static_cast<size_t>(length - got));
+    if (!audio.silent_.load(std::memory_order_relaxed)) {
+      audio.silentSince_.store(SDL_GetTicks64());
+      audio.silent_.store(true);
+    }
+  }
 }

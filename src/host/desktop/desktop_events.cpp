@@ -17,6 +17,8 @@ void DesktopHost::add(const InputEvent& input) {
   if (net_) return net_->send(input);
   // A replay takes none of the player's input until the recording is over.
   if (replaying_.load()) return;
+  // A press is what most of the game's sounds answer: the device is ready before the first.
+  if (audio_ && input.kind != InputEvent::Pointer) audio_->wake();
   {
     std::lock_guard lock(mutex_);
     inputs_.add(input);
@@ -94,7 +96,10 @@ void DesktopHost::keyDown(const SDL_KeyboardEvent& event) {
   }
   if (pressedAlone(key, SDLK_F12)) {
     // Taken by the program's thread at its next turn, at a machine time of the run.
-    if (event.repeat == 0) screenshotAsked_.store(true);
+    if (event.repeat == 0) {
+      screenshotAsked_.store(true);
+      inputArrived_.notify_one();  // a program asleep through a quiet stretch wakes for it
+    }
     return;
   }
   if (volumeKey(key)) return;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "host/common/text_screen_text.h"
+#include "host/desktop/compose_table.h"
 #include "host/desktop/net_session.h"
 #include "host/desktop/stop_signals.h"
 #include "host/desktop/window_settings.h"
@@ -65,6 +66,7 @@ DesktopHost::DesktopHost(const DesktopSettings& settings)
     problem_ = NoDisplay;
     return;
   }
+  leaveComposeTableUnread();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::string why = SDL_GetError();
     bool named = environmentSetting("DISPLAY") != nullptr ||
@@ -153,14 +155,34 @@ void DesktopHost::waitUntil(MachineTime deadline) {
 
 MachineTime DesktopHost::idle(MachineTime now, MachineTime deadline, MachineTime inputFrom) {
   if (deadline <= now) return now;
+  if (audio_) audio_->restAfter(SilenceBeforeRest);
   if (net_) return netIdle(now, deadline);
   if (replay_) return replayIdleEnd(now, deadline);
   std::unique_lock lock(mutex_);
   MachineTime reached = now;
+  // After a sleep through ticks the machine catches up with the wall clock tick by tick, as it
+  // would have gone had it woken at each; input that came meanwhile is handed over at the
+  // moment it came, not earlier.
+  if (now < pace_.catchingUpTo()) {
+    if (deadline <= pace_.catchingUpTo()) return deadline;
+    reached = pace_.catchingUpTo();
+  }
   while (inputs_.empty()) {
     if (pace_.wallTime() >= deadline) return deadline;
-    inputArrived_.wait_until(lock, pace_.wallAt(deadline));
-    reached = std::clamp(pace_.wallTime(), reached, deadline);
+    // Until the next tick, or through the ticks the program is not looking at. An idle ends
+    // only at its deadline or where input is handed over, as in zarn-sim: F12 cuts a sleep
+    // through ticks short, and is taken at the next tick.
+    MachineTime wakeAt = screenshotAsked_.load()
+                             ? deadline
+                             : std::max(deadline, std::min(quietUntil_, now + LongestQuietSleep));
+    inputArrived_.wait_until(lock, pace_.wallAt(wakeAt));
+    MachineTime woke = pace_.wallTime();
+    if (woke > deadline) {
+      // A stop of the process past the wake is let go as any other lag.
+      pace_.catchUpTo(std::min(woke, wakeAt));
+      return deadline;
+    }
+    reached = std::clamp(woke, reached, deadline);
   }
   // Input is waiting. The idle ends when the machine can take it (so that the time it is handed
   // over at places it in the run), and not before a button change's hold is over.
@@ -184,6 +206,9 @@ std::optional<InputEvent> DesktopHost::nextInput(MachineTime now) {
 
 std::optional<InputEvent> DesktopHost::playerInput(MachineTime now) {
   if (!inputWaiting_.load(std::memory_order_acquire)) return std::nullopt;
+  // Input that came while the program slept through ticks is the program's once the machine
+  // has caught up with the moment it came; before, it would run ahead of the wall clock.
+  if (!pace_.caughtUp(now)) return std::nullopt;
   std::lock_guard lock(mutex_);
   std::optional<InputEvent> input = inputs_.next(now);
   inputWaiting_.store(!inputs_.empty(), std::memory_order_release);

@@ -64,6 +64,7 @@ class DesktopHost : public HostInterface {
   void keepPace(MachineTime now) override;
   void waitUntil(MachineTime deadline) override;
   MachineTime idle(MachineTime now, MachineTime deadline, MachineTime inputFrom) override;
+  void quietUntil(MachineTime moment) override { quietUntil_ = moment; }
   std::optional<InputEvent> nextInput(MachineTime now) override;
   bool wantsFrames() const override { return true; }
   Frame& frameBuffer() override;
@@ -124,6 +125,13 @@ class DesktopHost : public HostInterface {
 
   std::chrono::steady_clock::time_point start_;
   WallClockPace pace_;  // the program's thread only
+  // Nothing the program can tell apart changes before this without input (the program's thread).
+  MachineTime quietUntil_{0};
+  // The longest sleep through a quiet stretch: a wake a second, and little to catch up on.
+  static constexpr MachineTime LongestQuietSleep = std::chrono::seconds(1);
+  // How long the card plays nothing before the sound device rests: a game's sounds come
+  // closer together than this, the title's silence does not.
+  static constexpr std::chrono::milliseconds SilenceBeforeRest{2000};
   std::unique_ptr<DesktopVideo> video_;
   std::unique_ptr<DesktopAudio> audio_;
   std::string problem_;

@@ -61,7 +61,6 @@ DesktopVideo::DesktopVideo(const DesktopSettings& settings) : integerScale_(sett
     return;
   }
   windowId_ = SDL_GetWindowID(window_);
-  setIcon(window_);
   // No vertical sync: the machine paces its own frames at the card's 70 a second, and a
   // present that waited for a 60 Hz monitor would slow the program's drawing loops.
   rendererKind_ = chooseRenderer(settings.renderer, renderNodeExists(), glRendererName);
@@ -91,9 +90,8 @@ DesktopVideo::DesktopVideo(const DesktopSettings& settings) : integerScale_(sett
     }
     targetsWork_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
   }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderPresent(renderer_);
+  // Nothing is presented before the program's first frame, which comes within milliseconds:
+  // a black picture first would cost as much as that frame and hold it back.
 }
 
 DesktopVideo::~DesktopVideo() {
@@ -168,6 +166,11 @@ void DesktopVideo::present(const Frame& frame) {
   SDL_UnlockTexture(picture_);
   shown_ = true;
   redraw();
+  // Drawing the icon takes as long as a frame: it comes once the first picture is up.
+  if (!iconSet_) {
+    setIcon(window_);
+    iconSet_ = true;
+  }
 }
 
 void DesktopVideo::redraw() {

@@ -68,6 +68,7 @@ class DesktopVideo {
   int maxTextureSize_ = 4096;
   bool targetsWork_ = true;
   bool shown_ = false;              // the picture texture holds a frame
+  bool iconSet_ = false;            // the window has its icon
   SDL_Texture* message_ = nullptr;  // the line over the picture, when one is shown
   int messageWidth_ = 0, messageHeight_ = 0;
   std::vector<PicturePoint> peerPointers_;

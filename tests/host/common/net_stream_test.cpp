@@ -20,6 +20,11 @@ NetStream::Clock::time_point soon() {
   return NetStream::Clock::now() + 10ms;
 }
 
+// Long enough for any machine: a wait that should end at once fails the test, not hang it.
+NetStream::Clock::time_point patience() {
+  return NetStream::Clock::now() + 60s;
+}
+
 }  // namespace
 
 TEST(NetStream, TheSetupIsKnownAtTheFirstMark) {

@@ -29,4 +29,22 @@ TEST(WallClockPace, ALongLagIsLetGoAndAShortOneKept) {
   EXPECT_EQ(behind.sleepAfterCalls(0ms), MachineTime::zero());
   EXPECT_GE(behind.wallTime(), 100ms);
 }
+
+// The host slept through ticks on purpose: the machine catches up with the wall clock, and the
+// time of day it keeps stays the wall clock's. A lag past the moment it catches up to is still
+// a stopped machine's, and let go.
+TEST(WallClockPace, ALagSleptOnPurposeIsCaughtUpNotLetGo) {
+  WallClockPace slept(WallClockPace::Clock::now() - 30s);
+  slept.catchUpTo(30s);
+  EXPECT_EQ(slept.sleepAfterCalls(1s), MachineTime::zero());
+  EXPECT_EQ(slept.sleepUntil(2s), MachineTime::zero());
+  EXPECT_GE(slept.wallTime(), 30s) << "the lag was kept";
+  EXPECT_FALSE(slept.caughtUp(29s));
+  EXPECT_TRUE(slept.caughtUp(30s));
+
+  WallClockPace stoppedAfter(WallClockPace::Clock::now() - 30s);
+  stoppedAfter.catchUpTo(1s);
+  EXPECT_EQ(stoppedAfter.sleepUntil(1s), MachineTime::zero());
+  EXPECT_GT(stoppedAfter.sleepUntil(10s), 5s) << "the lag past the catch-up was let go";
+}
 }  // namespace

@@ -125,5 +125,47 @@ TEST_F(DesktopAudioTest, ANewBlockCutsTheOldAndAnEmptyOneSilences) {
       << "the empty block left something playing";
 }
 
+// While the card is silent the device rests (closed: neither this process nor the sound server
+// has anything to do); the next block opens it again and plays whole.
+TEST_F(DesktopAudioTest, TheDeviceRestsInSilenceAndTheNextBlockPlaysWhole) {
+  std::vector<uint8_t> high(1111, 0xC0);  // a tenth of a second at 11,111 Hz
+  audio_->play(11111, high);
+  waitUntilPlayed([&](const std::vector<int>& l) { return count(l, 1) >= framesPerSecond() / 20; });
+  audio_->restAfter(std::chrono::hours(1));
+  EXPECT_TRUE(audio_->playing()) << "rested before its silence was long enough";
+  const auto end = std::chrono::steady_clock::now() + 90s;
+  while (audio_->playing()) {
+    ASSERT_LT(std::chrono::steady_clock::now(), end) << "the device never rested";
+    audio_->restAfter(0ms);
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_TRUE(audio_->open()) << "a device at rest is still there to play on";
+  audio_->play(22050, {});
+  EXPECT_FALSE(audio_->playing()) << "silence woke the device";
+
+  // The disk driver starts its file again when the device opens: what follows is the new
+  // block's alone.
+  std::vector<uint8_t> low(4410, 0x40);  // a tenth of a second at 44,100 Hz
+  audio_->play(44100, low);
+  EXPECT_TRUE(audio_->playing());
+  waitUntilPlayed([&](const std::vector<int>& l) {
+    return static_cast<int>(l.size()) >= framesPerSecond() / 5;
+  });
+  std::vector<int> levels = played();
+  EXPECT_NEAR(count(levels, -1), framesPerSecond() / 10, framesPerSecond() / 100);
+  EXPECT_EQ(count(levels, 1), 0);
+}
+
+TEST_F(DesktopAudioTest, APressWakesTheDeviceAheadOfTheSound) {
+  const auto end = std::chrono::steady_clock::now() + 90s;
+  while (audio_->playing()) {
+    ASSERT_LT(std::chrono::steady_clock::now(), end) << "the device never rested";
+    audio_->restAfter(0ms);
+    std::this_thread::sleep_for(5ms);
+  }
+  audio_->wake();
+  EXPECT_TRUE(audio_->playing());
+}
+
 }  // namespace
 #endif

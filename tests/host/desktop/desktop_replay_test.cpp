@@ -78,6 +78,7 @@ class RecordingHost : public HostInterface {
   MachineTime idle(MachineTime now, MachineTime deadline, MachineTime inputFrom) override {
     return inner_.idle(now, deadline, inputFrom);
   }
+  void quietUntil(MachineTime moment) override { inner_.quietUntil(moment); }
   std::optional<InputEvent> nextInput(MachineTime now) override {
     std::optional<InputEvent> input = inner_.nextInput(now);
     if (input) {
@@ -142,6 +143,10 @@ class DesktopOnATimetable : public HostInterface {
   MachineTime idle(MachineTime now, MachineTime deadline, MachineTime inputFrom) override {
     return desktop_.idle(now, std::min(deadline, std::max(now, timetable_.nextEventTime())),
                          inputFrom);
+  }
+  // The timetable's next event is input: the quiet ends there too.
+  void quietUntil(MachineTime moment) override {
+    desktop_.quietUntil(std::min(moment, timetable_.nextEventTime()));
   }
   std::optional<InputEvent> nextInput(MachineTime now) override {
     return timetable_.nextInput(now);

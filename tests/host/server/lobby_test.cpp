@@ -97,7 +97,7 @@ TEST(Lobby, AFloodIsCutToTheRateAndAnEndlessOneClosed) {
     flood += "keycode 1E61\n";
   desk.say(1, flood, 1000);
   const std::string heard = desk.take(1);
-  EXPECT_EQ(LobbyDesk::linesOf(heard, "error").size(), 1u) << heard;
+  ASSERT_EQ(LobbyDesk::linesOf(heard, "error").size(), 1u) << heard;
   EXPECT_TRUE(LobbyDesk::linesOf(heard, "error")[0].starts_with("error too many lines"));
   // The burst's five lines went in, the rest were dropped; the other seat heard only those.
   const std::string other = LobbyDesk::recordingLines(desk.take(2));
