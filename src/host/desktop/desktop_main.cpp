@@ -71,6 +71,8 @@ int main(int argc, char** argv) {
           "zarn: hosting the room %s; the other player joins with\n"
           "  zarn --join %s\n",
           netGame->session->address().room.c_str(), netGame->joinAddress.c_str());
+      if (!netGame->pageLink.empty())
+        std::printf("  or in a browser: %s\n", netGame->pageLink.c_str());
       std::fflush(stdout);
     } else {
       std::printf("zarn: in the room %s as %s\n", roomAddressText(net->join).c_str(),

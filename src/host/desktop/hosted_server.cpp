@@ -25,11 +25,13 @@ class InProcessServer : public HostedServer {
 
 std::shared_ptr<HostedServer> HostedServer::start(std::optional<uint16_t> port,
                                                   const std::filesystem::path& games,
+                                                  const std::filesystem::path& site,
                                                   std::string& problem) {
   ServerOptions options;
   const uint16_t wanted = port.value_or(DefaultServerPort);
   options.port = wanted;
   options.games = games;
+  options.site = site;
   // One room or a few, beside a game on the same machine: one thread is plenty.
   options.threads = 1;
   options.log = [](std::string_view line) {

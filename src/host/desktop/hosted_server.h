@@ -12,10 +12,11 @@ class HostedServer {
  public:
   virtual ~HostedServer() = default;
   // Starts the server on port (none: the server's usual port; 0: any free one), saving each
-  // finished game as a recording in games; nothing, with the reason, when it cannot (the port
-  // taken).
+  // finished game as a recording in games and serving the page's site from site (empty:
+  // none); nothing, with the reason, when it cannot (the port taken).
   static std::shared_ptr<HostedServer> start(std::optional<uint16_t> port,
                                              const std::filesystem::path& games,
+                                             const std::filesystem::path& site,
                                              std::string& problem);
   // The port it listens on.
   virtual uint16_t port() const = 0;

@@ -62,7 +62,7 @@ class NetSession {
   // the room's setup. False, with the reason, when the server refuses or cannot be had.
   bool open(const std::string& first, std::string& problem);
   const ScriptSettings& settings() const { return settings_; }
-  int seat() const { return seat_; }  // 1, 2, or 0 for a watcher
+  int seat() const { return seat_.load(); }  // 1, 2, or 0 for a watcher
   const RoomAddress& address() const { return address_; }
   // The room's address as the title gives it (a host's: the one others join with).
   void showAddress(std::string shown) { shownAddress_ = std::move(shown); }
@@ -141,7 +141,7 @@ class NetSession {
   std::string shownAddress_;
   std::optional<std::filesystem::path> tokensFolder_;
   ScriptSettings settings_;
-  int seat_ = 0;
+  std::atomic<int> seat_ = 0;  // set by the seat's answer on the connection's thread
   std::function<void()> changed_;
   std::function<void()> whenOver_;
   FILE* log_ = nullptr;

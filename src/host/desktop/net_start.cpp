@@ -47,10 +47,17 @@ std::optional<NetGame> startNetGame(const NetOptions& options, MachineConfig& co
     std::filesystem::path games = netGamesFolder(getVariable).value_or(std::filesystem::path());
     std::error_code made;
     if (!games.empty()) std::filesystem::create_directories(games, made);
-    game.server = HostedServer::start(options.hostPort, games, problem);
+    // ZARN_SITE=DIR: the page's site too, so that a friend with only a browser can join.
+    const char* site = getVariable("ZARN_SITE");
+    game.server = HostedServer::start(
+        options.hostPort, games,
+        site != nullptr ? std::filesystem::path(site) : std::filesystem::path(), problem);
     if (!game.server) return std::nullopt;
     address = RoomAddress{"127.0.0.1", game.server->port(), randomRoomName()};
     game.joinAddress = roomAddressText(RoomAddress{thisMachinesName(), address.port, address.room});
+    if (site != nullptr)
+      game.pageLink = "http://" + thisMachinesName() + ":" + std::to_string(address.port) +
+                      "/index.html?join=" + address.room;
     // The room is this machine as it powers on now: its clock, its card, the player's setting.
     RecordingWriter writer;
     std::string note = std::string("made by zarn ") + ZarnVersion + " (build " + ZarnBuild + ")";
@@ -67,9 +74,8 @@ std::optional<NetGame> startNetGame(const NetOptions& options, MachineConfig& co
   if (!game.session->open(first, problem)) return std::nullopt;
   if (game.server) {
     // The game is saved once the server has closed its room, after the program's end.
-    game.session->whenOver([server = game.server] {
-      server->waitForRoomsClosed(std::chrono::seconds(5));
-    });
+    game.session->whenOver(
+        [server = game.server] { server->waitForRoomsClosed(std::chrono::seconds(5)); });
   }
   // Every machine of the room from the room's first lines, the host's own included: the
   // setting as the room found it in front of the folders, and nothing the game writes kept.

@@ -18,6 +18,7 @@ struct NetGame {
   std::shared_ptr<HostedServer> server;  // --host: the server, for as long as the process runs
   std::unique_ptr<NetSession> session;
   std::string joinAddress;  // --host: what the other player gives --join
+  std::string pageLink;     // --host with ZARN_SITE: the page that joins the room
 };
 
 // The game, its machine set up in config; nothing, with the reason in problem, when the room
