@@ -42,8 +42,9 @@ test('the keys go back to the game after every page button; Tab reaches them in 
     await page.click(`#${id}`);
     assert.equal(await focused(page), 'screen', `the focus after ${id}`);
     const before = keyLines((await game.state()).recording);
-    // On the closing message N is the game's; elsewhere a key the game reads and ignores.
-    const closing = id === 'escape' || id === 'english';
+    // On the closing message N is the game's (any other key would end the program there, and
+    // the Tab order below is the closing message's); elsewhere a key the game reads and ignores.
+    const closing = id === 'escape' || id === 'english' || id === 'dutch';
     await game.key(closing ? 'n' : 'x');
     await game.until(`the key after ${id}`, (s) => keyLines(s.recording) > before);
     if (id === 'escape') await game.until('the closing message', (s) => s.mode === 'text' && settled(s, 600));
