@@ -72,7 +72,8 @@ export DISPLAY=":$(head -1 "$work/display")"
 # start FOLDER NAME: the installed game in FOLDER, a 640 x 480 window (2 x 2.4 pixels a dot).
 # Its window is the one it has once a frame is drawn: a renderer that needs OpenGL closes the
 # first window titled Zarn and opens another, and the window of the start before may still be on
-# the server for a moment: only this process's own counts.
+# the server for a moment: only this process's own counts. The first start's title also tells
+# the sound card's port.
 start() {
   (cd "$1" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ZARN_SCALE=2 \
     ZARN_FRAME_LOG="$work/$2.frames" "$prefix/bin/zarn" >"$work/$2.out" 2>"$work/$2.err") &
@@ -82,7 +83,7 @@ start() {
   while [ -z "$window" ] && [ $SECONDS -lt $end ] && kill -0 "$zarn_pid" 2>/dev/null; do
     if [ -s "$work/$2.frames" ]; then
       window=$(timeout -k 5 30 xdotool search --all --onlyvisible --pid "$zarn_pid" \
-        --name '^Zarn$' | head -1) || true
+        --name '^Zarn( |$)' | head -1) || true
     fi
     [ -n "$window" ] || sleep 0.05
   done
@@ -118,6 +119,8 @@ shows() {
 # First start from an empty folder: no setting yet, so the setup screen.
 start "$work/empty" first
 shows "$pictures" 6 || fail "first start: the setup screen did not come (screenshots in $pictures?)"
+grep -q "the emulated sound card is at port 220h" "$work/first.err" ||
+  fail "first start: the terminal was not told the sound card's port: $(cat "$work/first.err")"
 grep -q "screenshot saved as $pictures/zarn0001.png" "$work/first.out" ||
   fail "first start: the screenshot's path was not printed: $(cat "$work/first.out")"
 [ -d "$settings" ] || fail "first start: no settings folder $settings"

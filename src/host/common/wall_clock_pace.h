@@ -38,6 +38,9 @@ class WallClockPace {
   Clock::time_point wallAt(MachineTime time) const {
     return origin_ + std::chrono::duration_cast<Clock::duration>(time);
   }
+  // The machine stood still this long (a pause, the help page): the wall clock's moment for
+  // every machine time moves on by it, so that the run goes on as if the time had not passed.
+  void stoodStill(Clock::duration length) { origin_ += length; }
   // How long to sleep after the program's calls took machine time to now: nothing while it is
   // within Slack of the wall clock. Lets a lag past MaxLag go first.
   MachineTime sleepAfterCalls(MachineTime now) {

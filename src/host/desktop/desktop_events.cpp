@@ -1,6 +1,7 @@
 // The window's events: the host's own keys and the window are dealt with at once; the game's
 // keys, pointer and buttons wait in order for the program's next turn.
 #include <cstdio>
+#include <utility>
 
 #include "host/desktop/bios_keys.h"
 #include "host/desktop/desktop_host.h"
@@ -17,6 +18,12 @@ void DesktopHost::add(const InputEvent& input) {
   if (net_) return net_->send(input);
   // A replay takes none of the player's input until the recording is over.
   if (replaying_.load()) return;
+  // Nor does a game standing still, or under F1's page; the pointer and buttons are handed
+  // over as they are once it goes on.
+  if (inputHeld()) {
+    inputMissed_ = true;
+    return;
+  }
   // A press is what most of the game's sounds answer: the device is ready before the first.
   if (audio_ && input.kind != InputEvent::Pointer) audio_->wake();
   {
@@ -38,6 +45,8 @@ void DesktopHost::takeEvent(const SDL_Event& event) {
           event.window.event == SDL_WINDOWEVENT_EXPOSED) {
         video_->redraw();
       }
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focusChanged(false);
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focusChanged(true);
       if (event.window.event == SDL_WINDOWEVENT_LEAVE && !systemPointerShown_) {
         SDL_ShowCursor(SDL_ENABLE);
         systemPointerShown_ = true;
@@ -46,9 +55,13 @@ void DesktopHost::takeEvent(const SDL_Event& event) {
     case SDL_KEYDOWN:
       keyDown(event.key);
       break;
+    case SDL_KEYUP:
+      keyboardPointerKey(event.key);
+      break;
     case SDL_TEXTINPUT:
       // Ctrl and Alt keys were given as codes already when they went down.
       if ((SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) != 0) break;
+      if (std::exchange(textSwallowed_, false)) break;
       if (auto bios = biosKeyForText(event.text.text, pressedScan_)) {
         add(InputEvent::key(bios->ascii, bios->scan));
       }
@@ -68,16 +81,28 @@ void DesktopHost::takeEvent(const SDL_Event& event) {
       pointerAt(event.button.x, event.button.y);
       buttons_ = static_cast<uint16_t>(event.type == SDL_MOUSEBUTTONDOWN ? buttons_ | bit
                                                                          : buttons_ & ~bit);
-      add(InputEvent::buttonMask(buttons_));
+      add(InputEvent::buttonMask(allButtons()));
+      if (event.type == SDL_MOUSEBUTTONUP) lookForKeptSetting();
       break;
     }
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERAXISMOTION:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      takeGamepadEvent(event);
+      break;
     default:
+      if (event.type == glideEvent_ && glideEvent_ != 0) glideTick();
       break;
   }
 }
 
 void DesktopHost::keyDown(const SDL_KeyboardEvent& event) {
   const SDL_Keysym& key = event.keysym;
+  lookForKeptSetting();
+  // F1's page and the Pause key first: the page's Esc closes the page, even in a replay.
+  if (pauseKey(event)) return;
   // Esc is the one key of the player's that a replay heeds: it ends the replay at once, and
   // the game is the player's from this moment (the program's thread lets go of the recording
   // at its next turn). The Esc itself is the replay's end, not a key for the game.
@@ -103,12 +128,14 @@ void DesktopHost::keyDown(const SDL_KeyboardEvent& event) {
     return;
   }
   if (volumeKey(key)) return;
+  if (keyboardPointerKey(event)) return;
   pressedScan_ = pcScanCode(key.scancode);
   if (auto bios = biosKeyForPress(key)) add(InputEvent::key(bios->ascii, bios->scan));
 }
 
 void DesktopHost::pointerAt(int windowX, int windowY) {
   PicturePoint point = video_->pictureUnder(windowX, windowY);
+  glide_.placeAt(point.x, point.y);
   add(InputEvent::pointer(point.x, point.y));
   // Over the picture only the driver's pointer shows; over the bars the desktop's own.
   bool over = video_->overPicture(windowX, windowY);

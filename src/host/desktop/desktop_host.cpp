@@ -11,6 +11,7 @@
 #include "host/desktop/compose_table.h"
 #include "host/desktop/net_session.h"
 #include "host/desktop/stop_signals.h"
+#include "host/desktop/virtual_gamepad.h"
 #include "host/desktop/window_settings.h"
 #include "machine/machine.h"
 
@@ -93,8 +94,16 @@ DesktopHost::DesktopHost(const DesktopSettings& settings)
     std::fprintf(stderr, "zarn: no sound device (%s); playing without sound\n",
                  audio_->problem().c_str());
   }
-  wakeEvent_ = SDL_RegisterEvents(1);
+  wakeEvent_ = SDL_RegisterEvents(2);
   if (wakeEvent_ == static_cast<Uint32>(-1)) wakeEvent_ = SDL_USEREVENT;
+  glideEvent_ = wakeEvent_ + 1;
+  pauseUnfocused_ = settings.pauseUnfocused;
+  muteUnfocused_ = settings.muteUnfocused;
+  // Pads plugged in now, and later, come as added events; without the subsystem there are none.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+    gamepads_ = std::make_unique<Gamepads>();
+    if (const char* path = environmentSetting("ZARN_VIRTUAL_GAMEPAD")) feedVirtualGamepad(path);
+  }
   if (const char* path = environmentSetting("ZARN_FRAME_LOG")) frameLog_ = std::fopen(path, "w");
   if (const char* path = environmentSetting("ZARN_AUDIO_LOG")) audioLog_ = std::fopen(path, "w");
   if (const char* path = environmentSetting("ZARN_FINAL_SCREEN")) finalScreenFile_ = path;
@@ -104,6 +113,7 @@ DesktopHost::~DesktopHost() {
   wakeOnSignal.store(0);
   net_.reset();
   if (frameLog_ != nullptr) std::fclose(frameLog_);
+  gamepads_.reset();
   audio_.reset();
   video_.reset();
   SDL_Quit();
@@ -143,14 +153,19 @@ void DesktopHost::run(const std::function<void()>& program) {
 
 void DesktopHost::keepPace(MachineTime now) {
   if (net_) return netPace(now, true);
+  standStillWhilePaused();
   MachineTime sleep = pace_.sleepAfterCalls(now);
   if (sleep > MachineTime::zero()) std::this_thread::sleep_for(sleep);
 }
 
 void DesktopHost::waitUntil(MachineTime deadline) {
   if (net_) return netPace(deadline, false);
-  MachineTime sleep = pace_.sleepUntil(deadline);
-  if (sleep > MachineTime::zero()) std::this_thread::sleep_for(sleep);
+  // A pause that comes during the wait stops it there: the rest is waited once it is over.
+  do {
+    standStillWhilePaused();
+    MachineTime sleep = pace_.sleepUntil(deadline);
+    if (sleep <= MachineTime::zero()) return;
+  } while (pause_.sleepFor(pace_.sleepUntil(deadline)));
 }
 
 MachineTime DesktopHost::idle(MachineTime now, MachineTime deadline, MachineTime inputFrom) {
@@ -169,6 +184,14 @@ MachineTime DesktopHost::idle(MachineTime now, MachineTime deadline, MachineTime
   }
   while (inputs_.empty()) {
     if (pace_.wallTime() >= deadline) return deadline;
+    if (pause_.held()) {
+      // The machine's clock stops where it was, short of the deadline; the wait goes on after
+      // the pause.
+      lock.unlock();
+      standStillWhilePaused();
+      lock.lock();
+      continue;
+    }
     // Until the next tick, or through the ticks the program is not looking at. An idle ends
     // only at its deadline or where input is handed over, as in zarn-sim: F12 cuts a sleep
     // through ticks short, and is taken at the next tick.

@@ -30,6 +30,10 @@
 #include "host/desktop/desktop_audio.h"
 #include "host/desktop/desktop_settings.h"
 #include "host/desktop/desktop_video.h"
+#include "host/desktop/gamepad.h"
+#include "host/desktop/keyboard_pointer.h"
+#include "host/desktop/pause.h"
+#include "host/desktop/pointer_glide.h"
 #include "host/desktop/session_recording.h"
 #include "host/desktop/volume.h"
 #include "machine/host_interface.h"
@@ -59,6 +63,11 @@ class DesktopHost : public HostInterface {
   // Starts the program on its thread and keeps the window until the program or the player
   // ends it; the process ends there.
   [[noreturn]] void run(const std::function<void()>& program);
+  // The first start's setup screen: the title tells where the card is until the game has kept
+  // a setting in the folders.
+  void noteSetupPort(const std::string& title, const FolderMap& folders);
+  // In a net game the other PC's clock runs on: F1's page shows without stopping this one.
+  void helpStopsClock(bool stops) { helpStopsClock_ = stops; }
 
   // --- the program's thread ------------------------------------------------------------------
   void keepPace(MachineTime now) override;
@@ -90,6 +99,38 @@ class DesktopHost : public HostInterface {
   void keyDown(const SDL_KeyboardEvent& key);
   // Ctrl+Minus, Ctrl+Plus and Ctrl+M: the host's volume keys; false for any other key.
   bool volumeKey(const SDL_Keysym& key);
+  // --- the pause and F1's page (desktop_pause.cpp) -------------------------------------------
+  // F1, and Esc while the page is up, Pause: false for any other key.
+  bool pauseKey(const SDL_KeyboardEvent& key);
+  void focusChanged(bool focused);
+  // The page in the middle of the picture and the title, as the pause and the help now are.
+  void showPauseState();
+  // The game takes none of the player's input while the page is up or the machine stands.
+  bool inputHeld() const;
+  // The hold is over: the game is handed the pointer and the buttons as they are now.
+  void handBackPointer();
+  // The first setup's title goes once the game has kept its setting.
+  void lookForKeptSetting();
+  // The program's thread: stands while the pause is held, and moves the pace on by as long.
+  void standStillWhilePaused();
+  // A hold came: an idle waiting for input is woken to stand still.
+  void wakeIdle();
+  // --- the keyboard pointer and gamepads (desktop_glide.cpp) ---------------------------------
+  // Ctrl+K, and while it is on the arrows, Space and Enter, down or up: false for other keys.
+  bool keyboardPointerKey(const SDL_KeyboardEvent& key);
+  void takeGamepadEvent(const SDL_Event& event);
+  // The pointer one step on while a direction is held; the ticks stop once none is.
+  void glideTick();
+
+ public:
+  // SDL's timer thread: pushes the next tick while a direction is held; false once none is.
+  bool glideTickDue();
+
+ private:
+  void glideIfHeld();
+  GlideDirection heldDirection() const;
+  // The mouse's, the keyboard pointer's and the pads' buttons together.
+  uint16_t allButtons() const;
   // --- the program's thread: recordings and pictures (desktop_recording.cpp) ----------------
   // The picture at machine time now into a PNG: as F12 names it, or by the recording's name.
   void saveScreenshot(MachineTime now, std::string_view recordedName = {},
@@ -180,6 +221,25 @@ class DesktopHost : public HostInterface {
   std::optional<std::chrono::steady_clock::time_point> titleBackAt_;
   // When the line over the picture goes (the window's clock).
   std::optional<std::chrono::steady_clock::time_point> announcementOffAt_;
+  // The pause and F1's page. helpShown_ is read by the program's thread too.
+  Pause pause_;
+  std::atomic<bool> helpShown_ = false;
+  bool helpStopsClock_ = true;
+  bool pauseUnfocused_ = false, muteUnfocused_ = false;
+  bool unfocused_ = false;
+  bool inputMissed_ = false;  // the player moved or pressed while the input was held
+  // The title while the first setup screen is up (empty once a setting is kept), and where the
+  // setting will be.
+  std::string setupTitle_;
+  FolderMap setupFolders_;
+  // The pointer without a mouse.
+  KeyboardPointer keyboardPointer_;
+  bool textSwallowed_ = false;  // the text of the key just taken is not the game's either
+  std::unique_ptr<Gamepads> gamepads_;
+  PointerGlide glide_;
+  Uint32 glideEvent_ = 0;              // a tick of the glide, from SDL's timer thread
+  std::atomic<bool> gliding_ = false;  // the timer ticks
+  SDL_TimerID glideTimer_ = 0;
   // ZARN_FRAME_LOG=path: a line for every frame drawn, and one for every button press, for
   // bench/desktop_frames.sh.
   FILE* frameLog_ = nullptr;

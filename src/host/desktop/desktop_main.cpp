@@ -22,6 +22,7 @@
 #include "host/desktop/net_start.h"
 #include "host/desktop/player_settings.h"
 #include "host/desktop/session_recording.h"
+#include "host/desktop/setup_port_note.h"
 #include "machine/machine.h"
 
 int main(int argc, char** argv) {
@@ -135,6 +136,12 @@ int main(int argc, char** argv) {
                           problem)) {
       std::fprintf(stderr, "zarn: %s\n", problem.c_str());
       return 2;
+    }
+  }
+  if (!replay) {
+    if (auto note = setupPortNote(config, soundSettingAtPowerOn(config.folders).has_value())) {
+      std::fprintf(stderr, "zarn: %s\n", note->c_str());
+      host.noteSetupPort(setupPortTitle(config), config.folders);
     }
   }
   host.recordTo(std::move(recording));

@@ -62,14 +62,20 @@ DesktopSettings readDesktopSettings(const std::function<const char*(const char*)
                            "; using the largest that fits the desktop\n";
     }
   }
-  if (const char* integer = setting("ZARN_INTEGER_SCALE")) {
-    std::string value = integer;
+  // A switch: 1 on, 0 off; anything else is off, with a note.
+  auto onOff = [&](const char* name, bool& on) {
+    const char* text = setting(name);
+    if (text == nullptr) return;
+    std::string value = text;
     if (value == "1") {
-      settings.integerScale = true;
+      on = true;
     } else if (value != "0") {
-      settings.warnings += "ZARN_INTEGER_SCALE should be 0 or 1; using 0\n";
+      settings.warnings += std::string(name) + " should be 0 or 1; using 0\n";
     }
-  }
+  };
+  onOff("ZARN_INTEGER_SCALE", settings.integerScale);
+  onOff("ZARN_PAUSE_UNFOCUSED", settings.pauseUnfocused);
+  onOff("ZARN_MUTE_UNFOCUSED", settings.muteUnfocused);
   if (const char* renderer = setting("ZARN_RENDERER")) {
     settings.renderer = rendererNamed(renderer);
     if (!settings.renderer) {

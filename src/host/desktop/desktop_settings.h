@@ -15,6 +15,10 @@ struct DesktopSettings {
   std::optional<int> scale;
   // Whole multiples of 320 x 240 only, with black borders, instead of filling the window.
   bool integerScale = false;
+  // ZARN_PAUSE_UNFOCUSED, ZARN_MUTE_UNFOCUSED: the game stands still, or is silent, while the
+  // window is not the one the keyboard goes to.
+  bool pauseUnfocused = false;
+  bool muteUnfocused = false;
   // The sound card's base port, from the A field of BLASTER ("A220 I5 D1 T3").
   std::optional<uint16_t> soundBase;
   // The window as the player left it (window.ini), unless ZARN_SCALE is set: its size when
@@ -37,7 +41,8 @@ struct DesktopSettings {
 
 constexpr int MaxWindowScale = 12;
 
-// Reads ZARN_SCALE, ZARN_INTEGER_SCALE, ZARN_RENDERER and BLASTER through getVariable (null when
+// Reads ZARN_SCALE, ZARN_INTEGER_SCALE, ZARN_RENDERER, ZARN_PAUSE_UNFOCUSED,
+// ZARN_MUTE_UNFOCUSED and BLASTER through getVariable (null when
 // unset). An empty value is no setting at all, as "set BLASTER=" clears it under DOS.
 DesktopSettings readDesktopSettings(const std::function<const char*(const char*)>& getVariable);
 // The environment variable's value; null when it is unset or empty.

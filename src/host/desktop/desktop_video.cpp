@@ -103,6 +103,8 @@ void DesktopVideo::close() {
   if (sharp_ != nullptr) SDL_DestroyTexture(sharp_);
   if (picture_ != nullptr) SDL_DestroyTexture(picture_);
   message_ = nullptr;
+  if (page_ != nullptr) SDL_DestroyTexture(page_);
+  page_ = nullptr;
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   sharp_ = picture_ = nullptr;
@@ -191,6 +193,7 @@ void DesktopVideo::redraw() {
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderCopy(renderer_, picture_, nullptr, &target);
   }
+  drawPage(place);
   drawMessage(place);
   SDL_RenderPresent(renderer_);
 }
@@ -229,6 +232,52 @@ void DesktopVideo::drawMessage(const PictureArea& place) {
   SDL_Rect box{place.x + margin, place.y + place.height - margin - messageHeight_ * scale,
                messageWidth_ * scale, messageHeight_ * scale};
   SDL_RenderCopy(renderer_, message_, nullptr, &box);
+}
+
+void DesktopVideo::showPage(const std::vector<std::string>& lines) {
+  if (renderer_ == nullptr) return;
+  if (page_ != nullptr) SDL_DestroyTexture(page_);
+  page_ = nullptr;
+  MessagePixels box = messagePixels(lines, PagePaper);
+  if (box.width > 0) {
+    page_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                              box.width, box.height);
+  }
+  if (page_ != nullptr) {
+    SDL_UpdateTexture(page_, nullptr, box.pixels.data(), box.width * 4);
+    SDL_SetTextureBlendMode(page_, SDL_BLENDMODE_BLEND);
+    pageWidth_ = box.width;
+    pageHeight_ = box.height;
+  }
+  redraw();
+}
+
+void DesktopVideo::clearPage() {
+  if (page_ == nullptr) return;
+  SDL_DestroyTexture(page_);
+  page_ = nullptr;
+  redraw();
+}
+
+void DesktopVideo::drawPage(const PictureArea& place) {
+  if (page_ == nullptr) return;
+  // Whole steps while it fits, as the line below; in a window too small for it, smoothly
+  // smaller, so that it is read whole rather than cut.
+  int scale = 1;
+  while ((scale + 1) * pageWidth_ <= place.width && (scale + 1) * pageHeight_ <= place.height)
+    ++scale;
+  int width = pageWidth_ * scale, height = pageHeight_ * scale;
+  bool smaller = width > place.width || height > place.height;
+  if (smaller) {
+    const double fit = std::min(static_cast<double>(place.width) / pageWidth_,
+                                static_cast<double>(place.height) / pageHeight_);
+    width = static_cast<int>(pageWidth_ * fit);
+    height = static_cast<int>(pageHeight_ * fit);
+  }
+  SDL_SetTextureScaleMode(page_, smaller ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  SDL_Rect box{place.x + (place.width - width) / 2, place.y + (place.height - height) / 2, width,
+               height};
+  SDL_RenderCopy(renderer_, page_, nullptr, &box);
 }
 
 void DesktopVideo::toggleFullscreen() {

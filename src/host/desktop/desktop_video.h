@@ -38,6 +38,10 @@ class DesktopVideo {
   // A line over the picture, shown until clearMessage; the frame itself is left as it is.
   void showMessage(const std::string& text);
   void clearMessage();
+  // A page in the middle of the picture (the help, the pause's note), shown until clearPage,
+  // over the picture and under the line.
+  void showPage(const std::vector<std::string>& lines);
+  void clearPage();
   // The window's size changed: kept, when it is not full screen, for the next start.
   void noteResize();
   // Full screen or not, and the size of the window when it is not.
@@ -54,6 +58,7 @@ class DesktopVideo {
   void windowToOutput(int& x, int& y);
   bool prepareTextures(int width, int height, const PictureArea& area);
   void drawMessage(const PictureArea& area);
+  void drawPage(const PictureArea& area);
 
   bool integerScale_ = false;
   WindowSettings placement_;
@@ -72,5 +77,7 @@ class DesktopVideo {
   SDL_Texture* message_ = nullptr;  // the line over the picture, when one is shown
   int messageWidth_ = 0, messageHeight_ = 0;
   std::vector<PicturePoint> peerPointers_;
+  SDL_Texture* page_ = nullptr;  // the page in the middle, when one is shown
+  int pageWidth_ = 0, pageHeight_ = 0;
   std::string problem_;
 };

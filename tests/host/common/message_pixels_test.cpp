@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "machine/vga_font.h"
 
@@ -37,6 +38,31 @@ TEST(MessagePixels, HasNothingForNoTextAndCutsALongOne) {
   EXPECT_EQ(longest.width, static_cast<int>(MessageLongestText) * 8 + 2 * MessageMargin);
   // Code page 437's upper half is drawn too, not read past the font.
   EXPECT_EQ(messagePixels("\xFE\xFF").width, 16 + 2 * MessageMargin);
+}
+
+TEST(MessagePixels, APageOfLinesIsAsWideAsItsLongestAndEachLineBelowTheLast) {
+  const std::vector<std::string> lines = {"one", "", "three lines"};
+  MessagePixels page = messagePixels(lines, PagePaper);
+  ASSERT_EQ(page.width, 11 * 8 + 2 * MessageMargin);
+  ASSERT_EQ(page.height, 3 * 16 + 2 * MessageMargin);
+  // Each line is drawn as the one-line box draws it, 16 rows further down each.
+  for (std::size_t row = 0; row < lines.size(); ++row) {
+    const MessagePixels alone = messagePixels(lines[row]);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < static_cast<int>(lines[row].size()) * 8; ++x) {
+        const uint32_t want =
+            alone.pixels[static_cast<std::size_t>((MessageMargin + y) * alone.width +
+                                                  MessageMargin + x)] == MessageInk
+                ? MessageInk
+                : PagePaper;
+        ASSERT_EQ(
+            page.pixels[static_cast<std::size_t>(
+                (MessageMargin + static_cast<int>(row) * 16 + y) * page.width + MessageMargin + x)],
+            want)
+            << "line " << row << " at " << x << ", " << y;
+      }
+  }
+  EXPECT_EQ(messagePixels(std::vector<std::string>{"", ""}).width, 0);
 }
 
 }  // namespace

@@ -9,19 +9,23 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/common/script.h"
+#include "host/desktop/pointer_glide.h"
 #include "support/png_file.h"
 #include "support/program_window.h"
 #include "support/required_tool.h"
@@ -152,6 +156,7 @@ class Window {
   }
 
   const fs::path& folder() const { return folder_; }
+  const std::string& windowId() const { return id_; }
 
  private:
   const Xvfb& x_;
@@ -390,6 +395,296 @@ TEST(DesktopRecording, ASessionInTheWindowReplaysBitForBitInZarnSimAndInTheWindo
     EXPECT_TRUE(samePictures(part.screenshots, before)) << "cut at line " << cut;
   }
 }
+
+// F1's page stops the machine's clock: an F12 pressed under it is taken only once it closes,
+// at a machine time hardly later than the last input before it, however long the page stayed;
+// neither the keys pressed under it nor the Esc that closes it reach the game; and the run
+// replays in zarn-sim to the same pictures.
+TEST(DesktopRecording, TheHelpPageStopsTheClockAndTheRecordingReplaysTheSame) {
+  Xvfb xvfb;
+  if (xvfb.display().empty()) ZARN_MISSING_TOOL("Xvfb cannot start here");
+  TempFolder temp;
+  const fs::path recording = temp / "help.zsim";
+  const size_t titleSamples = effectSamples(6);
+  Window played(xvfb, temp / "played");
+  copyGame(played.folder());
+  writeFile(played.folder() / "zarn.inst", "2\r\n");
+  played.start({{"ZARN_RECORD", recording.string()}, {"ZARN_AUDIO_LOG", "audio.log"}});
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(waitFor(60s, [&] { return played.blocksPlayed(titleSamples) >= 1; }))
+      << "no title tune";
+  auto title = played.settled(30s);
+  ASSERT_TRUE(title) << "no steady title";
+  auto titled = [&](const std::string& prefix) {
+    return waitFor(60s, [&] { return played.title().starts_with(prefix); });
+  };
+
+  // A move the machine takes at once, then the page.
+  toolAnswer(played.x("xdotool mousemove --window " + played.windowId() + " 20 20"));
+  played.key("F1");
+  ASSERT_TRUE(titled("Zarn - help")) << played.title();
+  const auto shown = std::chrono::steady_clock::now();
+  played.key("space");
+  played.key("F12");
+  // The program's thread stands still: the picture is not taken while the page is up.
+  const fs::path first = played.folder() / "zarn0001.png";
+  EXPECT_FALSE(waitFor(5s, [&] { return fs::exists(first); }))
+      << "F12 was taken under the page: the machine went on";
+  const auto pageUp = std::chrono::steady_clock::now() - shown;
+  played.key("F1");
+  ASSERT_TRUE(waitFor(30s, [&] { return readPng(first).ok(); })) << "F12 never taken";
+  EXPECT_EQ(played.title(), "Zarn");
+  // The page again, closed with Esc: the game is still at its title.
+  played.key("F1");
+  ASSERT_TRUE(titled("Zarn - help"));
+  played.key("Escape");
+  ASSERT_TRUE(waitFor(60s, [&] { return played.title() == "Zarn"; }))
+      << "Esc left the page up: " << played.title();
+  PngPicture again = played.screenshot();
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(again.pixels, readPng(first).pixels)
+      << "a key under the page, or the page's Esc, reached the game";
+  // Esc for the game now, a key on the title and the end on the board: the closing message,
+  // then a key ends the run.
+  bool closing = false;
+  for (int press = 0; press < 10 && !closing; ++press) {
+    played.key("Escape");
+    closing = waitFor(5s, [&] { return played.screenshot().width == 720; });
+  }
+  ASSERT_TRUE(closing) << "no closing message after Esc";
+  played.key("space");
+  auto playedCode = played.exitCode(60s);
+  ASSERT_TRUE(playedCode);
+  EXPECT_EQ(*playedCode, 0) << readFile(played.folder() / "stderr.txt");
+
+  // The machine's time from the move to the F12 under the page is well short of the time the
+  // page was up: its clock stood meanwhile.
+  const Script recorded = parseScript(readFile(recording), "help.zsim");
+  ASSERT_TRUE(recorded.ok()) << recorded.error;
+  MachineTime moved{-1}, taken{-1};
+  for (const ScriptEvent& event : recorded.events) {
+    if (event.kind == ScriptEvent::Move && taken < MachineTime::zero()) moved = event.time;
+    if (event.kind == ScriptEvent::Snapshot && event.name == "zarn0001") taken = event.time;
+  }
+  ASSERT_GE(moved, MachineTime::zero()) << "the move was not recorded";
+  ASSERT_GE(taken, moved) << "F12 under the page was not recorded";
+  EXPECT_LT(taken - moved, std::chrono::duration_cast<MachineTime>(pageUp) - 2s)
+      << "the machine's clock ran under the page";
+
+  SimRun sim = zarnSim(temp / "sim", recording);
+  EXPECT_EQ(sim.code, 0) << readFile(temp / "sim" / "sim.txt");
+  EXPECT_TRUE(samePictures(sim.screenshots, screenshotsIn(played.folder())))
+      << sim.screenshots.size() << " pictures in zarn-sim's replay";
+}
+
+// A hand without a mouse: the keyboard pointer or a gamepad.
+class MouselessHand {
+ public:
+  virtual ~MouselessHand() = default;
+  // Made ready once the window shows the title.
+  virtual void takeUp(Window& window) = 0;
+  // The pointer pushed one way ("Right", "Left", "Down", "Up") for a while, or tapped.
+  virtual void hold(const std::string& way, double seconds) = 0;
+  virtual void tap(const std::string& way) = 0;
+  virtual void left() = 0;
+  virtual void right() = 0;
+  // What the window needs at its start.
+  virtual std::map<std::string, std::string> environment() { return {}; }
+
+ protected:
+  Window* window_ = nullptr;
+};
+
+// Ctrl+K, the arrows, Space and Enter.
+class KeyboardHand : public MouselessHand {
+ public:
+  void takeUp(Window& window) override {
+    window_ = &window;
+    window.key("ctrl+k");
+  }
+  void hold(const std::string& way, double seconds) override {
+    char pause[16];
+    std::snprintf(pause, sizeof pause, "%.3f", seconds);
+    const std::string id = window_->windowId();
+    toolAnswer(window_->x("xdotool keydown --window " + id + " " + way + " sleep " + pause +
+                          " keyup --window " + id + " " + way));
+  }
+  void tap(const std::string& way) override { window_->key(way); }
+  void left() override { window_->key("space"); }
+  void right() override { window_->key("Return"); }
+};
+
+// A pad of SDL's own in the window's process, plugged in once the title shows: the left stick
+// for the long ways, the d-pad for a tap, A and B.
+class GamepadHand : public MouselessHand {
+ public:
+  explicit GamepadHand(fs::path fifo) : fifo_(std::move(fifo)) { ::mkfifo(fifo_.c_str(), 0600); }
+  std::map<std::string, std::string> environment() override {
+    return {{"ZARN_VIRTUAL_GAMEPAD", fifo_.string()}};
+  }
+  void takeUp(Window& window) override {
+    window_ = &window;
+    // A pad's events reach the window that has the keyboard.
+    toolAnswer(window.x("xdotool windowfocus --sync " + window.windowId()));
+    lines_.open(fifo_);
+    say("attach");
+  }
+  void hold(const std::string& way, double seconds) override {
+    const bool across = way == "Right" || way == "Left";
+    const bool back = way == "Left" || way == "Up";
+    const std::string axis = across ? "leftx" : "lefty";
+    say("axis " + axis + (back ? " -32767" : " 32767"));
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));  // a hand's push
+    say("axis " + axis + " 0");
+  }
+  void tap(const std::string& way) override {
+    std::string button = "dp" + way;
+    for (char& c : button)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // The pad's state is read at each turn of the window's events: a press and its release
+    // written at once would be no press at all.
+    say("button " + button + " 1");
+    std::this_thread::sleep_for(20ms);
+    say("button " + button + " 0");
+  }
+  void left() override { click("a"); }
+  void right() override { click("b"); }
+  void escape() { click("start"); }
+
+ private:
+  void click(const std::string& button) {
+    say("button " + button + " 1");
+    std::this_thread::sleep_for(100ms);  // a press as long as a finger's
+    say("button " + button + " 0");
+  }
+  void say(const std::string& line) { lines_ << line << std::endl; }
+
+  fs::path fifo_;
+  std::ofstream lines_;
+};
+
+enum class Mouseless { Keyboard, Gamepad };
+
+class MouselessGame : public ::testing::TestWithParam<Mouseless> {};
+
+// Without a mouse, the pointer pushed to each point of the board in turn and the left button
+// played on it: a game of two from the title to the result panel. Where the pointer is, the test
+// reads from the recording of the run, which holds every move of the pointer the game took.
+TEST_P(MouselessGame, AGameOfTwoIsPlayedFromTheTitleToTheResultPanel) {
+  Xvfb xvfb;
+  if (xvfb.display().empty()) ZARN_MISSING_TOOL("Xvfb cannot start here");
+  TempFolder temp;
+  const fs::path recording = temp / "hand.zsim";
+  const size_t gameOverSamples = effectSamples(1), screenSamples = effectSamples(4),
+               titleSamples = effectSamples(6);
+  std::unique_ptr<MouselessHand> hand;
+  GamepadHand* pad = nullptr;
+  if (GetParam() == Mouseless::Keyboard) {
+    hand = std::make_unique<KeyboardHand>();
+  } else {
+    auto gamepad = std::make_unique<GamepadHand>(temp / "pad");
+    pad = gamepad.get();
+    hand = std::move(gamepad);
+  }
+  Window played(xvfb, temp / "played");
+  copyGame(played.folder());
+  writeFile(played.folder() / "zarn.inst", "2\r\n");
+  std::map<std::string, std::string> environment = hand->environment();
+  environment["ZARN_RECORD"] = recording.string();
+  environment["ZARN_AUDIO_LOG"] = "audio.log";
+  played.start(environment);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(waitFor(60s, [&] { return played.blocksPlayed(titleSamples) >= 1; }));
+  ASSERT_TRUE(played.settled(30s));
+  hand->takeUp(played);
+  // The left button clicks the title away, and the board comes. A pad just plugged in may not
+  // be known to the window yet: pressed again if nothing came of it.
+  size_t screens = played.blocksPlayed(screenSamples);
+  for (int press = 0; press < 5; ++press) {
+    hand->left();
+    if (waitFor(10s, [&] { return played.blocksPlayed(screenSamples) > screens; })) break;
+  }
+  ASSERT_TRUE(waitFor(60s, [&] { return played.blocksPlayed(screenSamples) >= screens + 3; }))
+      << "the left button did not click the title away";
+  ASSERT_TRUE(played.settled(30s));
+
+  struct Spot {
+    int x = 160, y = 100;  // where the glide starts
+    bool operator==(const Spot&) const = default;
+  };
+  auto pointer = [&] {
+    Spot at;
+    for (const std::string& line : linesOf(readFile(recording))) {
+      int x = 0, y = 0;
+      if (std::sscanf(line.c_str(), "move %d %d", &x, &y) == 2) at = {x, y};
+    }
+    return at;
+  };
+  // How long to push to cover most of a distance, from the glide's own speeds; the rest is
+  // tapped, one pixel a tap.
+  auto holdFor = [](int pixels) {
+    double covered = 0;
+    int ticks = 0;
+    while (covered < pixels * 0.7)
+      covered += PointerGlide::pixelsAfter(ticks++);
+    return ticks * static_cast<double>(PointerGlide::Tick.count()) / 1000;
+  };
+  auto goTo = [&](int x, int y) {
+    for (int turn = 0; turn < 40; ++turn) {
+      const Spot at = pointer();
+      const int dx = x - at.x, dy = y - at.y;
+      if (std::abs(dx) <= 3 && std::abs(dy) <= 3) return true;
+      const bool across = std::abs(dx) >= std::abs(dy);
+      const int distance = across ? std::abs(dx) : std::abs(dy);
+      const std::string way = across ? (dx > 0 ? "Right" : "Left") : (dy > 0 ? "Down" : "Up");
+      if (distance > 8)
+        hand->hold(way, holdFor(distance));
+      else
+        hand->tap(way);
+      // Until it has moved, and then stopped: the last steps may reach the game late.
+      waitFor(2s, [&] { return !(pointer() == at); });
+      Spot before = pointer();
+      waitFor(2s, [&] {
+        std::this_thread::sleep_for(100ms);
+        const Spot now = pointer();
+        return std::exchange(before, now) == now;
+      });
+    }
+    return false;
+  };
+  auto soundBlocks = [&] { return linesOf(readFile(played.folder() / "audio.log")).size(); };
+  for (size_t i = 0; i < std::size(Points); ++i) {
+    ASSERT_TRUE(goTo(Points[i][0], Points[i][1]))
+        << "the pointer was not brought to point " << i + 1 << ", it is at " << pointer().x << ", "
+        << pointer().y;
+    const size_t before = soundBlocks();
+    hand->left();
+    ASSERT_TRUE(waitFor(30s, [&] { return soundBlocks() > before; }))
+        << "the left button did not play point " << i + 1;
+  }
+  ASSERT_TRUE(waitFor(60s, [&] { return played.blocksPlayed(gameOverSamples) >= 1; }))
+      << "the game did not end with the board full";
+  ASSERT_TRUE(played.settled(60s)) << "no steady result panel";
+  // The right button too; and a pad's Start is Esc.
+  EXPECT_EQ(readFile(recording).find("buttons right"), std::string::npos);
+  hand->right();
+  EXPECT_TRUE(waitFor(30s, [&] {
+    return readFile(recording).find("buttons right") != std::string::npos;
+  })) << "no right button";
+  if (pad != nullptr) {
+    pad->escape();
+    EXPECT_TRUE(waitFor(30s, [&] {
+      return readFile(recording).find("key esc\n") != std::string::npos;
+    })) << "Start was not Esc";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(DesktopHands, MouselessGame,
+                         ::testing::Values(Mouseless::Keyboard, Mouseless::Gamepad),
+                         [](const auto& hand) {
+                           return hand.param == Mouseless::Keyboard ? "KeyboardPointer"
+                                                                    : "VirtualGamepad";
+                         });
 
 TEST(DesktopRecording, ABadRecordingGetsTheParsersMessageAndExitCodeTwo) {
   TempFolder temp;

@@ -96,5 +96,29 @@ TEST(DesktopSettings, AnEmptyValueCountsAsUnset) {
   }
 }
 
+TEST(DesktopSettings, TheUnfocusedSwitchesAreOffUnlessSetToOne) {
+  struct Case {
+    const char* pause;
+    const char* mute;
+    bool paused, muted, warned;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, false, false, false}, {"1", nullptr, true, false, false},
+      {nullptr, "1", false, true, false},      {"1", "1", true, true, false},
+      {"0", "0", false, false, false},         {"yes", "2", false, false, true},
+  };
+  for (const Case& c : cases) {
+    std::map<std::string, std::string> environment;
+    if (c.pause) environment["ZARN_PAUSE_UNFOCUSED"] = c.pause;
+    if (c.mute) environment["ZARN_MUTE_UNFOCUSED"] = c.mute;
+    DesktopSettings settings = settingsFrom(environment);
+    SCOPED_TRACE(std::string(c.pause ? c.pause : "-") + " " + (c.mute ? c.mute : "-"));
+    EXPECT_EQ(settings.pauseUnfocused, c.paused);
+    EXPECT_EQ(settings.muteUnfocused, c.muted);
+    EXPECT_EQ(settings.warnings.find("_UNFOCUSED should be 0 or 1") != std::string::npos, c.warned)
+        << settings.warnings;
+  }
+}
+
 }  // namespace
 #endif

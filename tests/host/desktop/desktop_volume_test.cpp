@@ -57,8 +57,10 @@ TEST(CommandLine, HelpAndVersionAreTheWindowsOwnEveryOtherWordIsTheGames) {
   EXPECT_FALSE(commandLineAnswer({"-h", "help", "-version", "--HELP"}));
   auto help = commandLineAnswer({"--help"});
   ASSERT_TRUE(help);
-  for (const char* told : {"usage: zarn", "ZARN_SCALE", "ZARN_VOLUME", "ZARN_RENDERER", "ZARN_DATA",
-                           "BLASTER", "F12", "Ctrl+M", "zarn.inst", "window.ini"}) {
+  for (const char* told :
+       {"usage: zarn", "ZARN_SCALE", "ZARN_VOLUME", "ZARN_RENDERER", "ZARN_DATA", "BLASTER", "F12",
+        "Ctrl+M", "zarn.inst", "window.ini", "F1 ", "Pause", "Ctrl+K", "Gamepad", "Start is Esc",
+        "ZARN_PAUSE_UNFOCUSED", "ZARN_MUTE_UNFOCUSED", "zarn setup"}) {
     EXPECT_NE(help->find(told), std::string::npos) << told;
   }
   auto version = commandLineAnswer({"setup", "--version"});

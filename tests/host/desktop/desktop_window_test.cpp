@@ -27,6 +27,7 @@
 #include "support/program_window.h"
 #include "support/required_tool.h"
 #include "support/virtual_x_server.h"
+#include "support/window_focus.h"
 #include "support/window_hints.h"
 #include "support/window_program.h"
 
@@ -646,6 +647,159 @@ TEST_F(DesktopWindowTest, AMessageShowsOverThePictureInFullScreenButNotInTheSave
   auto saved = pictureShown();
   ASSERT_TRUE(saved);
   EXPECT_TRUE(sameAs(*saved, title)) << "the message went into F12's picture";
+}
+
+class DesktopPauseTest : public DesktopWindowTest {
+ protected:
+  // The title, once the game has shown it: keys before may be lost.
+  void startAtTheTitle() {
+    title_ = headlessPicture(Stage::Title);
+    copyGameData();
+    start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitForPicture(title_)) << "the title never came";
+  }
+  bool titled(const std::string& name) {
+    return toolAnswer(x("xdotool search --sync --name '^" + name + "$'", Deadline)) == window_;
+  }
+  // F12 while the game stands: its picture is taken at the program's next turn, so none comes
+  // until the game goes on. Returns the file it will be.
+  fs::path screenshotAskedWhileStanding() {
+    const fs::path file = folder_ / nextShotName();
+    key("F12");
+    const auto end = std::chrono::steady_clock::now() + 3s;
+    while (std::chrono::steady_clock::now() < end) {
+      EXPECT_FALSE(fs::exists(file)) << "F12 was taken: the game went on";
+      if (fs::exists(file)) break;
+      std::this_thread::sleep_for(100ms);
+    }
+    return file;
+  }
+  bool takenOnceGoingOn(const fs::path& file) {
+    const auto end = std::chrono::steady_clock::now() + Deadline;
+    while (std::chrono::steady_clock::now() < end) {
+      if (auto picture = readPng(file.string())) return sameAs(*picture, title_);
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+
+  Picture title_;
+};
+
+TEST_F(DesktopPauseTest, F1ShowsThePageOverThePictureButNotInTheSavedOne) {
+  startAtTheTitle();
+  if (HasFatalFailure()) return;
+  key("F1");
+  EXPECT_TRUE(titled("Zarn - help \\(F1 or Esc: back to the game\\)"));
+  EXPECT_TRUE(windowShowing([](const Shot& s) { return messageDots(s) > 3000; }))
+      << "no page over the picture";
+  const fs::path file = screenshotAskedWhileStanding();
+  key("F1");
+  EXPECT_TRUE(titled("Zarn"));
+  EXPECT_TRUE(windowShowing([](const Shot& s) { return messageDots(s) == 0; }))
+      << "the page stayed";
+  EXPECT_TRUE(takenOnceGoingOn(file)) << "F12's picture is not the title alone";
+}
+
+TEST_F(DesktopPauseTest, PauseStopsTheGameAndSaysSoUntilPressedAgain) {
+  startAtTheTitle();
+  if (HasFatalFailure()) return;
+  key("Pause");
+  EXPECT_TRUE(titled("Zarn - paused"));
+  EXPECT_TRUE(windowShowing([](const Shot& s) { return messageDots(s) > 100; }))
+      << "the window did not say it stands still";
+  const fs::path file = screenshotAskedWhileStanding();
+  key("Pause");
+  EXPECT_TRUE(titled("Zarn"));
+  EXPECT_TRUE(takenOnceGoingOn(file));
+  EXPECT_FALSE(exitCode(1s));
+}
+
+TEST_F(DesktopPauseTest, WithZarnPauseUnfocusedTheGameStandsWhileTheWindowIsNotInFront) {
+  environment_["ZARN_PAUSE_UNFOCUSED"] = "1";
+  environment_["ZARN_MUTE_UNFOCUSED"] = "1";
+  startAtTheTitle();
+  if (HasFatalFailure()) return;
+  toolAnswer(x("xdotool windowfocus --sync " + window_));
+  focusAway(xvfb_->display());
+  EXPECT_TRUE(titled("Zarn - paused"));
+  const fs::path file = screenshotAskedWhileStanding();
+  toolAnswer(x("xdotool windowfocus --sync " + window_));
+  EXPECT_TRUE(titled("Zarn"));
+  EXPECT_TRUE(takenOnceGoingOn(file));
+}
+
+TEST_F(DesktopPauseTest, WithoutZarnPauseUnfocusedTheGameGoesOnBehindAnotherWindow) {
+  startAtTheTitle();
+  if (HasFatalFailure()) return;
+  toolAnswer(x("xdotool windowfocus --sync " + window_));
+  focusAway(xvfb_->display());
+  // F12 reaches an unfocused window only when sent to it, as xdotool does.
+  auto saved = pictureShown();
+  ASSERT_TRUE(saved) << "the game stood still unasked";
+  EXPECT_TRUE(sameAs(*saved, title_));
+  EXPECT_EQ(toolAnswer(x("xdotool getwindowname " + window_)), "Zarn");
+}
+
+// The first start's setup screen asks for the card's port: the terminal and the title tell it,
+// and the title is the game's again once the setting is saved.
+TEST_F(DesktopWindowTest, TheFirstSetupTellsTheCardsPortUntilTheSettingIsSaved) {
+  copyGameData();
+  fs::remove(folder_ / "zarn.inst");
+  environment_["BLASTER"] = "A240 I5 D1";
+  start();
+  if (HasFatalFailure()) return;
+  auto titled = [&](const std::string& name) {
+    return toolAnswer(x("xdotool search --sync --name '^" + name + "$'", Deadline)) == window_;
+  };
+  EXPECT_TRUE(titled("Zarn - sound setup: the sound card is at port 240h"));
+  EXPECT_NE(fileText("stderr.txt").find("the emulated sound card is at port 240h"),
+            std::string::npos)
+      << fileText("stderr.txt");
+  // A picture pixel in the 640 x 480 window: two window pixels across, 2.4 down.
+  auto clickOn = [&](int px, int py) {
+    moveTo(px * 2 + 1, py * 12 / 5 + 1);
+    click();
+  };
+  const auto saved = [&] { return fs::exists(folder_ / "zarn.inst"); };
+  // A click before the setup screen has come whole is lost: first a steady picture, and not
+  // the black of the start.
+  std::optional<Shot> previous;
+  ASSERT_TRUE(windowShowing([&](const Shot& now) {
+    int lit = 0;
+    for (uint8_t value : now.rgb)
+      lit += value > 40 ? 1 : 0;
+    const bool steady = previous && *previous == now && lit > 10000;
+    previous = now;
+    std::this_thread::sleep_for(300ms);
+    return steady;
+  })) << "no steady setup screen";
+  // The 240h row, then SAVE until the setting is there; then the confirmation clicked away.
+  for (int tries = 0; tries < 60 && !saved(); ++tries) {
+    clickOn(150, 106);
+    std::this_thread::sleep_for(500ms);  // the pace of a hand, not a wait for the game
+    clickOn(190, 130);
+    for (int look = 0; look < 20 && !saved(); ++look)
+      std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_TRUE(saved()) << "the setting was never saved";
+  EXPECT_EQ(fileText("zarn.inst"), "4\r\n") << "not the 240h row";
+  std::string title;
+  for (int tries = 0; tries < 60 && title != "Zarn"; ++tries) {
+    clickOn(160, 100);
+    std::this_thread::sleep_for(500ms);
+    title = toolAnswer(x("xdotool getwindowname " + window_));
+  }
+  EXPECT_EQ(title, "Zarn");
+}
+
+TEST_F(DesktopWindowTest, AStartWithASettingSaysNothingOfThePort) {
+  copyGameData();
+  start();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(toolAnswer(x("xdotool getwindowname " + window_)), "Zarn");
+  EXPECT_EQ(fileText("stderr.txt").find("sound setup"), std::string::npos);
 }
 
 }  // namespace
