@@ -34,7 +34,8 @@ zarn_web_build() {
   rm -rf "$site"
   mkdir -p "$site/data"
   cp src/host/web/page/index.html src/host/web/page/page.css src/host/web/page/page.js \
-    src/host/web/page/focus.js src/host/web/page/sw.js src/host/web/page/zarn.webmanifest "$site/"
+    src/host/web/page/focus.js src/host/web/page/net.js \
+    src/host/web/page/sw.js src/host/web/page/zarn.webmanifest "$site/"
   # The favicon and the installed app's icon: the window's icon as drawn by the native build,
   # as SVG only (browsers install an app from it at any size; a PNG would be a tenth of the
   # site).

@@ -55,7 +55,7 @@ test('the keys go back to the game after every page button; Tab reaches them in 
   // Tab from the game: the buttons as they stand, top to bottom, then round to the game again,
   // the page never scrolled; Shift+Tab the same way back.
   await page.focus('#screen');
-  const round = ['new-game', 'escape', 'english', 'dutch', 'mute', 'volume', 'full', 'shot', 'recording', 'words', 'screen'];
+  const round = ['new-game', 'escape', 'english', 'dutch', 'mute', 'volume', 'full', 'shot', 'recording', 'play-friend', 'words', 'screen'];
   for (const [key, expected] of [['Tab', round], ['Shift+Tab', [...round].reverse().slice(1).concat('screen')]]) {
     const order = [];
     for (let i = 0; i < round.length; i += 1) {

@@ -61,9 +61,16 @@ function xTool(display, command, args) {
   return (done.stdout || '').trim();
 }
 
+// A PNG file that ends with its IEND chunk.
+function wholePng(file) {
+  const bytes = readFileSync(file);
+  return bytes.subarray(bytes.length - 8, bytes.length - 4).toString('latin1') === 'IEND';
+}
+
 export class Window {
-  // Starts zarn at 640 x 480 in folder on display; environment over the defaults.
-  constructor(display, folder, environment = {}) {
+  // Starts zarn at 640 x 480 in folder on display; environment over the defaults; args on its
+  // command line.
+  constructor(display, folder, environment = {}, args = []) {
     this.display = display;
     this.folder = folder;
     this.exitCode = null;
@@ -81,7 +88,7 @@ export class Window {
       if (!(name in environment)) delete env[name];
     }
     this.stderr = '';
-    this.process = spawn(zarnProgram, [], { cwd: folder, env, stdio: ['ignore', 'ignore', 'pipe'] });
+    this.process = spawn(zarnProgram, args, { cwd: folder, env, stdio: ['ignore', 'ignore', 'pipe'] });
     this.process.stderr.on('data', (chunk) => {
       this.stderr += chunk;
     });
@@ -128,6 +135,11 @@ export class Window {
     xTool(this.display, 'xdotool', ['mousemove', '--window', this.id, String(x * 2 + 1), String(Math.floor((y * 12) / 5) + 1), 'click', '--window', this.id, '1']);
   }
 
+  // The window's title (a game over the net says the seats' state there).
+  title() {
+    return xTool(this.display, 'xdotool', ['getwindowname', this.id]);
+  }
+
   key(name) {
     xTool(this.display, 'xdotool', ['key', '--window', this.id, name]);
   }
@@ -137,7 +149,8 @@ export class Window {
     const name = `zarn${String(number).padStart(4, '0')}`;
     this.key('F12');
     const file = path.join(this.folder, `${name}.png`);
-    await until(`${name}.png`, () => existsSync(file) && statSync(file).size > 0);
+    // Whole once its last chunk is there: the window may still be writing it.
+    await until(`${name}.png`, () => existsSync(file) && statSync(file).size > 12 && wholePng(file));
     return name;
   }
 

@@ -23,8 +23,8 @@ void DesktopHost::replayFrom(std::unique_ptr<SessionReplay> replay) {
 
 std::string DesktopHost::title() const {
   if (helpShown_.load()) return "Zarn - help (F1 or Esc: back to the game)";
-  if (pause_.held()) return "Zarn - paused";
   if (net_) return net_->title();
+  if (pause_.held()) return "Zarn - paused";
   if (replaying_.load()) return "Zarn - replaying a recording (Esc takes the game over)";
   if (replayEnded_.load()) return "Zarn - the replay is over, the game is yours";
   if (!setupTitle_.empty()) return setupTitle_;

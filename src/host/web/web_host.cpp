@@ -129,11 +129,13 @@ std::optional<InputEvent> WebHost::nextInput(MachineTime now) {
   }
   // The machine asks at most once at a machine time, and only after the last asking: every
   // input due by now is handed over, as zarn-sim's timetable hands them over.
-  return recorder_.handOver(now, [this](MachineTime at) -> std::optional<InputEvent> {
-    if (replaying()) return nextReplayed(at);
-    if (inputs_.empty() || at < readyAt_) return std::nullopt;
-    return inputs_.next(at);
-  });
+  return recorder_.handOver(now, [this](MachineTime at) { return inputDue(at); });
+}
+
+std::optional<InputEvent> WebHost::inputDue(MachineTime at) {
+  if (replaying()) return nextReplayed(at);
+  if (inputs_.empty() || at < readyAt_) return std::nullopt;
+  return inputs_.next(at);
 }
 
 void WebHost::add(const InputEvent& event) {

@@ -27,9 +27,10 @@ class WebHost : public HostInterface {
   void attach(Machine& machine) { machine_ = &machine; }
 
   // --- from the page, between the program's turns -------------------------------------------
-  void keyPressed(uint8_t ascii, uint8_t scan);
-  void pointerAt(int x, int y);
-  void buttonsAre(uint16_t mask);
+  // A page that plays over the net sends these to the room instead (WebNetHost).
+  virtual void keyPressed(uint8_t ascii, uint8_t scan);
+  virtual void pointerAt(int x, int y);
+  virtual void buttonsAre(uint16_t mask);
   // The picture as the card shows it, without the driver's pointer, as RGBA bytes.
   const std::vector<uint8_t>& picture() const { return rgba_.picture(); }
   int pictureWidth() const { return rgba_.width(); }
@@ -68,6 +69,17 @@ class WebHost : public HostInterface {
   void playAudioBlock(MachineTime now, uint32_t rate, std::span<const uint8_t> samples) override;
   [[noreturn]] void programExit(uint8_t code, std::span<const uint8_t> textCells) override;
 
+ protected:
+  // The input due by at from where this page takes it: the player's, or a recording's.
+  virtual std::optional<InputEvent> inputDue(MachineTime at);
+  // Hands the page its turn for about this long (zero: only what is waiting now).
+  void sleep(MachineTime length, bool untilInput);
+
+  WallClockPace pace_;
+  MachineTime lastSeen_{0};  // the machine time of the program's last call here
+  MachineTime lastTurn_{0};  // when the page last had its turn, by the wall clock
+  Machine* machine_ = nullptr;
+
  private:
   void add(const InputEvent& event);
   // When the next input may be handed over: the replay's next event when it is at that time;
@@ -78,13 +90,7 @@ class WebHost : public HostInterface {
   std::optional<InputEvent> nextReplayed(MachineTime now);
   // The replay is over or the player ended it: the page says so.
   void endReplay(bool byThePlayer);
-  // Hands the page its turn for about this long (zero: only what is waiting now).
-  void sleep(MachineTime length, bool untilInput);
-
-  WallClockPace pace_;
-  MachineTime lastSeen_{0};  // the machine time of the program's last call here
   MachineTime nextClockLook_{0};
-  MachineTime lastTurn_{0};  // when the page last had its turn, by the wall clock
   InputQueue inputs_;
   // Until when nothing the program can tell apart changes without input, as the machine said
   // before this idle: the tab sleeps through the ticks before it, the machine catching up after.
@@ -93,9 +99,8 @@ class WebHost : public HostInterface {
   static constexpr MachineTime LongestQuietSleep = std::chrono::seconds(1);
   std::optional<MachineTime> quietSleepEnd_;  // while the tab sleeps through one
   MachineTime readyAt_{0};  // the moment the page saw the first of the input waiting
-  Machine* machine_ = nullptr;
-  Frame frame_;     // the machine draws every frame into this one
-  RgbaFrame rgba_;  // and the canvas takes it from here
+  Frame frame_;             // the machine draws every frame into this one
+  RgbaFrame rgba_;          // and the canvas takes it from here
   // The card's picture at a moment of its own (F12, a replay's snapshot), apart from the frames.
   const RgbaFrame& cardNow();
   Frame momentFrame_;

@@ -2,7 +2,9 @@
 // ZARN_DATA names, puts the stored "zarn.inst" into the folder ZARN_STORAGE names, and calls
 // main with the game's parameters and the browser's local time of day in ZARN_CLOCK (the PC's
 // clock at power-on, as the window takes the desktop's); with a recording to replay it puts
-// the recording in a file named by ZARN_REPLAY.
+// the recording in a file named by ZARN_REPLAY. In a game over the net ZARN_NET is "create" for
+// the page that makes the room and "join" for the others; the socket's messages come in through
+// zarn_net_receive.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -16,11 +18,13 @@
 #include "host/web/page_calls.h"
 #include "host/web/web_host.h"
 #include "host/web/web_keys.h"
+#include "host/web/web_net_host.h"
 #include "machine/machine.h"
 
 namespace {
 WebHost* page = nullptr;
-}
+WebNetHost* room = nullptr;  // in a game over the net
+}  // namespace
 
 // --- what the page calls, between the program's turns -------------------------------------------
 extern "C" {
@@ -72,6 +76,18 @@ EMSCRIPTEN_KEEPALIVE double zarn_machine_millis() {
   return page != nullptr ? page->machineMillis() : 0;
 }
 
+// A message from the room's server: length bytes at text (a late joiner's first one holds the
+// whole game so far).
+EMSCRIPTEN_KEEPALIVE void zarn_net_receive(const char* text, int length) {
+  if (room != nullptr && text != nullptr && length > 0)
+    room->receive(std::string_view(text, static_cast<size_t>(length)));
+}
+
+// The page's socket closed: the machine runs no further than the server's last mark.
+EMSCRIPTEN_KEEPALIVE void zarn_net_closed(const char* reason) {
+  if (room != nullptr) room->connectionLost(reason != nullptr ? reason : "");
+}
+
 // What the text screen says, as UTF-8 lines; empty while the display shows a picture.
 EMSCRIPTEN_KEEPALIVE const char* zarn_screen_text() {
   static std::string text;
@@ -94,6 +110,22 @@ int main(int argc, char** argv) {
   // The game's DOS reads the data and keeps what the game writes where the page keeps it.
   if (const char* data = std::getenv("ZARN_DATA")) config.folders.dataFolder = data;
   if (const char* storage = std::getenv("ZARN_STORAGE")) config.folders.writableFolder = storage;
+  if (const char* net = std::getenv("ZARN_NET")) {
+    static WebNetHost netHost;
+    room = &netHost;
+    page = &netHost;
+    std::optional<ScriptSettings> settings = netHost.setUp(config, std::string(net) == "create");
+    // The stream ended before the room's PC was known: the page says why.
+    if (!settings) {
+      while (true)
+        zarn_page_sleep(-1, 0);
+    }
+    netHost.begin(config, soundSettingAtPowerOn(config.folders));
+    static Machine machine(config, netHost);
+    netHost.attach(machine);
+    startProgram(machine);
+    netHost.programExit(0, {});
+  }
   static WebHost host;
   // A recording names the PC it was made on and holds the input; a bad one is not played.
   SessionReplay recording;

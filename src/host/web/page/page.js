@@ -51,7 +51,9 @@
 
   // ?setup, or any other word in the query, is a parameter on the game's command line.
   const query = new URLSearchParams(location.search);
-  const gameParameters = [...query.keys()].filter((word) => word !== 'replay');
+  const gameParameters = [...query.keys()].filter((word) => word !== 'replay' && word !== 'join');
+  // ?join=ROOM: a game over the net (net.js).
+  const net = window.zarnNet;
   // ?replay=URL: a recording (a zarn-sim script) played instead of the player's input.
   const replayAddress = query.get('replay');
   const ReplayFile = '/replay/recording.zsim';
@@ -130,6 +132,7 @@
     screen.style.width = `${area.width / ratio}px`;
     screen.style.height = `${area.height / ratio}px`;
     draw();
+    net.placed();
   }
 
   function draw() {
@@ -494,6 +497,7 @@
     if (waiter !== null) waiter();
   };
   let inputWaiter = null;
+  let netAttached = false;
 
   const calls = {
     // The program waits: the page runs until millis have passed (or, with wakeOnInput, until
@@ -501,6 +505,12 @@
     sleep(millis, wakeOnInput, wakeUp) {
       if (millis < 0) return;
       if (wakeOnInput) state.idleSleeps += 1;
+      // The room's messages go to the machine from its first wait on, once it is listening.
+      if (net.active && !netAttached) {
+        netAttached = true;
+        const game = current;
+        setTimeout(() => net.attach(game), 0);
+      }
       let done = false;
       let timer = null;
       const wake = () => {
@@ -546,6 +556,10 @@
       }
       requestDraw();
     },
+    // Lines for the room's server.
+    netSend(lines) {
+      net.send(lines);
+    },
     audioBlock(rate, samples) {
       speaker.block(rate, samples);
     },
@@ -584,6 +598,7 @@
         console.info('zarn: the program ended with exit code 0');
       }
       current = null;
+      if (net.active) net.ended();
       againButton.hidden = false;
       againButton.focus();
     },
@@ -855,6 +870,10 @@
     buttonsDown = 0;
     statusLine.textContent = 'Loading\u2026';
     state.picturesThisRun = false;
+    if (net.active && !net.playable()) {
+      statusLine.textContent = net.state.refused;
+      return;
+    }
     if (location.protocol === 'file:') {
       statusLine.textContent =
         'This page was opened from the disk: open it through a web server (any static server ' +
@@ -907,6 +926,7 @@
             state.replaying = true;
             state.snapshots = {};
           }
+          if (net.active) game.ENV.ZARN_NET = net.creating() ? 'create' : 'join';
           current = game;
           shownGame = game;
           statusLine.textContent =
@@ -931,7 +951,9 @@
   }
 
   onButton('again', () => {
-    if (current === null) run();
+    // After a game over the net, the next one is at this screen again.
+    if (net.active) location.assign(new URL('index.html', location.href).href);
+    else if (current === null) run();
   });
 
   // Installed or offline, the page comes from the browser's own copy (sw.js).
@@ -946,6 +968,13 @@
   }
 
   window.zarnPage = state;
+  state.net = net.state;
+  net.start({
+    wake: wakeForInput,
+    status: (text) => {
+      statusLine.textContent = text;
+    },
+  });
   layOut();
   run();
 })();

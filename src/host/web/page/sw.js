@@ -11,6 +11,7 @@ const PageFiles = [
   'page.css',
   'page.js',
   'focus.js',
+  'net.js',
   'zarn.js',
   'zarn.wasm',
   'zarn.webmanifest',

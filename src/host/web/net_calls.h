@@ -1,0 +1,6 @@
+#pragma once
+// What the host of a game over the net asks of the page (net_calls.js).
+extern "C" {
+// Lines (each with its line end) for the room's server, over the page's socket.
+void zarn_page_net_send(const char* lines);
+}

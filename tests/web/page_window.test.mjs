@@ -1,0 +1,169 @@
+// A page and a window play one game over the net, as two friends at two machines would: the
+// page makes the room on the zarn-server it came from (Play a friend), the window joins it
+// (`zarn --join`, on an X server of the test's, driven with xdotool). A whole game: the setup
+// screen, the title, the board filled by turns, the result, Esc, the closing message and the DOS
+// prompt. At each F12 the page and the window save the same picture, pixel for pixel; the
+// page's recording replays in zarn-sim to those pictures, and the game the server saved replays
+// there to the same last screen.
+import assert from 'node:assert/strict';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { chromium } from 'playwright-core';
+
+import {
+  BoardPoints,
+  Deadline,
+  GamePage,
+  Row220,
+  SaveButton,
+  browserPath,
+  differingPixels,
+  pngPixels,
+  replayInZarnSim,
+} from './page_driver.mjs';
+import { savedGame, startServer, until } from './net_driver.mjs';
+import { Window, startXvfb } from './window_driver.mjs';
+
+const settled = GamePage.settled;
+const dataFolder = process.env.ZARN_DATA || path.join(path.dirname(new URL(import.meta.url).pathname), '../../build/data');
+
+const screenText = (text) =>
+  text
+    .split('\n')
+    .map((line) => line.replace(/\s+$/, ''))
+    .join('\n')
+    .replace(/\n+$/, '');
+
+let folder;
+let server;
+let browser;
+let xvfb;
+let desktop = null;
+before(async () => {
+  folder = mkdtempSync(path.join(os.tmpdir(), 'zarn-page-window-'));
+  server = await startServer(path.join(folder, 'games'));
+  xvfb = await startXvfb();
+  browser = await chromium.launch({ executablePath: browserPath, args: ['--no-sandbox', '--mute-audio'] });
+});
+after(async () => {
+  try {
+    desktop?.kill();
+    await browser?.close();
+  } finally {
+    try {
+      xvfb?.close();
+      await server?.close();
+    } finally {
+      rmSync(folder, { recursive: true, force: true });
+    }
+  }
+});
+
+// The game as a player unpacks it: the pictures and sounds, no setting (the room's counts).
+function gameFolder(name) {
+  const where = path.join(folder, name);
+  mkdirSync(where, { recursive: true });
+  for (const file of readdirSync(dataFolder)) {
+    if (/^zarn\.(pc|vo)\d$/.test(file)) cpSync(path.join(dataFolder, file), path.join(where, file));
+  }
+  return where;
+}
+
+test('a page and a window play a whole game over the net, and the server keeps it', async (t) => {
+  t.after(() => {
+    if (process.env.ZARN_WEB_STEPS) console.error(server.output(), desktop?.stderr);
+  });
+  const context = await browser.newContext({ viewport: { width: 800, height: 480 }, acceptDownloads: true });
+  const page = await context.newPage();
+  const game = new GamePage(page);
+  await page.goto(server.url);
+  await game.until('the page', (s) => s.running);
+  await Promise.all([page.waitForURL(/\?join=/, { timeout: Deadline }), page.click('#play-friend')]);
+  await page.waitForFunction(() => window.zarnPage && window.zarnPage.net, null, { timeout: Deadline });
+  const { net } = await game.until('seat 1', (s) => s.net.seat === 1);
+
+  desktop = await new Window(xvfb.display, gameFolder('window'), {}, ['--join', `127.0.0.1:${server.port}/${net.room}`]).shown();
+  await game.until('the window in seat 2', (s) => s.net.peers[2] && s.net.peers[2].state === 'connected');
+  await until('the window to say it plays seat 2', () => /seat 2/.test(desktop.title()));
+
+  // F12 on both at rest: the same picture.
+  let number = 0;
+  const shots = [];
+  async function bothSavePictures(what) {
+    await game.until(`${what} at rest in the page`, (s) => settled(s, 600));
+    await desktop.settled();
+    number += 1;
+    const file = path.join(folder, `page-${number}.png`);
+    const name = (await game.savePicture(file)).replace(/\.png$/, '');
+    const fromPage = pngPixels(readFileSync(file));
+    const windowName = await desktop.screenshot(number);
+    assert.equal(windowName, name);
+    const fromWindow = pngPixels(readFileSync(path.join(desktop.folder, `${windowName}.png`)));
+    const differing = differingPixels(fromPage, fromWindow);
+    assert.equal(differing, 0, `${what} (${name}): ${differing} pixels differ between the page and the window`);
+    shots.push({ name, pixels: fromPage });
+  }
+
+  await game.until('the setup screen', (s) => s.mode === 'graphics' && s.pointerShown && settled(s));
+  let changes = (await game.state()).pictureChanges;
+  await game.click(...Row220);
+  await game.until('the 220h row chosen', (s) => s.pictureChanges > changes);
+  await bothSavePictures('the setup screen');
+  await game.click(...SaveButton);
+  await game.until('the confirmation', (s) => !s.pointerShown && settled(s));
+  // Keys from either seat: the window's takes the game on.
+  desktop.key('space');
+  await game.until('the title', (s) => !s.pointerShown && s.audio.blocks >= 1 && settled(s));
+  await game.key('Space');
+  await game.until('the board', (s) => s.pointerShown && settled(s, 600));
+  const emptyBoard = await game.colours(BoardPoints);
+
+  // By turns, the page first: the one who clicks takes the mouse.
+  let moves = 0;
+  for (;;) {
+    const state = await game.until(`move ${moves + 1}`, (s) => s.pointerShown && settled(s, 600));
+    const colours = await game.colours(BoardPoints);
+    const open = colours.findIndex((colour, i) => colour === emptyBoard[i]);
+    if (open < 0) break;
+    changes = state.pictureChanges;
+    if (moves % 2 === 0) {
+      await game.click(...BoardPoints[open]);
+    } else {
+      await desktop.settled();
+      desktop.click(...BoardPoints[open]);
+    }
+    await game.until(`move ${moves + 1} drawn`, (s) => s.pictureChanges > changes);
+    moves += 1;
+    assert.ok(moves <= 25, 'more moves than points');
+  }
+  assert.ok(moves >= 13, `a whole game: ${moves} moves`);
+  await bothSavePictures('the result');
+
+  desktop.key('Escape');
+  await game.until('the closing message', (s) => s.mode === 'text' && settled(s, 600));
+  await bothSavePictures('the closing message');
+  await game.key('Enter');
+  const ending = await game.until('the end', (s) => s.exitCode !== null && s.net.overAt !== null);
+  assert.equal(ending.exitCode, 0, ending.report);
+  assert.equal(await desktop.exit(), 0, desktop.stderr);
+  assert.equal(ending.net.desyncAt, null, 'no desync');
+  assert.match(ending.text, /C:\\/);
+
+  // The page's recording replays in zarn-sim to the pictures both saved.
+  const pageReplay = mkdtempSync(path.join(folder, 'page-replay-'));
+  const replayed = replayInZarnSim(ending.recording, pageReplay, Object.fromEntries(shots.map((s) => [s.name, 'png'])));
+  for (const shot of shots) {
+    const differing = differingPixels(shot.pixels, replayed.pictures[shot.name]);
+    assert.equal(differing, 0, `${shot.name}: ${differing} pixels differ between the page and zarn-sim`);
+  }
+  // The game the server saved ends in zarn-sim at the page's last screen.
+  const serverReplay = mkdtempSync(path.join(folder, 'server-replay-'));
+  replayInZarnSim(await savedGame(path.join(folder, 'games'), ending.net.room), serverReplay, {});
+  const finalText = (dir) => screenText(readFileSync(path.join(dir, 'replay', 'final.txt'), 'utf8'));
+  assert.equal(finalText(serverReplay), finalText(pageReplay));
+  assert.equal(finalText(pageReplay), screenText(ending.text));
+  await context.close();
+});
