@@ -94,6 +94,9 @@ test('the words come up over the page with the game not scrolled away; Esc puts 
   assert.ok(await page.evaluate(() => document.getElementById('words-dialog').contains(document.activeElement)), 'Tab stays in the words');
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => !document.getElementById('words-dialog').open);
+  // The browser gives the focus back to the words' button as the dialog shuts, and the dialog's
+  // close event (a task of its own, after that) hands it to the game.
+  await page.waitForFunction(() => document.activeElement?.id === 'screen', null, { timeout: 5000 }).catch(() => {});
   assert.equal(await focused(page), 'screen');
   assert.equal(await page.evaluate(() => document.getElementById('about').parentElement.tagName), 'MAIN', 'the words back in the page');
   assert.equal(keyLines((await game.state()).recording), keysBefore, 'Esc on the words is not the game\'s');
