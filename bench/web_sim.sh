@@ -11,8 +11,8 @@ cd "$root"
 source scripts/lib/install.sh
 source scripts/lib/web_build.sh
 zarn_web_env >/dev/null
-zarn_web_configure >/dev/null
-cmake --build build-web/wasm -j "${ZARN_JOBS:-$(nproc)}" --target zarn-sim-node >/dev/null
+zarn_web_sim_configure >/dev/null
+cmake --build build-web/sim -j "${ZARN_JOBS:-$(nproc)}" --target zarn-sim-node >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Ten games: the five-game evening with the clicks of its games played twice over, between its
@@ -47,7 +47,7 @@ best_of_ten() {
 }
 
 native=$(best_of_ten "$build/src/host/headless/zarn-sim")
-wasm=$(best_of_ten node --no-experimental-fetch "$root/build-web/wasm/src/host/web/zarn-sim.js")
+wasm=$(best_of_ten node --no-experimental-fetch "$root/build-web/sim/src/host/web/zarn-sim.js")
 start=$(date +%s%N)
 node -e '' >/dev/null
 node_start=$(( $(date +%s%N) - start ))

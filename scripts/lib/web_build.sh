@@ -9,17 +9,25 @@ zarn_web_env() {
   export NODE_PATH=/usr/share/nodejs
 }
 
-# The emscripten build folder, build-web/wasm: the program, the PC, the host pieces, the page's
-# host (zarn.js, zarn.wasm) and zarn-sim for node (built only when asked for). Built with
-# link-time optimisation: the page's wasm a sixth smaller, zarn-sim under node a fifth faster.
-zarn_web_configure() {
-  if [ ! -f build-web/wasm/build.ninja ] ||
-    ! grep -qx 'CMAKE_CXX_FLAGS:STRING=-flto' build-web/wasm/CMakeCache.txt ||
-    ! grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' build-web/wasm/CMakeCache.txt; then
-    emcmake cmake -S . -B build-web/wasm -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARN_WERROR=ON \
-      -DCMAKE_CXX_FLAGS=-flto -DCMAKE_EXE_LINKER_FLAGS=-flto \
+# The emscripten build folders. build-web/wasm: the program, the PC, the host pieces and the
+# page's host (zarn.js, zarn.wasm), built for size (-Oz, link-time optimisation): the game asks
+# little of a browser's CPU, and every kilobyte is a newcomer's wait. build-web/sim: zarn-sim
+# for node, built for speed (Release, link-time optimisation), only when asked for.
+zarn_emscripten_folder() {
+  local folder=$1 type=$2 flags=$3
+  if [ ! -f "$folder/build.ninja" ] ||
+    ! grep -qx "CMAKE_CXX_FLAGS:STRING=$flags" "$folder/CMakeCache.txt" ||
+    ! grep -qx "CMAKE_BUILD_TYPE:STRING=$type" "$folder/CMakeCache.txt"; then
+    emcmake cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DZARN_WERROR=ON \
+      -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS=-flto \
       -DZARN_DESKTOP=OFF -DZARN_TESTS=OFF -DZARN_BENCH=OFF >/dev/null
   fi
+}
+zarn_web_configure() {
+  zarn_emscripten_folder build-web/wasm MinSizeRel "-flto -Oz"
+}
+zarn_web_sim_configure() {
+  zarn_emscripten_folder build-web/sim Release -flto
 }
 
 # zarn_web_build JOBS: build-web/site/ with the page, zarn.js, zarn.wasm and data/.
