@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -23,6 +24,8 @@ constexpr std::chrono::seconds ConnectDeadline{20};
 // A late joiner gets the room's stream so far in one message: a long evening's game is a few
 // megabytes of lines.
 constexpr size_t MostMessageBytes = 64 * 1024 * 1024;
+// How long the end of a game waits for the connection's thread to finish its close.
+constexpr std::chrono::seconds QuitWait{2};
 }  // namespace
 
 struct NetClient::Connection : std::enable_shared_from_this<NetClient::Connection> {
@@ -153,6 +156,7 @@ struct NetClient::Connection : std::enable_shared_from_this<NetClient::Connectio
   bool ended_ = false;
   std::atomic<bool> quitting_ = false;  // the client is gone: closed() is called no more
   std::thread thread_;
+  std::promise<void> finished_;  // the thread's run is over
   // Messages handed to send() and not written yet; the first message counts as one.
   std::mutex sentMutex_;
   std::condition_variable sent_;
@@ -164,13 +168,25 @@ NetClient::NetClient(const RoomAddress& address, std::string first, Received rec
                      Closed closed)
     : connection_(std::make_shared<Connection>(address, std::move(first), std::move(received),
                                                std::move(closed))) {
-  connection_->thread_ = std::thread([connection = connection_] { connection->run(); });
+  connection_->thread_ = std::thread([connection = connection_] {
+    connection->run();
+    connection->finished_.set_value();
+  });
 }
 
 NetClient::~NetClient() {
+  std::future<void> finished = connection_->finished_.get_future();
   connection_->quit();
+  if (!connection_->thread_.joinable()) return;
   // A connect still under way ends at its deadline; the thread is not waited for so long.
-  if (connection_->thread_.joinable()) connection_->thread_.detach();
+  if (finished.wait_for(QuitWait) != std::future_status::ready) {
+    connection_->thread_.detach();
+    return;
+  }
+  connection_->thread_.join();
+  // The handlers left in the queue hold the connection: run out, they let it go.
+  connection_->io_.restart();
+  connection_->io_.poll();
 }
 
 bool NetClient::waitSent(std::chrono::milliseconds within) {
