@@ -49,6 +49,8 @@ class DesktopHost : public HostInterface {
   // Whether the window opened; otherwise problem() says what is missing.
   bool ready() const { return video_ && video_->opened(); }
   const std::string& problem() const { return problem_; }
+  // The window's SDL id (0 without one): what its events and its title belong to.
+  Uint32 windowId() const { return video_ ? video_->windowId() : 0; }
   // The machine whose pictures F12 saves: on the program's thread, at a machine time, so that
   // a recording can name the moment and a replay make the same picture.
   void attach(Machine& machine) { machine_ = &machine; }

@@ -107,5 +107,12 @@ TEST_F(DesktopHostReplay, EscEndsTheReplayAtOnceAndIsNotTheGames) {
   EXPECT_TRUE(isKey(inputsAt(35ms), 0x01)) << "after the replay Esc is the game's again";
 }
 
+TEST_F(DesktopHostReplay, TheTitleSaysAReplayIsPlaying) {
+  SDL_Window* window = SDL_GetWindowFromID(host_->windowId());
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  EXPECT_EQ(std::string(SDL_GetWindowTitle(window)),
+            "Zarn - replaying a recording (Esc takes the game over)");
+}
+
 }  // namespace
 #endif
