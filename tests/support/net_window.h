@@ -5,18 +5,16 @@
 // pictures, its net log, the recordings it and its server wrote.
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "support/game_copy.h"
 #include "support/png_file.h"
 #include "support/virtual_x_server.h"
+#include "support/wait_for.h"
 #include "support/window_program.h"
-
-// Waits for a state with a generous deadline; the machine may be loaded.
-bool waitFor(std::chrono::seconds within, const std::function<bool()>& reached);
 
 class NetWindow {
  public:
@@ -80,6 +78,14 @@ class NetWindow {
   int screenshots_ = 0;
 };
 
+// Starts host with --host 0 at the top left of the screen; address: what it says the other
+// player joins with. The test fails when it says none in time.
+void startHost(NetWindow& host, std::string& address);
+// The title and its tune on both windows; a key from the guest then takes both to the board.
+void bothToTheBoard(const NetWindow& host, const NetWindow& guest);
+// The game's end has sounded in both windows.
+void bothSeeTheGameEnd(const NetWindow& host, const NetWindow& guest);
+
 // The player clicks point index of the board once its window has settled (again, should the
 // click fall into a stone's drawing on a loaded machine), until the move has been played in the
 // player's window and in the other's.
@@ -92,8 +98,6 @@ struct SimPictures {
   std::string output, finalScreen;
   std::map<std::string, PngPicture> screenshots;
 };
-// The F12 pictures in a folder, by name (zarn0001 ...).
-std::map<std::string, PngPicture> screenshotsIn(const std::filesystem::path& folder);
 SimPictures replayInZarnSim(const std::filesystem::path& folder, const std::string& game,
                             const std::string& windowRecording);
 // The inputs of a recording in their order, without their times: a window that took every

@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "host/common/script.h"
+#include "support/text_lines.h"
 
 using namespace std::chrono_literals;
 
@@ -16,13 +17,6 @@ struct Written {
   SessionRecorder recorder{[this](const std::string& lines) { text += lines; }};
 };
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  return lines;
-}
 }  // namespace
 
 TEST(SessionRecorder, TheFirstLinesNameThePcAndTheSettingTheGameFound) {
@@ -41,7 +35,7 @@ TEST(SessionRecorder, TheFirstLinesNameThePcAndTheSettingTheGameFound) {
     config.clockSeconds = 8 * 3600 + 5;
     config.clockHundredths = 3;
     written.recorder.begin(config, "made by a test", c.setting);
-    const std::vector<std::string> lines = linesOf(written.text);
+    const std::vector<std::string> lines = endedLinesOf(written.text);
     ASSERT_GE(lines.size(), 5u) << written.text;
     EXPECT_EQ(lines[0], RecordingFirstLine);
     EXPECT_EQ(lines[1], "# made by a test");

@@ -14,6 +14,7 @@
 #include "host/common/game_files.h"
 #include "host/common/script.h"
 #include "support/temp_folder.h"
+#include "support/text_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -38,14 +39,6 @@ TEST(WindowMachine, TheGameGetsEveryParameterAndTheFoldersAndTheCardAsSet) {
   EXPECT_EQ(plain.soundBase, 0x220);
   EXPECT_LT(plain.clockSeconds, 24u * 3600);
   EXPECT_LT(plain.clockHundredths, 100);
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  return lines;
 }
 
 bool has(const std::vector<std::string>& lines, const std::string& line) {
@@ -77,7 +70,7 @@ class InstalledWindowRecording : public ::testing::Test {
     auto recording = startWindowRecording(temp_ / "elsewhere/game.zsim", config, problem);
     EXPECT_TRUE(recording) << problem;
     recording.reset();
-    return linesOf(readFile(temp_ / "elsewhere/game.zsim"));
+    return endedLinesOf(readFile(temp_ / "elsewhere/game.zsim"));
   }
 
   TempFolder temp_;
