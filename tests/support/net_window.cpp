@@ -114,12 +114,7 @@ PngPicture NetWindow::screenshot() const {
   std::snprintf(name, sizeof name, "zarn%04d.png", screenshots_ + 1);
   const_cast<NetWindow*>(this)->screenshots_++;
   key("F12");
-  PngPicture saved;
-  waitFor(20s, [&] {
-    saved = readPng(folder_ / name);
-    return saved.ok();
-  });
-  return saved;
+  return savedPicture(folder_ / name, 20s);
 }
 
 std::string NetWindow::localRecording() const {

@@ -36,3 +36,12 @@ std::optional<PngPicture> settledShot(std::chrono::seconds within,
   });
   return settled;
 }
+
+PngPicture savedPicture(const std::filesystem::path& file, std::chrono::seconds within) {
+  PngPicture saved;
+  waitFor(within, [&] {
+    saved = readPng(file);
+    return saved.ok();
+  });
+  return saved;
+}

@@ -17,3 +17,5 @@ std::optional<PngPicture> windowShot(const std::string& display, const std::stri
 // The picture once shot gives the same twice running (a dissolve or a fade is over).
 std::optional<PngPicture> settledShot(std::chrono::seconds within,
                                       const std::function<std::optional<PngPicture>()>& shot);
+// The picture F12 saves to file, once it is all there; not ok when it is not there in time.
+PngPicture savedPicture(const std::filesystem::path& file, std::chrono::seconds within);

@@ -24,17 +24,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-TEST(DesktopNetGame, TwoWindowsPlayAWholeGameAWatcherCatchesUpAPlayerComesBack) {
-  Xvfb xvfb(NetWindow::ScreenSize);
-  if (xvfb.display().empty()) ZARN_MISSING_TOOL("Xvfb cannot start here");
-  TempFolder temp;
-
-  // The host: the room is its machine, with its setting (a card at 220h: the sounds tell the
-  // test where the game is).
-  NetWindow host(xvfb, temp / "host", "2\r\n");
-  std::string address;
-  startHost(host, address);
-  if (HasFatalFailure()) return;
+// The host's room is its machine, with its setting.
+TEST_F(DesktopNetGame, TwoWindowsPlayAWholeGameAWatcherCatchesUpAPlayerComesBack) {
   const std::string room = address.substr(address.rfind('/') + 1);
   EXPECT_NE(host.title().find(room), std::string::npos) << host.title();
 

@@ -42,14 +42,7 @@ std::vector<std::chrono::milliseconds> pressesToEffect(const std::vector<std::st
   return delays;
 }
 
-TEST(DesktopNetGame, AWholeGameOverALongUnevenLineThatIsCutOnceStaysTheSame) {
-  Xvfb xvfb(NetWindow::ScreenSize);
-  if (xvfb.display().empty()) ZARN_MISSING_TOOL("Xvfb cannot start here");
-  TempFolder temp;
-  NetWindow host(xvfb, temp / "host", "2\r\n");
-  std::string address;
-  startHost(host, address);
-  if (HasFatalFailure()) return;
+TEST_F(DesktopNetGame, AWholeGameOverALongUnevenLineThatIsCutOnceStaysTheSame) {
   const uint16_t serverPort =
       static_cast<uint16_t>(std::stoi(address.substr(address.find(':') + 1)));
   DelayingProxy line(serverPort, Shortest, Longest);

@@ -78,12 +78,7 @@ class Window {
     char name[32];
     std::snprintf(name, sizeof name, "zarn%04zu.png", before + 1);
     key("F12");
-    PngPicture saved;
-    waitFor(20s, [&] {
-      saved = readPng(folder_ / name);
-      return saved.ok();
-    });
-    return saved;
+    return savedPicture(folder_ / name, 20s);
   }
 
   std::optional<int> exitCode(std::chrono::seconds within) { return program_.exitCode(within); }
