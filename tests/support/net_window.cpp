@@ -7,50 +7,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
-#include <thread>
 
 #include "host/common/script.h"
 #include "host/common/time_text.h"
+#include "support/game_copy.h"
 #include "support/program_window.h"
 #include "support/temp_folder.h"
+#include "support/text_lines.h"
+#include "support/window_pictures.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-namespace {
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
-
-size_t effectSamples(int number) {
-  std::string voc = readFile(fs::path(ZARN_DATA_DIR) / ("zarn.vo" + std::to_string(number)));
-  if (voc.size() < 32) return 0;
-  auto byte = [&](size_t i) { return static_cast<size_t>(static_cast<uint8_t>(voc[i])); };
-  return (byte(27) | byte(28) << 8 | byte(29) << 16) - 2;
-}
-
-void copyGame(const fs::path& folder, const std::string& setting) {
-  fs::create_directories(folder);
-  for (const auto& entry : fs::directory_iterator(ZARN_DATA_DIR))
-    if (entry.is_regular_file() && entry.path().filename() != "zarn.inst")
-      fs::copy(entry.path(), folder / entry.path().filename(), fs::copy_options::skip_existing);
-  if (!setting.empty()) writeFile(folder / "zarn.inst", setting);
-}
-}  // namespace
-
-bool waitFor(std::chrono::seconds within, const std::function<bool()>& reached) {
-  auto end = std::chrono::steady_clock::now() + within;
-  while (std::chrono::steady_clock::now() < end) {
-    if (reached()) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return reached();
-}
 
 NetWindow::NetWindow(const Xvfb& x, fs::path folder, const std::string& setting)
     : x_(x), folder_(std::move(folder)) {
@@ -119,9 +86,7 @@ void NetWindow::key(const std::string& name) const {
 }
 
 void NetWindow::clickAt(int px, int py) const {
-  // Picture pixel (px, py) in the 640 x 480 window: two window pixels across, 2.4 down.
-  toolAnswer(x("xdotool mousemove --window " + id_ + " " + std::to_string(px * 2 + 1) + " " +
-               std::to_string(py * 12 / 5 + 1) + " click --window " + id_ + " 1"));
+  clickPicturePixel(x_.display(), id_, px, py);
 }
 
 size_t NetWindow::effectsPlayed(int number) const {
@@ -137,25 +102,11 @@ size_t NetWindow::movesPlayed() const {
 }
 
 std::optional<PngPicture> NetWindow::shot() const {
-  fs::path path = folder_ / "window-shot.png";
-  toolAnswer(x("import -window " + id_ + " png:" + path.string() + " 2>/dev/null"));
-  PngPicture picture = readPng(path);
-  fs::remove(path);
-  if (!picture.ok()) return std::nullopt;
-  return picture;
+  return windowShot(x_.display(), id_, folder_ / "window-shot.png");
 }
 
 std::optional<PngPicture> NetWindow::settled(std::chrono::seconds within) const {
-  std::optional<PngPicture> previous, settledShot;
-  waitFor(within, [&] {
-    std::this_thread::sleep_for(300ms);
-    auto current = shot();
-    bool same = current && previous && current->pixels == previous->pixels;
-    previous = current;
-    if (same) settledShot = current;
-    return same;
-  });
-  return settledShot;
+  return settledShot(within, [this] { return shot(); });
 }
 
 PngPicture NetWindow::screenshot() const {
@@ -163,12 +114,7 @@ PngPicture NetWindow::screenshot() const {
   std::snprintf(name, sizeof name, "zarn%04d.png", screenshots_ + 1);
   const_cast<NetWindow*>(this)->screenshots_++;
   key("F12");
-  PngPicture saved;
-  waitFor(20s, [&] {
-    saved = readPng(folder_ / name);
-    return saved.ok();
-  });
-  return saved;
+  return savedPicture(folder_ / name, 20s);
 }
 
 std::string NetWindow::localRecording() const {
@@ -185,6 +131,34 @@ std::string NetWindow::savedGame(const std::string& room) const {
 
 std::vector<std::string> NetWindow::netLog() const {
   return linesOf(readFile(folder_ / "net.log"));
+}
+
+void startHost(NetWindow& host, std::string& address) {
+  host.start({"--host", "0"}, 0, 0);
+  if (::testing::Test::HasFatalFailure()) return;
+  address = host.joinAddress(60s);
+  ASSERT_FALSE(address.empty()) << readFile(host.folder() / "stdout.txt")
+                                << readFile(host.folder() / "stderr.txt");
+}
+
+void bothToTheBoard(const NetWindow& host, const NetWindow& guest) {
+  ASSERT_TRUE(waitFor(90s, [&] {
+    return host.effectsPlayed(NetWindow::TitleTune) >= 1 &&
+           guest.effectsPlayed(NetWindow::TitleTune) >= 1;
+  })) << "no title tune on both";
+  const size_t screens = host.effectsPlayed(NetWindow::ScreenChange);
+  guest.key("space");
+  ASSERT_TRUE(waitFor(90s, [&] {
+    return host.effectsPlayed(NetWindow::ScreenChange) >= screens + 3 &&
+           guest.effectsPlayed(NetWindow::ScreenChange) >= screens + 3;
+  })) << "the board never came on both";
+}
+
+void bothSeeTheGameEnd(const NetWindow& host, const NetWindow& guest) {
+  ASSERT_TRUE(waitFor(60s, [&] {
+    return host.effectsPlayed(NetWindow::GameOver) >= 1 &&
+           guest.effectsPlayed(NetWindow::GameOver) >= 1;
+  })) << "the game did not end on both";
 }
 
 bool playPoint(const NetWindow& player, const NetWindow& other, size_t index, std::string& why) {
@@ -271,12 +245,4 @@ SimPictures replayInZarnSim(const fs::path& folder, const std::string& game,
   return run;
 }
 
-std::map<std::string, PngPicture> screenshotsIn(const fs::path& folder) {
-  std::map<std::string, PngPicture> shots;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(folder, error))
-    if (entry.path().extension() == ".png" && entry.path().stem().string().starts_with("zarn"))
-      shots[entry.path().stem().string()] = readPng(entry.path());
-  return shots;
-}
 #endif

@@ -3,20 +3,22 @@
 // own (the game's files, its home, its logs), placed where the test says so that the windows of
 // a game never cover one another; and what the test reads of it: its title, its sounds, its
 // pictures, its net log, the recordings it and its server wrote.
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "support/game_copy.h"
 #include "support/png_file.h"
+#include "support/required_tool.h"
+#include "support/temp_folder.h"
 #include "support/virtual_x_server.h"
+#include "support/wait_for.h"
 #include "support/window_program.h"
-
-// Waits for a state with a generous deadline; the machine may be loaded.
-bool waitFor(std::chrono::seconds within, const std::function<bool()>& reached);
 
 class NetWindow {
  public:
@@ -80,6 +82,30 @@ class NetWindow {
   int screenshots_ = 0;
 };
 
+// Starts host with --host 0 at the top left of the screen; address: what it says the other
+// player joins with. The test fails when it says none in time.
+void startHost(NetWindow& host, std::string& address);
+// A game over the net on a test's X server: the host's window in temp/host with its setting (a
+// card at 220h: the sounds tell the test where the game is), started before the test, and the
+// address the other player joins with.
+class DesktopNetGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (xvfb.display().empty()) ZARN_MISSING_TOOL("Xvfb cannot start here");
+    startHost(host, address);
+  }
+
+  Xvfb xvfb{NetWindow::ScreenSize};
+  TempFolder temp;
+  NetWindow host{xvfb, temp / "host", "2\r\n"};
+  std::string address;
+};
+
+// The title and its tune on both windows; a key from the guest then takes both to the board.
+void bothToTheBoard(const NetWindow& host, const NetWindow& guest);
+// The game's end has sounded in both windows.
+void bothSeeTheGameEnd(const NetWindow& host, const NetWindow& guest);
+
 // The player clicks point index of the board once its window has settled (again, should the
 // click fall into a stone's drawing on a loaded machine), until the move has been played in the
 // player's window and in the other's.
@@ -92,8 +118,6 @@ struct SimPictures {
   std::string output, finalScreen;
   std::map<std::string, PngPicture> screenshots;
 };
-// The F12 pictures in a folder, by name (zarn0001 ...).
-std::map<std::string, PngPicture> screenshotsIn(const std::filesystem::path& folder);
 SimPictures replayInZarnSim(const std::filesystem::path& folder, const std::string& game,
                             const std::string& windowRecording);
 // The inputs of a recording in their order, without their times: a window that took every

@@ -9,21 +9,14 @@
 #include <vector>
 
 #include "host/desktop/desktop_host.h"
+#include "support/dummy_sdl.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-class DesktopHostKeys : public ::testing::Test {
+class DesktopHostKeys : public DummySdlTest {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-  }
-  void TearDown() override {
-    unsetenv("SDL_VIDEODRIVER");
-    unsetenv("SDL_AUDIODRIVER");
-  }
   static DesktopSettings small() {
     DesktopSettings settings;
     settings.scale = 1;
@@ -32,13 +25,7 @@ class DesktopHostKeys : public ::testing::Test {
 };
 
 void press(DesktopHost& host, SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod) {
-  SDL_Event event{};
-  event.type = SDL_KEYDOWN;
-  event.key.state = SDL_PRESSED;
-  event.key.keysym.scancode = scancode;
-  event.key.keysym.sym = sym;
-  event.key.keysym.mod = mod;
-  host.takeEvent(event);
+  host.takeEvent(keyDownEvent(scancode, sym, mod));
 }
 
 std::vector<InputEvent> inputsAt(DesktopHost& host, MachineTime now) {

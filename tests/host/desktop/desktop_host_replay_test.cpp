@@ -12,17 +12,16 @@
 #include "host/common/script.h"
 #include "host/common/session_replay.h"
 #include "host/desktop/desktop_host.h"
+#include "support/dummy_sdl.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-// SDL's dummy drivers: a window and a sound device nobody sees or hears, the same code paths.
-class DesktopHostReplay : public ::testing::Test {
+class DesktopHostReplay : public DummySdlTest {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    DummySdlTest::SetUp();
     DesktopSettings settings;
     settings.scale = 1;
     host_ = std::make_unique<DesktopHost>(settings);
@@ -38,17 +37,11 @@ class DesktopHostReplay : public ::testing::Test {
   }
   void TearDown() override {
     host_.reset();
-    unsetenv("SDL_VIDEODRIVER");
-    unsetenv("SDL_AUDIODRIVER");
+    DummySdlTest::TearDown();
   }
 
   void press(SDL_Scancode scancode, SDL_Keycode sym) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.sym = sym;
-    host_->takeEvent(event);
+    host_->takeEvent(keyDownEvent(scancode, sym));
   }
   void click() {
     for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {

@@ -8,21 +8,11 @@
 #include <cstdlib>
 
 #include "host/desktop/desktop_host.h"
+#include "support/dummy_sdl.h"
 
 namespace {
 
-// SDL's dummy drivers: a window and a sound device nobody sees or hears, the same code paths.
-class DesktopHostVolume : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-  }
-  void TearDown() override {
-    unsetenv("SDL_VIDEODRIVER");
-    unsetenv("SDL_AUDIODRIVER");
-  }
-};
+class DesktopHostVolume : public DummySdlTest {};
 
 SDL_Keysym keyWith(SDL_Keycode sym, Uint16 mod) {
   SDL_Keysym key{};

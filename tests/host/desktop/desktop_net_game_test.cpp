@@ -24,19 +24,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-TEST(DesktopNetGame, TwoWindowsPlayAWholeGameAWatcherCatchesUpAPlayerComesBack) {
-  Xvfb xvfb(NetWindow::ScreenSize);
-  if (xvfb.display().empty()) ZARN_MISSING_TOOL("Xvfb cannot start here");
-  TempFolder temp;
-
-  // The host: the room is its machine, with its setting (a card at 220h: the sounds tell the
-  // test where the game is).
-  NetWindow host(xvfb, temp / "host", "2\r\n");
-  host.start({"--host", "0"}, 0, 0);
-  if (HasFatalFailure()) return;
-  const std::string address = host.joinAddress(60s);
-  ASSERT_FALSE(address.empty()) << readFile(host.folder() / "stdout.txt")
-                                << readFile(host.folder() / "stderr.txt");
+// The host's room is its machine, with its setting.
+TEST_F(DesktopNetGame, TwoWindowsPlayAWholeGameAWatcherCatchesUpAPlayerComesBack) {
   const std::string room = address.substr(address.rfind('/') + 1);
   EXPECT_NE(host.title().find(room), std::string::npos) << host.title();
 
@@ -53,16 +42,8 @@ TEST(DesktopNetGame, TwoWindowsPlayAWholeGameAWatcherCatchesUpAPlayerComesBack) 
   EXPECT_NE(guest.title().find("seat 2"), std::string::npos) << guest.title();
 
   // The title and its tune on both; a key from the guest takes both to the board.
-  ASSERT_TRUE(waitFor(90s, [&] {
-    return host.effectsPlayed(NetWindow::TitleTune) >= 1 &&
-           guest.effectsPlayed(NetWindow::TitleTune) >= 1;
-  })) << "no title tune on both";
-  const size_t screens = host.effectsPlayed(NetWindow::ScreenChange);
-  guest.key("space");
-  ASSERT_TRUE(waitFor(90s, [&] {
-    return host.effectsPlayed(NetWindow::ScreenChange) >= screens + 3 &&
-           guest.effectsPlayed(NetWindow::ScreenChange) >= screens + 3;
-  })) << "the board never came on both";
+  bothToTheBoard(host, guest);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(host.settled(60s));
 
   std::vector<std::pair<PngPicture, PngPicture>> shots;
@@ -116,10 +97,8 @@ TEST(DesktopNetGame, TwoWindowsPlayAWholeGameAWatcherCatchesUpAPlayerComesBack) 
       if (HasFatalFailure()) return;
     }
   }
-  ASSERT_TRUE(waitFor(60s, [&] {
-    return host.effectsPlayed(NetWindow::GameOver) >= 1 &&
-           players[1]->effectsPlayed(NetWindow::GameOver) >= 1;
-  })) << "the game did not end on both";
+  bothSeeTheGameEnd(host, *players[1]);
+  if (HasFatalFailure()) return;
   NetWindow& guestNow = *players[1];
   bothSaveAPicture();  // the result panel
   if (HasFatalFailure()) return;

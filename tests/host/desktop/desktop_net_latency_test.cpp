@@ -42,15 +42,7 @@ std::vector<std::chrono::milliseconds> pressesToEffect(const std::vector<std::st
   return delays;
 }
 
-TEST(DesktopNetGame, AWholeGameOverALongUnevenLineThatIsCutOnceStaysTheSame) {
-  Xvfb xvfb(NetWindow::ScreenSize);
-  if (xvfb.display().empty()) ZARN_MISSING_TOOL("Xvfb cannot start here");
-  TempFolder temp;
-  NetWindow host(xvfb, temp / "host", "2\r\n");
-  host.start({"--host", "0"}, 0, 0);
-  if (HasFatalFailure()) return;
-  const std::string address = host.joinAddress(60s);
-  ASSERT_FALSE(address.empty()) << readFile(host.folder() / "stderr.txt");
+TEST_F(DesktopNetGame, AWholeGameOverALongUnevenLineThatIsCutOnceStaysTheSame) {
   const uint16_t serverPort =
       static_cast<uint16_t>(std::stoi(address.substr(address.find(':') + 1)));
   DelayingProxy line(serverPort, Shortest, Longest);
@@ -61,16 +53,8 @@ TEST(DesktopNetGame, AWholeGameOverALongUnevenLineThatIsCutOnceStaysTheSame) {
   NetWindow guest(xvfb, temp / "guest", "");
   guest.start({"--join", far}, NetWindow::Width + 10, 0);
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(waitFor(90s, [&] {
-    return host.effectsPlayed(NetWindow::TitleTune) >= 1 &&
-           guest.effectsPlayed(NetWindow::TitleTune) >= 1;
-  })) << "no title tune on both";
-  const size_t screens = host.effectsPlayed(NetWindow::ScreenChange);
-  guest.key("space");
-  ASSERT_TRUE(waitFor(90s, [&] {
-    return host.effectsPlayed(NetWindow::ScreenChange) >= screens + 3 &&
-           guest.effectsPlayed(NetWindow::ScreenChange) >= screens + 3;
-  })) << "the board never came on both";
+  bothToTheBoard(host, guest);
+  if (HasFatalFailure()) return;
 
   const NetWindow* players[2] = {&host, &guest};
   for (size_t i = 0; i < std::size(NetWindow::Points); ++i) {
@@ -85,10 +69,8 @@ TEST(DesktopNetGame, AWholeGameOverALongUnevenLineThatIsCutOnceStaysTheSame) {
       })) << readFile(guest.folder() / "stderr.txt");
     }
   }
-  ASSERT_TRUE(waitFor(60s, [&] {
-    return host.effectsPlayed(NetWindow::GameOver) >= 1 &&
-           guest.effectsPlayed(NetWindow::GameOver) >= 1;
-  })) << "the game did not end on both";
+  bothSeeTheGameEnd(host, guest);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(host.settled(60s));
   host.key("Escape");
   ASSERT_TRUE(waitFor(60s, [&] { return guest.screenshot().width == 720; }))

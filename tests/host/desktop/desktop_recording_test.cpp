@@ -26,11 +26,15 @@
 
 #include "host/common/script.h"
 #include "host/desktop/pointer_glide.h"
+#include "support/game_copy.h"
 #include "support/png_file.h"
 #include "support/program_window.h"
 #include "support/required_tool.h"
 #include "support/temp_folder.h"
+#include "support/text_lines.h"
 #include "support/virtual_x_server.h"
+#include "support/wait_for.h"
+#include "support/window_pictures.h"
 #include "support/window_program.h"
 
 namespace fs = std::filesystem;
@@ -45,50 +49,6 @@ constexpr int Points[25][2] = {
     {145, 64},  {112, 99},  {181, 99},  {147, 134},
 };
 
-// Waits for a state with a generous deadline; the machine may be loaded.
-bool waitFor(std::chrono::seconds within, const std::function<bool()>& reached) {
-  auto end = std::chrono::steady_clock::now() + within;
-  while (std::chrono::steady_clock::now() < end) {
-    if (reached()) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return reached();
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
-
-// The number of samples of a sound file of the game (a VOC with one sound block).
-size_t effectSamples(int number) {
-  std::string voc = readFile(fs::path(ZARN_DATA_DIR) / ("zarn.vo" + std::to_string(number)));
-  if (voc.size() < 32) return 0;
-  auto byte = [&](size_t i) { return static_cast<size_t>(static_cast<uint8_t>(voc[i])); };
-  return (byte(27) | byte(28) << 8 | byte(29) << 16) - 2;
-}
-
-// A copy of the game's folder as a player has it before the first run: no sound setting yet, so
-// the setup screen comes first.
-void copyGame(const fs::path& folder) {
-  fs::create_directories(folder);
-  for (const auto& entry : fs::directory_iterator(ZARN_DATA_DIR))
-    if (entry.is_regular_file() && entry.path().filename() != "zarn.inst")
-      fs::copy(entry.path(), folder / entry.path().filename());
-}
-
-// The F12 pictures in a folder, by name.
-std::map<std::string, PngPicture> screenshotsIn(const fs::path& folder) {
-  std::map<std::string, PngPicture> shots;
-  for (const auto& entry : fs::directory_iterator(folder))
-    if (entry.path().extension() == ".png" && entry.path().stem().string().starts_with("zarn"))
-      shots[entry.path().stem().string()] = readPng(entry.path());
-  return shots;
-}
-
 class Window {
  public:
   Window(const Xvfb& x, fs::path folder) : x_(x), folder_(std::move(folder)) {}
@@ -100,34 +60,16 @@ class Window {
   }
 
   std::string x(const std::string& command) const { return onDisplay(x_.display(), command); }
-  // Picture pixel (px, py) in the 640 x 480 window: two window pixels across, 2.4 down.
-  void clickAt(int px, int py) {
-    toolAnswer(x("xdotool mousemove --window " + id_ + " " + std::to_string(px * 2 + 1) + " " +
-                 std::to_string(py * 12 / 5 + 1) + " click --window " + id_ + " 1"));
-  }
+  void clickAt(int px, int py) { clickPicturePixel(x_.display(), id_, px, py); }
   void key(const std::string& name) { toolAnswer(x("xdotool key --window " + id_ + " " + name)); }
   std::string title() const { return toolAnswer(x("xdotool getwindowname " + id_)); }
 
   std::optional<PngPicture> shot() {
-    fs::path path = folder_ / "window-shot.png";
-    toolAnswer(x("import -window " + id_ + " png:" + path.string() + " 2>/dev/null"));
-    PngPicture picture = readPng(path);
-    fs::remove(path);
-    if (!picture.ok()) return std::nullopt;
-    return picture;
+    return windowShot(x_.display(), id_, folder_ / "window-shot.png");
   }
   // The window once it has stopped changing (a dissolve or a fade is over).
   std::optional<PngPicture> settled(std::chrono::seconds within) {
-    std::optional<PngPicture> previous, settledShot;
-    waitFor(within, [&] {
-      std::this_thread::sleep_for(300ms);
-      auto current = shot();
-      bool same = current && previous && current->pixels == previous->pixels;
-      previous = current;
-      if (same) settledShot = current;
-      return same;
-    });
-    return settledShot;
+    return settledShot(within, [this] { return shot(); });
   }
 
   // F12, and the picture it saved once it is there.
@@ -136,12 +78,7 @@ class Window {
     char name[32];
     std::snprintf(name, sizeof name, "zarn%04zu.png", before + 1);
     key("F12");
-    PngPicture saved;
-    waitFor(20s, [&] {
-      saved = readPng(folder_ / name);
-      return saved.ok();
-    });
-    return saved;
+    return savedPicture(folder_ / name, 20s);
   }
 
   std::optional<int> exitCode(std::chrono::seconds within) { return program_.exitCode(within); }

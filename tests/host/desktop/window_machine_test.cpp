@@ -41,7 +41,6 @@ TEST(WindowMachine, TheGameGetsEveryParameterAndTheFoldersAndTheCardAsSet) {
   EXPECT_LT(plain.clockHundredths, 100);
 }
 
-
 bool has(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }

@@ -11,23 +11,12 @@
 #include "host/headless/sim_runner.h"
 #include "platform/dos.h"
 #include "platform/files.h"
+#include "support/dos_text.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string dosText(const char* name) {
-  uint16_t handle = 0;
-  if (dosOpen(name, handle) != DosError::None) return "<none>";
-  std::string text;
-  uint8_t chunk[256];
-  uint16_t got = 0;
-  while (dosRead(handle, chunk, sizeof chunk, got) == DosError::None && got > 0)
-    text.append(reinterpret_cast<const char*>(chunk), got);
-  dosClose(handle);
-  return text;
-}
 
 // zarn-sim started in temp/here, with a copy of the game in temp/mine.
 class SimDataFolder : public ::testing::Test {

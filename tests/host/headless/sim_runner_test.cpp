@@ -18,6 +18,7 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/ports.h"
+#include "support/dos_text.h"
 #include "support/sim_session.h"
 #include "support/temp_folder.h"
 
@@ -52,19 +53,6 @@ class SimRunner : public testing::Test {
 
   TempFolder folder;
 };
-
-// A file's bytes through the program's DOS calls; "<none>" when it does not open.
-std::string dosText(const char* name) {
-  uint16_t handle = 0;
-  if (dosOpen(name, handle) != DosError::None) return "<none>";
-  std::string text;
-  uint8_t chunk[256];
-  uint16_t got = 0;
-  while (dosRead(handle, chunk, sizeof chunk, got) == DosError::None && got > 0)
-    text.append(reinterpret_cast<const char*>(chunk), got);
-  dosClose(handle);
-  return text;
-}
 
 // A file saved as the program saves one: created, written, closed.
 void dosSave(const char* name, const std::string& text) {
