@@ -1,7 +1,7 @@
 // What the tests of a game over the net share: a zarn-server of the test's in a fresh folder
-// (its saved games in games/ there) and a browser, both for the test file's whole run, the text
-// screen as a person copies it, a room made with Play a friend, and the check that a page's recording and the server's saved
-// game replay in zarn-sim to what the players saw.
+// (its saved games in games/ there) and a browser, both for the test file's whole run; a room
+// made with Play a friend; the text screen as a person copies it; and the check that a page's
+// recording and the server's saved game replay in zarn-sim to what the players saw.
 import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import os from 'node:os';
