@@ -5,21 +5,9 @@ import { spawn } from 'node:child_process';
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 
-import { Deadline, root, site } from './page_driver.mjs';
+import { root, site, until } from './page_driver.mjs';
 
 export const serverProgram = process.env.ZARN_SERVER || path.join(root, 'build/src/host/server/zarn-server');
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-export async function until(what, check, deadline = Deadline) {
-  const started = Date.now();
-  while (Date.now() - started < deadline) {
-    const value = await check();
-    if (value) return value;
-    await sleep(50);
-  }
-  throw new Error(`waited ${deadline / 1000} s for ${what}`);
-}
 
 // Starts the server; close() ends it (and kills it if it does not end).
 export async function startServer(games, extra = []) {

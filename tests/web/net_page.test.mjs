@@ -4,42 +4,19 @@
 // desync and a dropped connection are said in words; a reload takes the seat back with the
 // token the tab kept.
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync } from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { chromium } from 'playwright-core';
+import { makeRoom, serverAndBrowser } from './net_game.mjs';
+import { Deadline, GamePage, until } from './page_driver.mjs';
 
-import { Deadline, GamePage, browserPath } from './page_driver.mjs';
-import { startServer, until } from './net_driver.mjs';
-
-let folder;
-let server;
-let browser;
-before(async () => {
-  folder = mkdtempSync(path.join(os.tmpdir(), 'zarn-net-page-'));
-  server = await startServer(path.join(folder, 'games'));
-  browser = await chromium.launch({ executablePath: browserPath, args: ['--no-sandbox', '--mute-audio'] });
-});
-after(async () => {
-  try {
-    await browser?.close();
-  } finally {
-    try {
-      await server?.close();
-    } finally {
-      rmSync(folder, { recursive: true, force: true });
-    }
-  }
-});
+const run = serverAndBrowser('zarn-net-page-');
 
 const marksIn = (message) => [...String(message).matchAll(/^mark (\S+)$/gm)].map((m) => Number(m[1]));
 
 // A page whose socket goes through the test: what the page sent (sent, a line each), what
 // reached it (the last mark), and a hold that keeps the server's messages back until let go.
 async function routedPage() {
-  const context = await browser.newContext({ viewport: { width: 800, height: 480 } });
+  const context = await run.browser.newContext({ viewport: { width: 800, height: 480 } });
   const page = await context.newPage();
   const link = {
     sent: [],
@@ -78,11 +55,7 @@ async function routedPage() {
     });
   });
   const game = new GamePage(page);
-  await page.goto(server.url);
-  await game.until('the page', (s) => s.running);
-  await Promise.all([page.waitForURL(/\?join=/, { timeout: Deadline }), page.click('#play-friend')]);
-  await page.waitForFunction(() => window.zarnPage && window.zarnPage.net, null, { timeout: Deadline });
-  await game.until('seat 1', (s) => s.net.seat === 1);
+  await makeRoom(run, game);
   return { context, page, game, link };
 }
 

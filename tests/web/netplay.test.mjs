@@ -6,58 +6,20 @@
 // machine times; the page's recording replays in zarn-sim to those pictures, and the game the
 // server saved replays there to the same last screen.
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import os from 'node:os';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { chromium } from 'playwright-core';
-
-import {
-  BoardPoints,
-  Deadline,
-  GamePage,
-  Row220,
-  SaveButton,
-  browserPath,
-  differingPixels,
-  pngPixels,
-  replayInZarnSim,
-} from './page_driver.mjs';
-import { inputsTaken, savedGame, startServer } from './net_driver.mjs';
+import { BoardPoints, GamePage, Row220, SaveButton, differingPixels, pngPixels } from './page_driver.mjs';
+import { inputsTaken } from './net_driver.mjs';
+import { assertReplaysAgree, makeRoom, serverAndBrowser } from './net_game.mjs';
 
 const settled = GamePage.settled;
 
-// The text screen as a person copies it: blanks at the line ends and blank lines at the end left out.
-const screenText = (text) =>
-  text
-    .split('\n')
-    .map((line) => line.replace(/\s+$/, ''))
-    .join('\n')
-    .replace(/\n+$/, '');
-
-let folder;
-let server;
-let browser;
-before(async () => {
-  folder = mkdtempSync(path.join(os.tmpdir(), 'zarn-netplay-'));
-  server = await startServer(path.join(folder, 'games'));
-  browser = await chromium.launch({ executablePath: browserPath, args: ['--no-sandbox', '--mute-audio'] });
-});
-after(async () => {
-  try {
-    await browser?.close();
-  } finally {
-    try {
-      await server?.close();
-    } finally {
-      rmSync(folder, { recursive: true, force: true });
-    }
-  }
-});
+const run = serverAndBrowser('zarn-netplay-');
 
 async function player(name) {
-  const context = await browser.newContext({ viewport: { width: 800, height: 480 }, acceptDownloads: true });
+  const context = await run.browser.newContext({ viewport: { width: 800, height: 480 }, acceptDownloads: true });
   const page = await context.newPage();
   const game = new GamePage(page);
   game.name = name;
@@ -88,7 +50,7 @@ async function bothSavePictures(players) {
   const pictures = [];
   let name = null;
   for (const game of players) {
-    const file = path.join(folder, `${game.name}-${Date.now()}.png`);
+    const file = path.join(run.folder, `${game.name}-${Date.now()}.png`);
     name = await game.savePicture(file);
     pictures.push(pngPixels(readFileSync(file)));
   }
@@ -103,14 +65,10 @@ test('two pages play a whole game over the net, and the server keeps it', async 
   const players = [one, two];
 
   // The first friend makes the room; the page is then the room's, at the link it shows.
-  await one.page.goto(server.url);
-  await one.until('the page', (s) => s.running);
-  await Promise.all([one.page.waitForURL(/\?join=/, { timeout: Deadline }), one.page.click('#play-friend')]);
-  await one.page.waitForFunction(() => window.zarnPage && window.zarnPage.net, null, { timeout: Deadline });
-  let state = await one.until('seat 1', (s) => s.net && s.net.seat === 1);
+  let state = await makeRoom(run, one);
   const { room, link } = state.net;
   assert.match(room, /^[a-z0-9]{6,32}$/);
-  assert.equal(link, `${server.url}index.html?join=${room}`);
+  assert.equal(link, `${run.server.url}index.html?join=${room}`);
   assert.equal(await one.page.inputValue('#room-link'), link);
 
   await two.page.goto(link);
@@ -199,18 +157,7 @@ test('two pages play a whole game over the net, and the server keeps it', async 
   // Both machines took the same inputs at the same machine times.
   assert.deepEqual(inputsTaken(endings[1].recording), inputsTaken(endings[0].recording));
 
-  // The first page's recording replays in zarn-sim to the pictures both pages saved.
-  const pageReplay = mkdtempSync(path.join(folder, 'page-replay-'));
-  const replayed = replayInZarnSim(endings[0].recording, pageReplay, Object.fromEntries(shots.map((s) => [s.name, 'png'])));
-  for (const shot of shots) {
-    const differing = differingPixels(shot.pixels, replayed.pictures[shot.name]);
-    assert.equal(differing, 0, `${shot.name}: ${differing} pixels differ between the pages and zarn-sim`);
-  }
-  // The game the server saved is the same game: zarn-sim ends it at the same screen.
-  const saved = await savedGame(path.join(folder, 'games'), room);
-  const serverReplay = mkdtempSync(path.join(folder, 'server-replay-'));
-  replayInZarnSim(saved, serverReplay, {});
-  const finalText = (dir) => screenText(readFileSync(path.join(dir, 'replay', 'final.txt'), 'utf8'));
-  assert.equal(finalText(serverReplay), finalText(pageReplay));
-  assert.equal(finalText(pageReplay), screenText(endings[0].text));
+  // The first page's recording replays in zarn-sim to the pictures both pages saved; the game
+  // the server saved is the same game: zarn-sim ends it at the same screen.
+  await assertReplaysAgree(run, { recording: endings[0].recording, shots, room, text: endings[0].text, who: 'the pages' });
 });

@@ -18,6 +18,18 @@ export const browserPath = process.env.ZARN_CHROMIUM || '/usr/bin/chromium';
 
 // A loaded 2-core machine may be slow; nothing here waits on a clock, only on the page.
 export const Deadline = 120_000;
+
+// Until check() gives something true, asked every 50 ms; what says what is awaited, for the
+// message when it never comes.
+export async function until(what, check, deadline = Deadline) {
+  const started = Date.now();
+  while (Date.now() - started < deadline) {
+    const value = await check();
+    if (value) return value;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  throw new Error(`waited ${deadline / 1000} s for ${what}`);
+}
 export const PictureWidth = 320;
 export const PictureHeight = 200;
 

@@ -6,65 +6,30 @@
 // page's recording replays in zarn-sim to those pictures, and the game the server saved replays
 // there to the same last screen.
 import assert from 'node:assert/strict';
-import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
-import os from 'node:os';
+import { cpSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { chromium } from 'playwright-core';
-
-import {
-  BoardPoints,
-  Deadline,
-  GamePage,
-  Row220,
-  SaveButton,
-  browserPath,
-  differingPixels,
-  pngPixels,
-  replayInZarnSim,
-} from './page_driver.mjs';
-import { savedGame, startServer, until } from './net_driver.mjs';
+import { BoardPoints, GamePage, Row220, SaveButton, differingPixels, pngPixels, until } from './page_driver.mjs';
+import { assertReplaysAgree, makeRoom, serverAndBrowser } from './net_game.mjs';
 import { Window, startXvfb } from './window_driver.mjs';
 
 const settled = GamePage.settled;
 const dataFolder = process.env.ZARN_DATA || path.join(path.dirname(new URL(import.meta.url).pathname), '../../build/data');
 
-const screenText = (text) =>
-  text
-    .split('\n')
-    .map((line) => line.replace(/\s+$/, ''))
-    .join('\n')
-    .replace(/\n+$/, '');
-
-let folder;
-let server;
-let browser;
 let xvfb;
 let desktop = null;
-before(async () => {
-  folder = mkdtempSync(path.join(os.tmpdir(), 'zarn-page-window-'));
-  server = await startServer(path.join(folder, 'games'));
-  xvfb = await startXvfb();
-  browser = await chromium.launch({ executablePath: browserPath, args: ['--no-sandbox', '--mute-audio'] });
-});
-after(async () => {
-  try {
-    desktop?.kill();
-    await browser?.close();
-  } finally {
-    try {
-      xvfb?.close();
-      await server?.close();
-    } finally {
-      rmSync(folder, { recursive: true, force: true });
-    }
-  }
+const run = serverAndBrowser('zarn-page-window-', {
+  started: async () => {
+    xvfb = await startXvfb();
+  },
+  ending: () => desktop?.kill(),
+  ended: () => xvfb?.close(),
 });
 
 // The game as a player unpacks it: the pictures and sounds, no setting (the room's counts).
 function gameFolder(name) {
-  const where = path.join(folder, name);
+  const where = path.join(run.folder, name);
   mkdirSync(where, { recursive: true });
   for (const file of readdirSync(dataFolder)) {
     if (/^zarn\.(pc|vo)\d$/.test(file)) cpSync(path.join(dataFolder, file), path.join(where, file));
@@ -74,18 +39,14 @@ function gameFolder(name) {
 
 test('a page and a window play a whole game over the net, and the server keeps it', async (t) => {
   t.after(() => {
-    if (process.env.ZARN_WEB_STEPS) console.error(server.output(), desktop?.stderr);
+    if (process.env.ZARN_WEB_STEPS) console.error(run.server.output(), desktop?.stderr);
   });
-  const context = await browser.newContext({ viewport: { width: 800, height: 480 }, acceptDownloads: true });
+  const context = await run.browser.newContext({ viewport: { width: 800, height: 480 }, acceptDownloads: true });
   const page = await context.newPage();
   const game = new GamePage(page);
-  await page.goto(server.url);
-  await game.until('the page', (s) => s.running);
-  await Promise.all([page.waitForURL(/\?join=/, { timeout: Deadline }), page.click('#play-friend')]);
-  await page.waitForFunction(() => window.zarnPage && window.zarnPage.net, null, { timeout: Deadline });
-  const { net } = await game.until('seat 1', (s) => s.net.seat === 1);
+  const { net } = await makeRoom(run, game);
 
-  desktop = await new Window(xvfb.display, gameFolder('window'), {}, ['--join', `127.0.0.1:${server.port}/${net.room}`]).shown();
+  desktop = await new Window(xvfb.display, gameFolder('window'), {}, ['--join', `127.0.0.1:${run.server.port}/${net.room}`]).shown();
   await game.until('the window in seat 2', (s) => s.net.peers[2] && s.net.peers[2].state === 'connected');
   await until('the window to say it plays seat 2', () => /seat 2/.test(desktop.title()));
 
@@ -96,7 +57,7 @@ test('a page and a window play a whole game over the net, and the server keeps i
     await game.until(`${what} at rest in the page`, (s) => settled(s, 600));
     await desktop.settled();
     number += 1;
-    const file = path.join(folder, `page-${number}.png`);
+    const file = path.join(run.folder, `page-${number}.png`);
     const name = (await game.savePicture(file)).replace(/\.png$/, '');
     const fromPage = pngPixels(readFileSync(file));
     const windowName = await desktop.screenshot(number);
@@ -152,18 +113,8 @@ test('a page and a window play a whole game over the net, and the server keeps i
   assert.equal(ending.net.desyncAt, null, 'no desync');
   assert.match(ending.text, /C:\\/);
 
-  // The page's recording replays in zarn-sim to the pictures both saved.
-  const pageReplay = mkdtempSync(path.join(folder, 'page-replay-'));
-  const replayed = replayInZarnSim(ending.recording, pageReplay, Object.fromEntries(shots.map((s) => [s.name, 'png'])));
-  for (const shot of shots) {
-    const differing = differingPixels(shot.pixels, replayed.pictures[shot.name]);
-    assert.equal(differing, 0, `${shot.name}: ${differing} pixels differ between the page and zarn-sim`);
-  }
-  // The game the server saved ends in zarn-sim at the page's last screen.
-  const serverReplay = mkdtempSync(path.join(folder, 'server-replay-'));
-  replayInZarnSim(await savedGame(path.join(folder, 'games'), ending.net.room), serverReplay, {});
-  const finalText = (dir) => screenText(readFileSync(path.join(dir, 'replay', 'final.txt'), 'utf8'));
-  assert.equal(finalText(serverReplay), finalText(pageReplay));
-  assert.equal(finalText(pageReplay), screenText(ending.text));
+  // The page's recording replays in zarn-sim to the pictures both saved; the game the server
+  // saved ends there at the page's last screen.
+  await assertReplaysAgree(run, { recording: ending.recording, shots, room: ending.net.room, text: ending.text, who: 'the page' });
   await context.close();
 });

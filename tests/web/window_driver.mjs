@@ -6,22 +6,9 @@ import { spawn, spawnSync } from 'node:child_process';
 import { existsSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 
-import { root } from './page_driver.mjs';
+import { Deadline, root, until } from './page_driver.mjs';
 
 export const zarnProgram = process.env.ZARN_PROGRAM || path.join(root, 'build/src/host/desktop/zarn');
-const Deadline = 120_000;
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function until(what, check, deadline = Deadline) {
-  const started = Date.now();
-  while (Date.now() - started < deadline) {
-    const value = await check();
-    if (value) return value;
-    await sleep(50);
-  }
-  throw new Error(`waited ${deadline / 1000} s for ${what}`);
-}
 
 // An X server on the first free display from :140; closed with close().
 export async function startXvfb() {
