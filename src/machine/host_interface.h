@@ -45,7 +45,9 @@ class HostInterface {
   // handed over at tells alone where in the run it arrives: what a recording stores.
   virtual std::optional<InputEvent> nextInput(MachineTime now) = 0;
 
-  // Whether the host shows frames at all (a headless host renders only on request).
+  // Whether the host shows frames at all (a headless host renders only on request). The
+  // machine's clock steps through the frames' moments either way, so that a run is the same in
+  // a host that shows them and in one that does not.
   virtual bool wantsFrames() const = 0;
   // The frame the machine brings up to date for the next present: one the host keeps and
   // reuses, so that no frame costs an allocation, and a pointer that alone moved costs no

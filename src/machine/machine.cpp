@@ -225,13 +225,17 @@ Machine::Shown Machine::showing() {
 }
 
 bool Machine::framePending() {
-  return host_.wantsFrames() && !(showing() == shown_);
+  return !(showing() == shown_);
 }
 
 void Machine::presentIfChanged() {
   if (!framePending() || now_ < nextFrameAt_) return;
+  // The frames keep their beat whether or not the host shows them: a wait steps through the
+  // moment a frame is due and asks for input there, so a host without a screen must take the
+  // same steps to meet a window's input at the moments the window took it.
   shown_ = showing();
   nextFrameAt_ = now_ + FrameInterval;
+  if (!host_.wantsFrames()) return;
   Frame& frame = host_.frameBuffer();
   renderFrame(frame);
   host_.presentFrame(now_, frame);
