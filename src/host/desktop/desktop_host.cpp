@@ -141,12 +141,16 @@ void DesktopHost::run(const std::function<void()>& program) {
         takeEvent(event);
     }
     if (int code = signalExitCode.load(); code != 0) finish(code, {});
-    drawPendingFrame();
-    if (titleChanged_.exchange(false) && !titleBackAt_) video_->setTitle(title());
-    restoreTitleWhenDue();
-    if (net_) netWindowTurn();
-    showAnnouncement();
+    windowTurn();
   }
+}
+
+void DesktopHost::windowTurn() {
+  drawPendingFrame();
+  if (titleChanged_.exchange(false) && !titleBackAt_) video_->setTitle(title());
+  restoreTitleWhenDue();
+  if (net_) netWindowTurn();
+  showAnnouncement();
 }
 
 // --- the program's thread --------------------------------------------------------------------

@@ -75,6 +75,9 @@ class DesktopHost : public HostInterface {
   // One of the window's events, as run() takes them: the host's own keys at once, the game's
   // input queued for the program's next turn.
   void takeEvent(const SDL_Event& event);
+  // What follows each batch of events: the frame waiting is drawn, the title and the line over
+  // the picture are brought up to date with what the program's thread asked for.
+  void windowTurn();
   // Ctrl+Minus, Ctrl+Plus and Ctrl+M: the host's volume keys; false for any other key.
   bool volumeKey(const SDL_Keysym& key);
   // What the player hears, 0 to 100: the volume the sound device plays at.

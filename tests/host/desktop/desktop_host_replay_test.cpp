@@ -107,5 +107,26 @@ TEST_F(DesktopHostReplay, TheTitleSaysAReplayIsPlaying) {
             "Zarn - replaying a recording (Esc takes the game over)");
 }
 
+TEST_F(DesktopHostReplay, TheTitleSaysTheReplayIsOverAndTheGameIsThePlayers) {
+  struct Case {
+    const char* what;
+    bool escPressed;
+  };
+  for (Case c : {Case{"the recording ran out", false}, Case{"Esc ended it", true}}) {
+    // A window and a replay of its own for each case.
+    TearDown();
+    SetUp();
+    if (c.escPressed) press(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    (void)inputsAt(30ms);
+    // The program's thread let go of the recording; the window's thread puts the title up.
+    host_->windowTurn();
+    SDL_Window* window = SDL_GetWindowFromID(host_->windowId());
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    EXPECT_EQ(std::string(SDL_GetWindowTitle(window)),
+              "Zarn - the replay is over, the game is yours")
+        << c.what;
+  }
+}
+
 }  // namespace
 #endif
