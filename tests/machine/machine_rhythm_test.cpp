@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/headless/virtual_host.h"
 #include "machine/machine.h"
@@ -21,11 +24,15 @@ class MomentsHost : public VirtualHost {
  public:
   explicit MomentsHost(bool showsFrames) : showsFrames_(showsFrames) { idleLimit = {}; }
   std::string moments;
+  std::vector<std::pair<MachineTime, InputEvent>> taken;
+  MachineTime lastFrameAt{-1};
   bool wantsFrames() const override { return showsFrames_; }
-  void presentFrame(MachineTime, const Frame&) override {}
+  void presentFrame(MachineTime now, const Frame&) override { lastFrameAt = now; }
   std::optional<InputEvent> nextInput(MachineTime now) override {
     moments += "ask " + std::to_string(now.count()) + "\n";
-    return VirtualHost::nextInput(now);
+    std::optional<InputEvent> input = VirtualHost::nextInput(now);
+    if (input) taken.emplace_back(now, *input);
+    return input;
   }
   void waitUntil(MachineTime deadline) override {
     moments += "wait " + std::to_string(deadline.count()) + "\n";
@@ -40,10 +47,35 @@ class MomentsHost : public VirtualHost {
   bool showsFrames_;
 };
 
-void mouse(Machine& m, uint16_t function) {
+CpuRegisters mouse(Machine& m, uint16_t function) {
   CpuRegisters r;
   r.ax = function;
   m.raiseInterrupt(0x33, r);
+  return r;
+}
+
+void keyCheck(Machine& m) {
+  CpuRegisters r;
+  r.ax = 0x0100;
+  m.raiseInterrupt(0x16, r);
+}
+
+// The board's loop, a key check and a mouse read in turn, with a frame due soon: the moment it
+// sees the left button, pressed at pressAt.
+MachineTime pressSeen(MomentsHost& host, std::optional<MachineTime> pressAt) {
+  Machine m(MachineConfig{}, host);
+  videoBios(m, 0x13);
+  mouse(m, 0);
+  mouse(m, 1);
+  m.delay(80ms);
+  // The first change is shown at once, the second waits for the next frame.
+  m.write(0xA0000, 1);
+  m.delay(2ms);
+  m.write(0xA0000, 2);
+  if (pressAt) host.at(*pressAt, InputEvent::buttonMask(1));
+  while ((mouse(m, 3).bx & 1) == 0)
+    keyCheck(m);
+  return m.now();
 }
 
 uint16_t tickLow(Machine& m) {
@@ -115,5 +147,27 @@ TEST(MachineRhythm, AHostThatShowsNoFramesWaitsThroughTheSameMomentsAsOneThatDoe
     const std::string unshown = momentsOf(false, c.stretch);
     ASSERT_NE(shown.find("ask"), std::string::npos) << c.what;
     EXPECT_EQ(firstDifference(unshown, shown), "") << c.what;
+  }
+}
+
+// A window's machine idles up to the moment a frame is due and then polls on; a press that comes
+// while it polls is taken a call or two after that moment. Replayed at the moment it was taken,
+// it must reach the loop at the same point: a call later would start the click's sound a
+// microsecond later than the window played it.
+TEST(MachineRhythm, APressTakenJustAfterAFramesMomentIsSeenAtTheSameMomentInAHostWithoutFrames) {
+  MomentsHost probe(true);
+  (void)pressSeen(probe, 120ms);
+  // The frame the second change waited for, just before the press.
+  const MachineTime frameAt = probe.lastFrameAt;
+  ASSERT_GT(frameAt, 82ms);
+  for (MachineTime after{0}; after < 10us; after += 250ns) {
+    MomentsHost shown(true);
+    const MachineTime seen = pressSeen(shown, frameAt + after);
+    ASSERT_EQ(shown.taken.size(), 1u);
+    MomentsHost unshown(false);
+    unshown.at(shown.taken[0].first, shown.taken[0].second);
+    EXPECT_EQ(pressSeen(unshown, std::nullopt), seen)
+        << "pressed " << after.count() << " ns after the frame, taken at "
+        << shown.taken[0].first.count();
   }
 }
