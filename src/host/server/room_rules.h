@@ -24,6 +24,10 @@ struct LobbyRules {
   RoomRules room;
   size_t maxRooms = 2000;
   size_t maxConnections = 5000;
+  // The rooms' recordings together never take more than this; each room is sure of an equal
+  // share of it (this over maxRooms: 512 KiB by default, some hours of play) and may grow past
+  // it, up to its own bound, while the total has room.
+  size_t maxRecordingBytesTotal = size_t{1} << 30;
   size_t maxMessageBytes = 64u << 10;
   // Lines a second a connection may send, and the burst it may save up.
   double linesPerSecond = 300;
