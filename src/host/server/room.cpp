@@ -33,6 +33,7 @@ Room::Room(std::string name, std::string header, Clock::time_point made, const R
       limits_(limits),
       made_(made),
       recording_(std::move(header)),
+      lastMarkSent_(made),
       lastPlayerSeen_(made),
       lastPeers_(made) {}
 
@@ -289,6 +290,7 @@ void Room::flush(Clock::time_point now, Outbox& out) {
     lastMark_ = std::max(lastStamp_, machineTime(now));
     sendToAll(recording_.substr(sent_) + markLine(lastMark_), out);
     sent_ = recording_.size();
+    lastMarkSent_ = now;
   }
   if (outOfMemory_)
     close(lastMark_, "the server's memory for games is full: the game is over", out);
@@ -322,8 +324,11 @@ void Room::tick(Clock::time_point now, Outbox& out) {
     close(lastMark_, "the game has run four hours, the longest a recording holds", out);
     return;
   }
-  if (time > lastMark_) {
+  // A mark that an input's own went out just before is not needed: the next round's comes soon
+  // enough.
+  if (time > lastMark_ && now - lastMarkSent_ >= rules_.markInterval / 2) {
     lastMark_ = time;
+    lastMarkSent_ = now;
     sendToAll(markLine(lastMark_), out);
   }
   bool anyPlayer = false;

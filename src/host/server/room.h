@@ -86,6 +86,7 @@ class Room {
   std::string recording_;
   size_t sent_ = 0;  // how much of the recording every reader has had
   MachineTime lastMark_{0};
+  Clock::time_point lastMarkSent_;
   MachineTime lastStamp_{0};
   std::array<Seat, 2> seats_;
   std::set<ConnectionId> watchers_;

@@ -6,7 +6,9 @@
 #include <cstdint>
 
 struct RoomRules {
-  // A mark at least this often; every stamped input gets one at once as well.
+  // A mark at least this often; every stamped input gets one at once as well. A round's mark is
+  // left out when an input's went out less than half of this before, so that marks are never
+  // more than one and a half of it apart (30 ms: a client never waits 50 ms for one).
   std::chrono::milliseconds markInterval{20};
   // How often each seat hears the others' state when nothing changed.
   std::chrono::milliseconds peerInterval{1000};

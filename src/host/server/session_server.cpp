@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <unordered_map>
 
 #include "host/server/game_shelf.h"
 #include "host/server/lobby.h"
@@ -111,7 +112,7 @@ struct SessionServer::Impl::Wing {
   asio::steady_timer markTimer, pingTimer;
   Clock::time_point nextMark;
   // Touched on the wing's thread only.
-  std::map<ConnectionId, std::shared_ptr<Player>> players;
+  std::unordered_map<ConnectionId, std::shared_ptr<Player>> players;
   // How the marks' rounds kept to their times: written on the wing's thread, read from any.
   std::atomic<uint64_t> rounds{0}, lateRounds{0};
   std::atomic<int64_t> latestMicros{0}, longestMicros{0};
