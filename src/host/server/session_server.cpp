@@ -1,5 +1,6 @@
 #include "host/server/session_server.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +35,14 @@ using Clock = std::chrono::steady_clock;
 namespace {
 std::string_view view(beast::string_view text) {
   return {text.data(), text.size()};
+}
+
+// The processor time this thread has had: a round that took long on the clock but not here
+// waited for the processor, not for its own work.
+int64_t threadMicros() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return int64_t{now.tv_sec} * 1'000'000 + now.tv_nsec / 1000;
 }
 }  // namespace
 
@@ -115,14 +124,17 @@ struct SessionServer::Impl::Wing {
   std::unordered_map<ConnectionId, std::shared_ptr<Player>> players;
   // How the marks' rounds kept to their times: written on the wing's thread, read from any.
   std::atomic<uint64_t> rounds{0}, lateRounds{0};
-  std::atomic<int64_t> latestMicros{0}, longestMicros{0};
+  std::atomic<int64_t> latestMicros{0}, longestMicros{0}, longestWorkMicros{0};
 };
 
 // A connection that upgraded to a room: its lines go to its wing's lobby, the lobby's to it.
 // Everything it does runs on its wing's thread.
 class SessionServer::Impl::Player : public std::enable_shared_from_this<Player> {
  public:
-  Player(Impl& server, Wing& wing, ConnectionId id, tcp::socket socket, std::string room)
+  // The socket bound to its wing's own io_context: no executor of any kind to look up at every
+  // read and write.
+  using Socket = asio::basic_stream_socket<tcp, asio::io_context::executor_type>;
+  Player(Impl& server, Wing& wing, ConnectionId id, Socket socket, std::string room)
       : server_(server), wing_(wing), id_(id), ws_(std::move(socket)), room_(std::move(room)) {}
 
   void start(http::request<http::string_body> request) {
@@ -170,7 +182,7 @@ class SessionServer::Impl::Player : public std::enable_shared_from_this<Player> 
   void drop() {
     if (gone_) return;
     beast::error_code ignored;
-    beast::get_lowest_layer(ws_).socket().close(ignored);
+    beast::get_lowest_layer(ws_).close(ignored);
     finish();
   }
 
@@ -259,7 +271,7 @@ class SessionServer::Impl::Player : public std::enable_shared_from_this<Player> 
   Impl& server_;
   Wing& wing_;
   ConnectionId id_;
-  websocket::stream<beast::tcp_stream> ws_;
+  websocket::stream<Socket> ws_;
   std::string room_;
   beast::flat_buffer buffer_;
   std::deque<std::shared_ptr<const std::string>> queue_;
@@ -344,7 +356,7 @@ class SessionServer::Impl::Http : public std::enable_shared_from_this<Http> {
     Wing& wing = server_.wingOf(*room);
     asio::post(wing.io, [&server = server_, &wing, protocol = local.protocol(), native,
                          room = std::move(*room), request = std::move(request)]() mutable {
-      tcp::socket socket(wing.io);
+      Player::Socket socket(wing.io.get_executor());
       beast::error_code problem;
       socket.assign(protocol, native, problem);
       if (problem) {
@@ -500,11 +512,13 @@ void SessionServer::Impl::tick(Wing& wing) {
   const Clock::time_point now = Clock::now();
   const int64_t behindMicros = std::max<int64_t>(
       0, std::chrono::duration_cast<std::chrono::microseconds>(now - wing.nextMark).count());
+  const int64_t workFrom = threadMicros();
   {
     Outbox out;
     wing.lobby.tick(now, out);
     deliver(wing, out);
   }
+  wing.longestWorkMicros = std::max<int64_t>(wing.longestWorkMicros, threadMicros() - workFrom);
   // How late this round began, and how late its last mark was handed to its socket.
   const int64_t doneMicros =
       std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - wing.nextMark).count();
@@ -546,6 +560,7 @@ MarkRounds SessionServer::Impl::markRounds() const {
     all.lateRounds += wing->lateRounds;
     all.latestStart = std::max(all.latestStart, std::chrono::microseconds(wing->latestMicros));
     all.longestRound = std::max(all.longestRound, std::chrono::microseconds(wing->longestMicros));
+    all.longestWork = std::max(all.longestWork, std::chrono::microseconds(wing->longestWorkMicros));
   }
   return all;
 }

@@ -49,6 +49,7 @@ struct MarkRounds {
   uint64_t lateRounds = 0;
   std::chrono::microseconds latestStart{0};   // the most a round began after its time
   std::chrono::microseconds longestRound{0};  // the most from a round's time to its last mark out
+  std::chrono::microseconds longestWork{0};   // the most processor time a round took
 };
 
 class SessionServer {
