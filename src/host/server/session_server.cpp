@@ -174,7 +174,9 @@ class SessionServer::Impl::Player : public std::enable_shared_from_this<Player> 
   }
 
   void ping() {
-    if (gone_ || closing_ || pingSent_ || !open_) return;
+    // Not while a write is under way: the ping would wait inside the stream for it, and a
+    // connection cut meanwhile could leave it waiting there for good.
+    if (gone_ || closing_ || pingSent_ || !open_ || writing_) return;
     pingSent_ = Clock::now();
     ws_.async_ping({}, [self = shared_from_this()](beast::error_code) {});
   }
@@ -470,6 +472,9 @@ void SessionServer::Impl::stop() {
         players.push_back(player);
       for (const std::shared_ptr<Player>& player : players)
         player->drop();
+      // What the drops set going runs first; whatever still waits after that (an operation a
+      // cut connection left waiting inside its stream) is let go with the wing.
+      asio::post(wing.io, [&wing] { wing.io.stop(); });
     });
   for (std::thread& thread : threads_)
     thread.join();
