@@ -49,6 +49,8 @@ busy_rss=$(rss)
 wait $bots_pid || { echo "server_rooms: the bots saw a desync or a refusal: $(cat "$work/bots.out")" >&2; exit 1; }
 # The server says at its stop how its rounds of marks went (an older one says nothing).
 kill -TERM $pid
+for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+kill -0 $pid 2>/dev/null && { echo "server_rooms: the server did not stop within 10 s of SIGTERM" >&2; kill -KILL $pid; }
 wait $pid || true
 rounds=$(sed -n 's/^zarn-server: \([0-9]* rounds of marks.*\)$/\1/p' "$work/server.err")
 figures=$(cat "$work/bots.out")
