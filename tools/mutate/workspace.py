@@ -80,7 +80,7 @@ _FAILED_TEST = re.compile(r"^\s*\d+ - (\S+) \((Failed|Timeout|SEGFAULT|Subproces
 
 class Workspace:
     def __init__(self, root, folder, build_jobs, test_jobs, exclude_tests, sanitize=False,
-                 include_tests=None):
+                 include_tests=None, coverage=False):
         self.root = root
         self.folder = folder
         self.tree = os.path.join(folder, "tree")
@@ -90,10 +90,13 @@ class Workspace:
         self.exclude_tests = exclude_tests
         self.sanitize = sanitize
         self.include_tests = include_tests
+        self.coverage = coverage
         self.test_seconds = {}
         self.recent_killers = []
         self.suite_seconds = 0.0
         self.fingerprint = ""
+        self.test_numbers = {}
+        self.products = None
 
     # The copy -------------------------------------------------------------------------------
     def sync(self, files):
@@ -134,7 +137,13 @@ class Workspace:
         # still a fault to run the tests against.
         command = ["cmake", "-S", self.tree, "-B", self.build, "-G", "Ninja", "-DZARN_WERROR=OFF",
                    "-DZARN_BENCH=OFF"]
-        if self.sanitize:
+        if self.coverage:
+            # Unoptimised, so that every line keeps its own counter; atomic counters, since the
+            # window and the server count from several threads.
+            flags = "--coverage -fprofile-update=atomic"
+            command += ["-DCMAKE_BUILD_TYPE=Debug", f"-DCMAKE_CXX_FLAGS={flags}", f"-DCMAKE_C_FLAGS={flags}",
+                        "-DCMAKE_EXE_LINKER_FLAGS=--coverage", "-DCMAKE_SHARED_LINKER_FLAGS=--coverage"]
+        elif self.sanitize:
             # As the sanitizer preset builds: a fault that only reads or writes out of bounds
             # shows there and nowhere else.
             flags = "-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
@@ -158,15 +167,51 @@ class Workspace:
             for name in self.recent_killers:
                 file.write(name + "\n")
 
-    def _ctest(self, timeout_seconds, stop_on_failure):
+    def _ctest(self, timeout_seconds, stop_on_failure, tests=None):
+        """The suite, or (tests: names) only those tests, by their numbers: a list of names
+        would make a pattern too long for ctest."""
         command = ["ctest", "--test-dir", self.build, "-j", str(self.test_jobs)]
         if stop_on_failure:
             command.append("--stop-on-failure")
-        if self.exclude_tests:
-            command += ["-E", self.exclude_tests]
-        if self.include_tests:
-            command += ["-R", self.include_tests]
+        if tests is not None:
+            numbers = self.numbers_of(tests)
+            chosen = os.path.join(self.folder, "chosen-tests")
+            with open(chosen, "w") as file:
+                file.write("0,0,0," + ",".join(str(n) for n in numbers) + "\n")
+            command += ["-I", chosen]
+        else:
+            if self.exclude_tests:
+                command += ["-E", self.exclude_tests]
+            if self.include_tests:
+                command += ["-R", self.include_tests]
         return run(command, self.tree, timeout_seconds)
+
+    def numbers_of(self, tests):
+        """ctest's numbers of these tests in this build (in the order ctest lists them)."""
+        if not self.test_numbers:
+            listed = subprocess.run(["ctest", "--test-dir", self.build, "--show-only=json-v1"], check=True,
+                                    stdout=subprocess.PIPE).stdout
+            self.test_numbers = {test["name"]: number
+                                 for number, test in enumerate(json.loads(listed)["tests"], 1)}
+        missing = [name for name in tests if name not in self.test_numbers]
+        if missing:
+            raise RuntimeError(f"tests not in {self.build}: {', '.join(missing[:5])}")
+        return sorted(self.test_numbers[name] for name in tests)
+
+    # What the build makes by running programs (the data, the icons, the screenshots that
+    # zarn-sim takes): a mutant that changes them can fail tests that run none of its code.
+    PRODUCT_FOLDERS = ("data", "icons", "screenshots")
+
+    def product_digest(self):
+        digest = hashlib.sha256()
+        for name in self.PRODUCT_FOLDERS:
+            top = os.path.join(self.build, name)
+            for folder, subfolders, files in os.walk(top):
+                subfolders.sort()
+                for file in sorted(files):
+                    path = os.path.join(folder, file)
+                    digest.update(os.path.relpath(path, self.build).encode() + b"\0" + read(path))
+        return digest.hexdigest()
 
     def _baseline_file(self):
         return os.path.join(self.folder, "baseline.json")
@@ -208,8 +253,10 @@ class Workspace:
                        "suite_seconds": self.suite_seconds, "tests": self.test_seconds}, file)
         return True, output
 
-    def trial(self, mutant, build_timeout_seconds, test_timeout_seconds):
-        """Plants the mutant, builds, runs the suite, puts the file back: (outcome, detail)."""
+    def trial(self, mutant, build_timeout_seconds, test_timeout_seconds, tests=None, suite_timeout_seconds=None):
+        """Plants the mutant, builds, runs the suite (or only tests, a list of names), puts the
+        file back: (outcome, detail, widened). widened: the build made other data, screenshots
+        or icons than the real code's, so the whole suite ran instead of the tests chosen."""
         target = os.path.join(self.tree, mutant.path)
         original = read(os.path.join(self.root, mutant.path))
         try:
@@ -217,21 +264,25 @@ class Workspace:
             write_fresh(target, mutated)
             code, output = self.compile(build_timeout_seconds)
             if code is None:
-                return "did-not-build", "the build did not end in time"
+                return "did-not-build", "the build did not end in time", False
             if code != 0:
-                return "did-not-build", _first_error(output)
+                return "did-not-build", _first_error(output), False
+            widened = False
+            if tests is not None and self.products is not None and self.product_digest() != self.products:
+                tests, widened = None, True
+                test_timeout_seconds = suite_timeout_seconds or test_timeout_seconds
             self._write_test_order()
-            code, output = self._ctest(test_timeout_seconds, stop_on_failure=True)
+            code, output = self._ctest(test_timeout_seconds, stop_on_failure=True, tests=tests)
             if code is None:
-                return "killed", "timeout"
+                return "killed", "timeout", widened
             if code == 0:
-                return "survived", ""
+                return "survived", "", widened
             failed = [match.group(1) for match in _FAILED_TEST.finditer(output)]
             if failed:
                 self.recent_killers = ([failed[0]] + [n for n in self.recent_killers if n != failed[0]])[:4]
-                return "killed", failed[0]
+                return "killed", failed[0], widened
             lines = output.strip().splitlines()
-            return "killed", "ctest failed: " + (lines[-1] if lines else "")
+            return "killed", "ctest failed: " + (lines[-1] if lines else ""), widened
         finally:
             if read(target) != original:
                 write_fresh(target, original)
