@@ -15,7 +15,7 @@ import coverage  # noqa: E402
 PROJECT = """cmake_minimum_required(VERSION 3.20)
 project(counted CXX)
 enable_testing()
-add_library(pieces STATIC src/pieces.cpp)
+add_library(pieces STATIC src/pieces.cpp src/unused.cpp)
 add_executable(player src/player.cpp)
 target_link_libraries(player PRIVATE pieces)
 add_test(NAME Direct.Moves COMMAND player moves)
@@ -36,10 +36,18 @@ int never(int n) {
 }
 """
 
+# Linked in, never called: its counts are all zero, and its lines are still known.
+UNUSED = """int unused(int n) {
+  return n + 5;
+}
+"""
+
 PLAYER = """#include <cstring>
 int moves(int n);
 int jumps(int n);
+int unused(int n);
 int main(int count, char** words) {
+  if (count > 5) return unused(count);
   if (count > 1 && std::strcmp(words[1], "moves") == 0)
     return moves(0) == 1 ? 0 : 1;
   return jumps(1) == 2 ? 0 : 1;
@@ -53,7 +61,8 @@ class CoverageMapOfASmallProject(unittest.TestCase):
     def setUpClass(cls):
         cls.folder = tempfile.mkdtemp(prefix="zarn-map-test-")
         tree = cls.tree = os.path.join(cls.folder, "tree")
-        for name, text in [("CMakeLists.txt", PROJECT), ("src/pieces.cpp", PIECES), ("src/player.cpp", PLAYER)]:
+        for name, text in [("CMakeLists.txt", PROJECT), ("src/pieces.cpp", PIECES), ("src/player.cpp", PLAYER),
+                           ("src/unused.cpp", UNUSED)]:
             os.makedirs(os.path.dirname(os.path.join(tree, name)), exist_ok=True)
             with open(os.path.join(tree, name), "w") as file:
                 file.write(text)
@@ -77,9 +86,10 @@ class CoverageMapOfASmallProject(unittest.TestCase):
             # run by the program the test started, not by the test's own process
             ("src/pieces.cpp", 7, "covered", ["Child.Jumps", "Text.Check"]),
             ("src/pieces.cpp", 10, "unreached", []),
-            ("src/player.cpp", 5, "covered", ["Direct.Moves", "Child.Jumps", "Text.Check"]),
-            ("src/player.cpp", 6, "covered", ["Direct.Moves", "Text.Check"]),
-            ("src/player.cpp", 7, "covered", ["Child.Jumps", "Text.Check"]),
+            ("src/unused.cpp", 2, "unreached", []),
+            ("src/player.cpp", 7, "covered", ["Direct.Moves", "Child.Jumps", "Text.Check"]),
+            ("src/player.cpp", 8, "covered", ["Direct.Moves", "Text.Check"]),
+            ("src/player.cpp", 9, "covered", ["Child.Jumps", "Text.Check"]),
             # a declaration in a .cpp that gives no data: the tests that ran any of its lines
             ("src/player.cpp", 2, "file", ["Direct.Moves", "Child.Jumps", "Text.Check"]),
             # the table other files may read: the whole suite

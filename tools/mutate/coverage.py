@@ -27,6 +27,7 @@ import json
 import os
 import re
 import shutil
+import struct
 import subprocess
 import tempfile
 import time
@@ -228,23 +229,40 @@ def _run_one(test, build, prefix):
     return time.monotonic() - started, passed
 
 
-def _counted_lines(prefix, build, tree, note_files):
-    """{source path relative to tree: {line: count}} from the counters under prefix."""
-    data_files = []
-    for note in note_files:
-        relative = os.path.relpath(note, build)
-        data = os.path.join(prefix, relative[:-len(".gcno")] + ".gcda")
-        if os.path.exists(data):
-            link = data[:-len(".gcda")] + ".gcno"
-            if not os.path.exists(link):
-                os.symlink(note, link)
-            data_files.append(data)
+def _all_zero(path):
+    """Whether a .gcda file holds no count above zero (gcc writes a negative length for a block
+    of counters that are all zero); a file it cannot read counts as not zero."""
+    try:
+        with open(path, "rb") as file:
+            data = file.read()
+        position = 16  # magic, version, stamp, checksum
+        while position + 8 <= len(data):
+            tag, length = struct.unpack_from("<Ii", data, position)
+            position += 8
+            if tag in (_TAG_OBJECT_SUMMARY, _TAG_FUNCTION):
+                position += length
+            elif length >= 0:
+                if any(data[position:position + length]):
+                    return False
+                position += length
+        return not any(data[position:])  # the file ends with a zero word
+    except (OSError, struct.error):
+        return False
+
+
+_TAG_FUNCTION = 0x01000000
+_TAG_OBJECT_SUMMARY = 0xA1000000
+
+
+def _gcov_lines(files, folder, tree):
+    """{source path under src/: {line: count}} from gcov over files (.gcda, or .gcno alone)."""
     counts = {}
     # gcov reads several at once; a few hundred names keep well within a command line.
-    for start in range(0, len(data_files), 200):
-        batch = data_files[start:start + 200]
-        result = subprocess.run(["gcov", "--json-format", "--stdout"] + batch, cwd=prefix,
-                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    for start in range(0, len(files), 200):
+        batch = files[start:start + 200]
+        # --relative-only after the tree's prefix: no line of the system's headers is written.
+        result = subprocess.run(["gcov", "--json-format", "--stdout", "--relative-only", "--source-prefix", tree]
+                                + batch, cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         for text in result.stdout.decode(errors="replace").splitlines():
             text = text.strip()
             if not text.startswith("{"):
@@ -261,6 +279,21 @@ def _counted_lines(prefix, build, tree, note_files):
                     number = line["line_number"]
                     lines[number] = lines.get(number, 0) + line["count"]
     return counts
+
+
+def _counted_lines(prefix, build, tree, note_files):
+    """{source path under src/: {line: count}} from the counters under prefix; objects whose
+    counts are all zero are left out (the lines they hold come from the map's structure)."""
+    data_files = []
+    for note in note_files:
+        relative = os.path.relpath(note, build)
+        data = os.path.join(prefix, relative[:-len(".gcno")] + ".gcda")
+        if os.path.exists(data) and not _all_zero(data):
+            link = data[:-len(".gcda")] + ".gcno"
+            if not os.path.exists(link):
+                os.symlink(note, link)
+            data_files.append(data)
+    return _gcov_lines(data_files, prefix, tree)
 
 
 def _objects_giving_data(build, tree):
@@ -300,8 +333,16 @@ def make_map(build, tree, fingerprint, jobs, log=print):
     for stale in _gcda_files(build):
         os.remove(stale)  # left by the programs the build itself ran
     scratch = tempfile.mkdtemp(prefix="zarn-coverage-")
+    # Every line gcov counts, from the notes alone (no counts: all zero).
+    structure = os.path.join(scratch, "structure")
+    for note in note_files:
+        link = os.path.join(structure, os.path.relpath(note, build))
+        os.makedirs(os.path.dirname(link), exist_ok=True)
+        os.symlink(note, link)
+    links = [os.path.join(structure, os.path.relpath(note, build)) for note in note_files]
+    per_line = {path: {line: [] for line in entries}
+                for path, entries in _gcov_lines(links, structure, tree).items()}
     sets, set_index, lines, always, seconds, failed = [], {}, {}, [], {}, []
-    per_line = {}
     try:
         def one(number):
             test = tests[number]

@@ -28,6 +28,7 @@ summary.txt); the workers' private copies and builds live in build-mutate/w1, w2
 """
 
 import argparse
+import hashlib
 import os
 import queue
 import random
@@ -124,6 +125,18 @@ def build_copy(space, files):
     return None
 
 
+def map_fingerprint(root, files):
+    """The sources the map was made from: every file but this tool's own (its tests run none of
+    the sources, so editing the tool leaves the map as it was)."""
+    digest = hashlib.sha256()
+    for name in files:
+        if name.startswith("tools/mutate/"):
+            continue
+        with open(os.path.join(root, name), "rb") as file:
+            digest.update(name.encode() + b"\0" + hashlib.sha256(file.read()).digest())
+    return digest.hexdigest()
+
+
 def prepare_map(root, work, files, jobs):
     """The map of which tests run which lines: the one kept, if the sources are the same."""
     space = workspace.Workspace(root, os.path.join(work, "coverage"), jobs, jobs, None, coverage=True)
@@ -131,12 +144,13 @@ def prepare_map(root, work, files, jobs):
     if error:
         return None, error
     kept = os.path.join(space.folder, "map.json")
-    found = coverage.load(kept, space.fingerprint)
+    fingerprint = map_fingerprint(root, files)
+    found = coverage.load(kept, fingerprint)
     if found:
         print("mutate: the coverage map of these sources is kept from an earlier run", flush=True)
         return found, None
     print("mutate: making the coverage map (every test alone, in the --coverage build)", flush=True)
-    made, failed = coverage.make_map(space.build, space.tree, space.fingerprint, jobs,
+    made, failed = coverage.make_map(space.build, space.tree, fingerprint, jobs,
                                      log=lambda text: print("mutate: " + text, flush=True))
     if failed:
         # A test that fails in the unoptimised build still counted what it ran before it
