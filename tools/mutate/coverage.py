@@ -41,6 +41,10 @@ MAP_VERSION = 1
 _COMPILE_TIME = re.compile(r"\b(constexpr|consteval)\b")
 
 
+class Interrupted(Exception):
+    pass
+
+
 class Selection:
     """The tests for one mutant: how they were chosen, and their names (None: the whole suite)."""
 
@@ -374,6 +378,8 @@ def make_map(build, tree, fingerprint, jobs, log=print):
                     log(f"coverage: {done}/{len(tests)} tests")
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
+    if workspace.stopped():
+        raise Interrupted("the map was cut short")  # a part of a map must never be kept
     for path, entries in per_line.items():
         lines[path] = {}
         for line, ran in entries.items():

@@ -107,9 +107,12 @@ def find_mutants(root, names, arguments):
         with open(arguments.only) as file:
             wanted = {line.split()[0] for line in file if line.strip() and not line[0] in "-+ "}
         found = [m for m in found if m.ident in wanted]
-    found.sort(key=mutant_finder.sort_key)
+    # Sources first, headers last: a header's mutant rebuilds every file that includes it.
+    found.sort(key=lambda m: (coverage.is_header(m.path),) + mutant_finder.sort_key(m))
     if arguments.sample is not None and arguments.sample < len(found):
-        found = sorted(random.Random(arguments.seed).sample(found, arguments.sample), key=mutant_finder.sort_key)
+        # Drawn from the plain order, so that a sample is the same whatever the order of the run.
+        drawn = set(random.Random(arguments.seed).sample(sorted(found, key=mutant_finder.sort_key), arguments.sample))
+        found = [m for m in found if m in drawn]
     return found
 
 

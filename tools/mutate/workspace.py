@@ -33,6 +33,10 @@ def stop_all_running():
             pass
 
 
+def stopped():
+    return _stopped.is_set()
+
+
 def run(command, cwd, timeout_seconds, env=None):
     """Runs a command in its own process group; (exit code or None on timeout, output)."""
     with _running_lock:
