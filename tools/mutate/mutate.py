@@ -68,6 +68,8 @@ def parse_arguments(argv):
     parser.add_argument("--all-tests", action="store_true",
                         help="the whole suite for every mutant, not the tests that reach its line")
     parser.add_argument("--coverage-jobs", type=int, default=4, help="tests at once while making the map")
+    parser.add_argument("--coverage-dir", metavar="DIR",
+                        help="the coverage build and its map (default WORK/coverage; runs may share one)")
     parser.add_argument("--timeout", type=float, metavar="SECONDS",
                         help="the suite's time for one mutant (default: 3 x the first run + 30 s)")
     parser.add_argument("--sanitize", action="store_true",
@@ -140,9 +142,9 @@ def map_fingerprint(root, files):
     return digest.hexdigest()
 
 
-def prepare_map(root, work, files, jobs):
+def prepare_map(root, folder, files, jobs):
     """The map of which tests run which lines: the one kept, if the sources are the same."""
-    space = workspace.Workspace(root, os.path.join(work, "coverage"), jobs, jobs, None, coverage=True)
+    space = workspace.Workspace(root, folder, jobs, jobs, None, coverage=True)
     error = build_copy(space, files)
     if error:
         return None, error
@@ -268,7 +270,8 @@ def main(argv):
     def make_map():
         try:
             if not arguments.all_tests:
-                made, error = prepare_map(root, work, files, arguments.coverage_jobs)
+                folder = os.path.abspath(arguments.coverage_dir or os.path.join(work, "coverage"))
+                made, error = prepare_map(root, folder, files, arguments.coverage_jobs)
                 if error:
                     errors.append(error)
                     stopping.set()
