@@ -35,7 +35,7 @@ import time
 import mutants
 import workspace
 
-MAP_VERSION = 1
+MAP_VERSION = 2  # 2: the counts of programs that end with _Exit are in
 
 # A function the compiler may evaluate while compiling: its lines can matter with a count of 0.
 _COMPILE_TIME = re.compile(r"\b(constexpr|consteval)\b")
@@ -114,6 +114,16 @@ class CoverageMap:
 
     def _names(self, indices):
         return [self.tests[i] for i in sorted(indices)]
+
+
+def exit_dump_flags(folder):
+    """The linker flags that make a program ending with _Exit write its counts (exit_dump.c),
+    its object made in folder; without them the window's lines would count as reached by none."""
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "exit_dump.c")
+    made = os.path.join(folder, "exit_dump.o")
+    os.makedirs(folder, exist_ok=True)
+    subprocess.run(["cc", "-c", "-O0", source, "-o", made], check=True)
+    return f"-Wl,--wrap=_Exit {made}"
 
 
 def is_header(path):
