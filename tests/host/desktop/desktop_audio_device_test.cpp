@@ -1,0 +1,119 @@
+// The sound device itself: the format it is opened with, the name the desktop's mixer shows, a
+// device that cannot be had, a device closed for good, and a device woken after a long rest.
+// SDL's disk driver stands for the speakers (it plays into a file in real time).
+#ifdef ZARN_DESKTOP_PROGRAM
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/desktop/desktop_audio.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class DesktopAudioDevice : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    played_ = folder_.path() / "played.raw";
+    setenv("SDL_DISKAUDIOFILE", played_.c_str(), 1);
+  }
+  void TearDown() override {
+    audio_.reset();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_ResetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME);
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+  }
+  void openAudio() {
+    audio_ = std::make_unique<DesktopAudio>();
+    ASSERT_TRUE(audio_->open()) << audio_->problem();
+  }
+  // Rests the device: it is closed once its silence has lasted long enough.
+  void rest() {
+    const auto end = std::chrono::steady_clock::now() + 90s;
+    while (audio_->playing()) {
+      ASSERT_LT(std::chrono::steady_clock::now(), end) << "the device never rested";
+      audio_->restAfter(0ms);
+      std::this_thread::sleep_for(5ms);
+    }
+  }
+
+  TempFolder folder_;
+  std::filesystem::path played_;
+  std::unique_ptr<DesktopAudio> audio_;
+};
+
+// Whether SDL has any device of this process playing (ids are small whole numbers).
+bool anyDevicePlaying() {
+  for (SDL_AudioDeviceID id = 1; id < 32; ++id)
+    if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) return true;
+  return false;
+}
+
+TEST_F(DesktopAudioDevice, OpensInStereoAtTheCdRateWithAShortBufferUnderTheGamesName) {
+  ASSERT_NO_FATAL_FAILURE(openAudio());
+  // The disk driver takes whatever it is asked for: what it got is what was asked.
+  EXPECT_EQ(audio_->output().freq, DesktopAudio::DeviceRate);
+  EXPECT_EQ(audio_->output().channels, 2);
+  EXPECT_EQ(audio_->output().samples, DesktopAudio::DeviceFrames);
+  EXPECT_EQ(audio_->output().format, AUDIO_S16SYS);
+  EXPECT_TRUE(audio_->problem().empty()) << audio_->problem();
+  const char* name = SDL_GetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME);
+  ASSERT_NE(name, nullptr);
+  EXPECT_STREQ(name, "Zarn");
+}
+
+TEST_F(DesktopAudioDevice, ADeviceThatCannotBeOpenedIsSaidAndNothingPlays) {
+  // The driver's file in a folder that is not there: the device cannot be opened.
+  setenv("SDL_DISKAUDIOFILE", (folder_.path() / "missing" / "played.raw").c_str(), 1);
+  audio_ = std::make_unique<DesktopAudio>();
+  EXPECT_FALSE(audio_->open());
+  EXPECT_FALSE(audio_->problem().empty());
+  std::vector<uint8_t> block(1111, 0xC0);
+  audio_->play(11111, block);
+  audio_->wake();
+  EXPECT_FALSE(audio_->playing());
+  EXPECT_FALSE(anyDevicePlaying());
+}
+
+TEST_F(DesktopAudioDevice, ADeviceClosedStaysClosedWhateverComes) {
+  ASSERT_NO_FATAL_FAILURE(openAudio());
+  std::vector<uint8_t> block(1111, 0xC0);
+  audio_->play(11111, block);
+  ASSERT_TRUE(anyDevicePlaying());
+  audio_->close();
+  EXPECT_FALSE(audio_->open());
+  EXPECT_FALSE(audio_->playing());
+  EXPECT_FALSE(anyDevicePlaying()) << "the device still plays after its close";
+  audio_->play(11111, block);
+  audio_->wake();
+  EXPECT_FALSE(audio_->playing()) << "a block or a press opened a closed device again";
+  EXPECT_FALSE(anyDevicePlaying());
+}
+
+TEST_F(DesktopAudioDevice, ADeviceWokenAfterALongRestIsNotRestedAgainAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(openAudio());
+  ASSERT_NO_FATAL_FAILURE(rest());
+  // The silence before the rest is long past once the device wakes: its time counts from the
+  // opening again, not from the old silence.
+  const Uint64 rested = SDL_GetTicks64();
+  while (SDL_GetTicks64() - rested < 1500)
+    std::this_thread::sleep_for(10ms);
+  audio_->wake();
+  ASSERT_TRUE(audio_->playing());
+  audio_->restAfter(1000ms);
+  EXPECT_TRUE(audio_->playing()) << "the press's wake was undone by the silence before it";
+}
+
+}  // namespace
+#endif
