@@ -53,11 +53,15 @@ class DesktopAudioDevice : public ::testing::Test {
   std::unique_ptr<DesktopAudio> audio_;
 };
 
-// Whether SDL has any device of this process playing (ids are small whole numbers).
-bool anyDevicePlaying() {
+// How many devices of this process SDL has playing (ids are small whole numbers).
+int devicesPlaying() {
+  int playing = 0;
   for (SDL_AudioDeviceID id = 1; id < 32; ++id)
-    if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) return true;
-  return false;
+    if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) ++playing;
+  return playing;
+}
+bool anyDevicePlaying() {
+  return devicesPlaying() > 0;
 }
 
 TEST_F(DesktopAudioDevice, OpensInStereoAtTheCdRateWithAShortBufferUnderTheGamesName) {
@@ -99,6 +103,20 @@ TEST_F(DesktopAudioDevice, ADeviceClosedStaysClosedWhateverComes) {
   audio_->wake();
   EXPECT_FALSE(audio_->playing()) << "a block or a press opened a closed device again";
   EXPECT_FALSE(anyDevicePlaying());
+}
+
+TEST_F(DesktopAudioDevice, OneDeviceAtMostAndNoneAtRest) {
+  ASSERT_NO_FATAL_FAILURE(openAudio());
+  std::vector<uint8_t> block(1111, 0xC0);
+  audio_->play(11111, block);
+  audio_->wake();  // a press while a sound plays
+  audio_->play(11111, block);
+  EXPECT_EQ(devicesPlaying(), 1);
+  ASSERT_NO_FATAL_FAILURE(rest());
+  EXPECT_EQ(devicesPlaying(), 0) << "the device rests in name only";
+  audio_->wake();
+  audio_->wake();
+  EXPECT_EQ(devicesPlaying(), 1);
 }
 
 TEST_F(DesktopAudioDevice, ADeviceWokenAfterALongRestIsNotRestedAgainAtOnce) {
