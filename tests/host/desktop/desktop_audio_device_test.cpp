@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -46,6 +48,29 @@ class DesktopAudioDevice : public ::testing::Test {
       audio_->restAfter(0ms);
       std::this_thread::sleep_for(5ms);
     }
+  }
+
+  // What the driver has written so far: the samples the device took, in order.
+  std::vector<int16_t> samples() const {
+    std::ifstream file(played_, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), {});
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+  }
+  // Waits until the device has taken at least this many samples.
+  void waitForSamples(size_t count) {
+    const auto end = std::chrono::steady_clock::now() + 90s;
+    while (samples().size() < count) {
+      ASSERT_LT(std::chrono::steady_clock::now(), end) << "the device stopped playing";
+      std::this_thread::sleep_for(5ms);
+    }
+  }
+  // Waits for SDL's clock to move on by this much.
+  static void waitTicks(Uint64 milliseconds) {
+    const Uint64 from = SDL_GetTicks64();
+    while (SDL_GetTicks64() - from < milliseconds)
+      std::this_thread::sleep_for(5ms);
   }
 
   TempFolder folder_;
@@ -124,13 +149,57 @@ TEST_F(DesktopAudioDevice, ADeviceWokenAfterALongRestIsNotRestedAgainAtOnce) {
   ASSERT_NO_FATAL_FAILURE(rest());
   // The silence before the rest is long past once the device wakes: its time counts from the
   // opening again, not from the old silence.
-  const Uint64 rested = SDL_GetTicks64();
-  while (SDL_GetTicks64() - rested < 1500)
-    std::this_thread::sleep_for(10ms);
+  waitTicks(1500);
   audio_->wake();
   ASSERT_TRUE(audio_->playing());
   audio_->restAfter(1000ms);
   EXPECT_TRUE(audio_->playing()) << "the press's wake was undone by the silence before it";
+}
+
+// A ramp that does not fall on the device's rate: what comes out has been resampled, and no
+// two samples in a row are alike.
+std::vector<uint8_t> ramp(size_t length) {
+  std::vector<uint8_t> block(length);
+  for (size_t i = 0; i < length; ++i)
+    block[i] = static_cast<uint8_t>(0x40 + (i * 7) % 0x80);
+  return block;
+}
+
+TEST_F(DesktopAudioDevice, ASoundThatPlaysIsNeverRestedWhateverTheSilenceBeforeIt) {
+  ASSERT_NO_FATAL_FAILURE(openAudio());
+  // The device has played silence for a while before the sound comes.
+  waitTicks(400);
+  audio_->play(11111, ramp(11111));  // a second
+  const size_t before = samples().size();
+  // A fifth of a second of it has been played: longer than the silence asked for below.
+  ASSERT_NO_FATAL_FAILURE(waitForSamples(before + 2 * DesktopAudio::DeviceRate / 5));
+  audio_->restAfter(100ms);
+  EXPECT_TRUE(audio_->playing()) << "the device rested in the middle of a sound";
+}
+
+TEST_F(DesktopAudioDevice, TheRestWaitsForTheSilenceToLastLongEnough) {
+  ASSERT_NO_FATAL_FAILURE(openAudio());
+  audio_->play(11111, ramp(1111));
+  // The tenth of a second has been played, and silence after it.
+  ASSERT_NO_FATAL_FAILURE(waitForSamples(2 * DesktopAudio::DeviceRate / 2));
+  audio_->restAfter(std::chrono::hours(1));
+  EXPECT_TRUE(audio_->playing()) << "rested before an hour of silence";
+}
+
+TEST_F(DesktopAudioDevice, AfterASoundIsCutOffTheDevicePlaysExactSilence) {
+  ASSERT_NO_FATAL_FAILURE(openAudio());
+  audio_->play(11111, ramp(11111));
+  ASSERT_NO_FATAL_FAILURE(waitForSamples(2 * DesktopAudio::DeviceRate / 10));
+  audio_->play(11111, {});  // the card stopped: silence from here
+  const size_t cut = samples().size();
+  // Two device buffers on for the cut to have been heard, then eight more of silence.
+  const size_t buffer = 2 * DesktopAudio::DeviceFrames;
+  ASSERT_NO_FATAL_FAILURE(waitForSamples(cut + 10 * buffer));
+  std::vector<int16_t> played = samples();
+  int loud = 0;
+  for (size_t i = cut + 2 * buffer; i < cut + 10 * buffer; ++i)
+    if (played[i] != 0) ++loud;
+  EXPECT_EQ(loud, 0) << "samples that are not silence after the cut";
 }
 
 }  // namespace
