@@ -270,6 +270,10 @@ class Workspace:
             if code is None:
                 return "did-not-build", "the build did not end in time", False
             if code != 0:
+                if not _compile_failed(output):
+                    # It compiled and linked, and then a program the build runs (zarn-sim taking
+                    # the screenshots, the tests' own listing) failed: the fault was seen.
+                    return "killed", "in the build: " + _failed_step(output), False
                 return "did-not-build", _first_error(output), False
             widened = False
             if tests is not None and self.products is not None and self.product_digest() != self.products:
@@ -290,6 +294,17 @@ class Workspace:
         finally:
             if read(target) != original:
                 write_fresh(target, original)
+
+
+def _compile_failed(output):
+    return any("error:" in line or "undefined reference" in line for line in output.splitlines())
+
+
+def _failed_step(output):
+    for line in output.splitlines():
+        if line.startswith("FAILED: "):
+            return line[len("FAILED: "):].strip()[:200]
+    return "a step failed"
 
 
 def _first_error(output):
