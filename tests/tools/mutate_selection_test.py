@@ -162,6 +162,14 @@ class Judging(unittest.TestCase):
         self.assertEqual(space.trials, [(8, None, 500.0, 500.0)])
 
 
+class TestNames(unittest.TestCase):
+    def test_a_parameters_bytes_are_not_part_of_the_name(self):
+        first = "Roads/StartFailures.Stop/NoMouse  # GetParam() = 104-byte object <50-9A FC-31>"
+        second = "Roads/StartFailures.Stop/NoMouse  # GetParam() = 104-byte object <50-5A 01-77>"
+        self.assertEqual(workspace.test_key(first), workspace.test_key(second))
+        self.assertEqual(workspace.test_key("Board.Moves"), "Board.Moves")
+
+
 class BuildFailures(unittest.TestCase):
     def test_a_failed_run_in_the_build_is_a_kill_a_failed_compile_is_not(self):
         compiled = "[3/9] Linking CXX executable zarn-sim\nFAILED: screenshots/board.png\nninja: build stopped: subcommand failed."

@@ -191,7 +191,7 @@ def judge(space, mutant, selection, timeout, suite_timeout):
         limit = suite_timeout
     else:
         # Three times what the chosen tests took on the real code: past that, a hang.
-        times = [space.test_seconds.get(name, 10.0) for name in selection.tests] or [0.0]
+        times = [space.test_seconds.get(workspace.test_key(name), 10.0) for name in selection.tests] or [0.0]
         limit = timeout or 3 * (sum(times) / space.test_jobs + max(times)) + 30
     return space.trial(mutant, 900, limit, selection.tests, suite_timeout)
 
