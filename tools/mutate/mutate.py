@@ -131,11 +131,11 @@ def build_copy(space, files):
 
 
 def map_fingerprint(root, files):
-    """The sources the map was made from: every file but this tool's own (its tests run none of
-    the sources, so editing the tool leaves the map as it was)."""
+    """The sources the map was made from: every file but this tool's own and its tests' (they
+    run none of the sources, so editing the tool leaves the map as it was)."""
     digest = hashlib.sha256()
     for name in files:
-        if name.startswith("tools/mutate/"):
+        if name.startswith(("tools/mutate/", "tests/tools/mutate_")):
             continue
         with open(os.path.join(root, name), "rb") as file:
             digest.update(name.encode() + b"\0" + hashlib.sha256(file.read()).digest())
