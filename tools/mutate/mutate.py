@@ -304,14 +304,21 @@ def main(argv):
                     baseline_ready.set()
             else:
                 error = build_copy(space, files)
-                baseline_ready.wait()
-                space.test_seconds = dict(spaces[0].test_seconds)
-                space.suite_seconds = spaces[0].suite_seconds
             if error:
                 errors.append(error)
                 stopping.set()
                 return
             map_ready.wait()
+            if not first:
+                if found_map[0] is not None and not baseline_ready.is_set():
+                    # Until the first worker's clean run ends: the times of the unoptimised
+                    # coverage run, longer than these builds' (a run that fails stops all).
+                    space.test_seconds = {workspace.test_key(n): t for n, t in found_map[0].seconds.items()}
+                    space.suite_seconds = 3 * sum(space.test_seconds.values()) / space.test_jobs
+                else:
+                    baseline_ready.wait()
+                    space.test_seconds = dict(spaces[0].test_seconds)
+                    space.suite_seconds = spaces[0].suite_seconds
             suite_timeout = arguments.timeout or 3 * space.suite_seconds + 30
             while not stopping.is_set():
                 try:
