@@ -283,7 +283,7 @@ def main(argv):
             map_ready.set()
 
     def note(mutant, outcome, detail, seconds, selection, widened=False):
-        how = "suite" if widened else selection.how
+        how = "suite, for the build's files" if widened else selection.how
         count = None if selection.tests is None or widened else len(selection.tests)
         results.add(mutant, outcome, detail, seconds, how, count)
         with lock:
