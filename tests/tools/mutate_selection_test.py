@@ -11,6 +11,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import coverage  # noqa: E402
 import mutants  # noqa: E402
 import mutate  # noqa: E402
+import workspace  # noqa: E402
 
 # Tests 0..3; test 3 runs no source line (a check that reads the sources as text).
 TESTS = ["Board.Moves", "Board.Jumps", "Sound.Plays", "layers.check"]
@@ -159,6 +160,25 @@ class Judging(unittest.TestCase):
         space = FakeSpace()
         mutate.judge(space, mutant_on("src/machine/sound.h", 8), coverage.Selection("suite", None), None, 500.0)
         self.assertEqual(space.trials, [(8, None, 500.0, 500.0)])
+
+
+class TestNames(unittest.TestCase):
+    def test_a_parameters_bytes_are_not_part_of_the_name(self):
+        first = "Roads/StartFailures.Stop/NoMouse  # GetParam() = 104-byte object <50-9A FC-31>"
+        second = "Roads/StartFailures.Stop/NoMouse  # GetParam() = 104-byte object <50-5A 01-77>"
+        self.assertEqual(workspace.test_key(first), workspace.test_key(second))
+        self.assertEqual(workspace.test_key("Board.Moves"), "Board.Moves")
+
+
+class BuildFailures(unittest.TestCase):
+    def test_a_failed_run_in_the_build_is_a_kill_a_failed_compile_is_not(self):
+        compiled = "[3/9] Linking CXX executable zarn-sim\nFAILED: screenshots/board.png\nninja: build stopped: subcommand failed."
+        broken = "FAILED: src/machine/bios.cpp.o\nbios.cpp:41:3: error: expected ';'\nninja: build stopped: subcommand failed."
+        unlinked = "FAILED: zarn-sim\nbios.cpp:(.text+0x1): undefined reference to `f()'\ncollect2: ld returned 1"
+        self.assertFalse(workspace._compile_failed(compiled))
+        self.assertEqual(workspace._failed_step(compiled), "screenshots/board.png")
+        self.assertTrue(workspace._compile_failed(broken))
+        self.assertTrue(workspace._compile_failed(unlinked))
 
 
 if __name__ == "__main__":

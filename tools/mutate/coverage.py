@@ -310,6 +310,9 @@ def _counted_lines(prefix, build, tree, note_files):
     return _gcov_lines(data_files, prefix, tree)
 
 
+_NOT_DATA = ("__gcov", "_ZTV", "_ZTI", "_ZTS", "_ZGV", "__odr_asan")
+
+
 def _objects_giving_data(build, tree):
     """The sources under src/ whose objects define data with outside linkage."""
     giving = set()
@@ -329,7 +332,9 @@ def _objects_giving_data(build, tree):
         result = subprocess.run(["nm", "--defined-only", obj], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         for line in result.stdout.decode(errors="replace").splitlines():
             parts = line.split()
-            if len(parts) >= 3 and parts[1] in ("D", "R", "B", "V", "u") and not parts[2].startswith("__gcov"):
+            # Strong data of its own; not the counters, vtables, type names and guards, nor the
+            # weak copies of what headers define (an inline variable, a template's static).
+            if len(parts) >= 3 and parts[1] in ("D", "R", "B") and not parts[2].startswith(_NOT_DATA):
                 giving.add(source)
                 break
     return giving

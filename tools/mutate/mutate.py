@@ -131,11 +131,11 @@ def build_copy(space, files):
 
 
 def map_fingerprint(root, files):
-    """The sources the map was made from: every file but this tool's own (its tests run none of
-    the sources, so editing the tool leaves the map as it was)."""
+    """The sources the map was made from: every file but this tool's own and its tests' (they
+    run none of the sources, so editing the tool leaves the map as it was)."""
     digest = hashlib.sha256()
     for name in files:
-        if name.startswith("tools/mutate/"):
+        if name.startswith(("tools/mutate/", "tests/tools/mutate_")):
             continue
         with open(os.path.join(root, name), "rb") as file:
             digest.update(name.encode() + b"\0" + hashlib.sha256(file.read()).digest())
@@ -193,9 +193,9 @@ def judge(space, mutant, selection, timeout, suite_timeout):
         limit = suite_timeout
     else:
         # Three times what the chosen tests took on the real code: past that, a hang.
-        times = [space.test_seconds.get(name, 10.0) for name in selection.tests] or [0.0]
+        times = [space.test_seconds.get(workspace.test_key(name), 10.0) for name in selection.tests] or [0.0]
         limit = timeout or 3 * (sum(times) / space.test_jobs + max(times)) + 30
-    return space.trial(mutant, 1800, limit, selection.tests, suite_timeout)
+    return space.trial(mutant, 900, limit, selection.tests, suite_timeout)
 
 
 def prepare(space, files):
@@ -285,7 +285,7 @@ def main(argv):
             map_ready.set()
 
     def note(mutant, outcome, detail, seconds, selection, widened=False):
-        how = "suite" if widened else selection.how
+        how = "suite, for the build's files" if widened else selection.how
         count = None if selection.tests is None or widened else len(selection.tests)
         results.add(mutant, outcome, detail, seconds, how, count)
         with lock:
@@ -306,14 +306,21 @@ def main(argv):
                     baseline_ready.set()
             else:
                 error = build_copy(space, files)
-                baseline_ready.wait()
-                space.test_seconds = dict(spaces[0].test_seconds)
-                space.suite_seconds = spaces[0].suite_seconds
             if error:
                 errors.append(error)
                 stopping.set()
                 return
             map_ready.wait()
+            if not first:
+                if found_map[0] is not None and not baseline_ready.is_set():
+                    # Until the first worker's clean run ends: the times of the unoptimised
+                    # coverage run, longer than these builds' (a run that fails stops all).
+                    space.test_seconds = {workspace.test_key(n): t for n, t in found_map[0].seconds.items()}
+                    space.suite_seconds = 3 * sum(space.test_seconds.values()) / space.test_jobs
+                else:
+                    baseline_ready.wait()
+                    space.test_seconds = dict(spaces[0].test_seconds)
+                    space.suite_seconds = spaces[0].suite_seconds
             suite_timeout = arguments.timeout or 3 * space.suite_seconds + 30
             while not stopping.is_set():
                 try:

@@ -58,6 +58,12 @@ def run(command, cwd, timeout_seconds, env=None):
             _running.discard(process)
 
 
+def test_key(name):
+    """A test's name without what gtest prints of its parameter: the bytes of an object, which
+    differ from build to build."""
+    return name.split("  # GetParam() = ")[0]
+
+
 def source_files(root):
     """Every file git knows or would add (tracked, plus new ones not ignored), as in the tree."""
     listed = subprocess.run(
@@ -207,12 +213,12 @@ class Workspace:
         if not self.test_numbers:
             listed = subprocess.run(["ctest", "--test-dir", self.build, "--show-only=json-v1"], check=True,
                                     stdout=subprocess.PIPE).stdout
-            self.test_numbers = {test["name"]: number
+            self.test_numbers = {test_key(test["name"]): number
                                  for number, test in enumerate(json.loads(listed)["tests"], 1)}
-        missing = [name for name in tests if name not in self.test_numbers]
+        missing = [name for name in tests if test_key(name) not in self.test_numbers]
         if missing:
             raise RuntimeError(f"tests not in {self.build}: {', '.join(missing[:5])}")
-        return sorted(self.test_numbers[name] for name in tests)
+        return sorted(self.test_numbers[test_key(name)] for name in tests)
 
     # What the build makes by running programs (the data, the icons, the screenshots that
     # zarn-sim takes): a mutant that changes them can fail tests that run none of its code.
@@ -260,9 +266,9 @@ class Workspace:
             for line in file:
                 if line.strip() == "---":
                     break
-                parts = line.split()
+                parts = line.rstrip("\n").rsplit(" ", 2)  # a name may hold spaces
                 if len(parts) == 3:
-                    self.test_seconds[parts[0]] = float(parts[2])
+                    self.test_seconds[test_key(parts[0])] = float(parts[2])
         with open(self._baseline_file(), "w") as file:
             json.dump({"fingerprint": self.fingerprint, "exclude": self.exclude_tests,
                        "include": self.include_tests,
@@ -282,6 +288,10 @@ class Workspace:
             if code is None:
                 return "did-not-build", "the build did not end in time", False
             if code != 0:
+                if not _compile_failed(output):
+                    # It compiled and linked, and then a program the build runs (zarn-sim taking
+                    # the screenshots, the tests' own listing) failed: the fault was seen.
+                    return "killed", "in the build: " + _failed_step(output), False
                 return "did-not-build", _first_error(output), False
             widened = False
             if tests is not None and self.products is not None and self.product_digest() != self.products:
@@ -302,6 +312,17 @@ class Workspace:
         finally:
             if read(target) != original:
                 write_fresh(target, original)
+
+
+def _compile_failed(output):
+    return any("error:" in line or "undefined reference" in line for line in output.splitlines())
+
+
+def _failed_step(output):
+    for line in output.splitlines():
+        if line.startswith("FAILED: "):
+            return line[len("FAILED: "):].strip()[:200]
+    return "a step failed"
 
 
 def _first_error(output):
