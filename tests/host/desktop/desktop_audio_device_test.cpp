@@ -179,11 +179,19 @@ TEST_F(DesktopAudioDevice, ASoundThatPlaysIsNeverRestedWhateverTheSilenceBeforeI
 
 TEST_F(DesktopAudioDevice, TheRestWaitsForTheSilenceToLastLongEnough) {
   ASSERT_NO_FATAL_FAILURE(openAudio());
+  // SDL's clock well on first: a silence counted from its start would be long already.
+  while (SDL_GetTicks64() < 3000)
+    std::this_thread::sleep_for(10ms);
   audio_->play(11111, ramp(1111));
-  // The tenth of a second has been played, and silence after it.
-  ASSERT_NO_FATAL_FAILURE(waitForSamples(2 * DesktopAudio::DeviceRate / 2));
-  audio_->restAfter(std::chrono::hours(1));
-  EXPECT_TRUE(audio_->playing()) << "rested before an hour of silence";
+  const Uint64 played = SDL_GetTicks64();
+  const size_t before = samples().size();
+  // The tenth of a second has been played, and some silence after it.
+  ASSERT_NO_FATAL_FAILURE(waitForSamples(before + 2 * DesktopAudio::DeviceRate * 3 / 10));
+  // Longer than the silence can have lasted: the device goes on.
+  const auto longer = std::chrono::milliseconds(SDL_GetTicks64() - played + 1000);
+  audio_->restAfter(longer);
+  EXPECT_TRUE(audio_->playing()) << "rested before its silence had lasted " << longer.count()
+                                 << " ms";
 }
 
 TEST_F(DesktopAudioDevice, AfterASoundIsCutOffTheDevicePlaysExactSilence) {
