@@ -59,5 +59,24 @@ TEST_F(DesktopHelpKey, F1AloneHoldsTheGamesKeysUntilItIsPressedAgain) {
   EXPECT_EQ(typed(), 1u) << "the game took no key once the page was closed";
 }
 
+TEST_F(DesktopHelpKey, PauseHoldsTheGamesKeysUntilItIsPressedAgain) {
+  DesktopSettings settings;
+  settings.scale = 1;
+  DesktopHost host(settings);
+  ASSERT_TRUE(host.ready()) << host.problem();
+  MachineTime now = 0ms;
+  auto typed = [&] {
+    host.takeEvent(keyDownEvent(SDL_SCANCODE_F3, SDLK_F3));
+    size_t keys = 0;
+    for (MachineTime end = now + 1s; now < end; now += 10ms)
+      keys += keysAt(host, now);
+    return keys;
+  };
+  host.takeEvent(keyDownEvent(SDL_SCANCODE_PAUSE, SDLK_PAUSE));
+  EXPECT_EQ(typed(), 0u) << "a key reached the game while it stood still";
+  host.takeEvent(keyDownEvent(SDL_SCANCODE_PAUSE, SDLK_PAUSE));
+  EXPECT_EQ(typed(), 1u) << "the game took no key once it went on";
+}
+
 }  // namespace
 #endif
