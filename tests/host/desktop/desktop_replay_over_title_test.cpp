@@ -1,5 +1,5 @@
-// Once a replay in the window is over the title says the game is the player's: the title the
-// window comes back to after its help page.
+// Once a replay in the window is over the terminal and the title say the game is the player's
+// (the title as the window comes back to it after its help page).
 #ifdef ZARN_DESKTOP_PROGRAM
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -30,9 +30,14 @@ TEST_F(DesktopReplayOverTitle, TheTitleSaysTheReplayIsOverAndTheGameIsThePlayers
                    "r.zsim", problem))
       << problem;
   host.replayFrom(std::move(replay));
+  testing::internal::CaptureStderr();
   for (MachineTime now = 0ms; now <= 30ms; now += 10ms)
     while (host.nextInput(now)) {
     }
+  // The terminal is told too.
+  std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find("zarn: the recording is over; the game is yours\n"), std::string::npos)
+      << told;
   // The help page on and off again: the window's title is then the one that stays.
   host.takeEvent(keyDownEvent(SDL_SCANCODE_F1, SDLK_F1));
   host.takeEvent(keyDownEvent(SDL_SCANCODE_F1, SDLK_F1));
