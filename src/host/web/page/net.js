@@ -56,6 +56,17 @@ window.zarnNet = (() => {
     connected: false, // the socket opened once
   };
 
+  // The net log, as the window's ZARN_NET_LOG: every line sent but the digests, and every input
+  // the machine took, each after the page's clock in milliseconds, so that a click can be timed
+  // from its leaving to its effect. Kept out of state (read with zarnNet.log()): a test reads
+  // state often, the log seldom. The last lines only, on a long evening.
+  const NetLogLines = 20000;
+  const log = [];
+  function logLine(what) {
+    log.push(`${performance.now().toFixed(3)} ${what}`);
+    if (log.length > NetLogLines) log.splice(0, log.length - NetLogLines);
+  }
+
   const active = room !== null;
   let page = null; // the page's side: {wake(), status(text), game()}
   let socket = null;
@@ -319,6 +330,9 @@ window.zarnNet = (() => {
   function writeNow(lines) {
     state.sent += lines.split('\n').length - 1;
     socket.send(lines);
+    for (const line of lines.split('\n')) {
+      if (line !== '' && !line.startsWith('digest ')) logLine(`send ${line}`);
+    }
   }
 
   function write(lines) {
@@ -461,6 +475,9 @@ window.zarnNet = (() => {
       for (const lines of waiting) toMachine(lines);
     },
     send,
+    // An input the machine took from the room's stream ("at MS LINE").
+    taken: (line) => logLine(`take ${line}`),
+    log: () => log.slice(),
     // The screen moved or changed size: the other pointer goes with it.
     placed: () => overlay !== null && placeOverlay(),
     // The program ended: the socket is the server's to close.
