@@ -75,8 +75,8 @@ test('a page and a window play a whole game over a long, uneven line', async (t)
 
   // Each shows the other's round trip as the server measures it, the proxy's holds in it both
   // ways: the page answers the server's pings with its browser's own.
-  const rtt = await game.until('the window\'s round trip', (s) => pageRtt(s.net.words) >= 2 * ShortestMs && s.net.words);
-  assert.ok(pageRtt(rtt) < 60_000, rtt);
+  const { net: shown } = await game.until('the window\'s round trip', (s) => pageRtt(s.net.words) >= 2 * ShortestMs);
+  assert.ok(pageRtt(shown.words) < 60_000, shown.words);
   await until('the page\'s round trip in the window\'s title', () => windowRtt(desktop.title()) >= 2 * ShortestMs);
 
   const { moves, ending } = await playPageAgainstWindow(game, desktop);
@@ -85,11 +85,15 @@ test('a page and a window play a whole game over a long, uneven line', async (t)
   assert.equal(ending.net.desyncAt, null, 'no desync at the page');
   assert.doesNotMatch(desktop.stderr, /differ/, 'no desync at the window');
 
-  // No input lost: every machine took every input of the room, at the same machine time.
-  const inputs = inputsTaken(await savedGame(path.join(run.folder, 'games'), ending.net.room));
+  // No input lost: both machines took every input of the room once, none twice, and at the same
+  // machine times (a machine takes an input at its first asking at or after the server's stamp,
+  // so the two recordings agree on the times, the saved game on the inputs).
+  const withoutTimes = (inputs) => inputs.map((input) => input.slice(input.indexOf(' ') + 1));
+  const inputs = withoutTimes(inputsTaken(await savedGame(path.join(run.folder, 'games'), ending.net.room)));
   assert.ok(inputs.length > 50, `${inputs.length} inputs`);
-  assert.deepEqual(inputsTaken(ending.recording), inputs, 'the page\'s inputs');
-  assert.deepEqual(inputsTaken(readFileSync(path.join(windowFolder, 'local.zsim'), 'utf8')), inputs, 'the window\'s inputs');
+  const pageInputs = inputsTaken(ending.recording);
+  assert.deepEqual(withoutTimes(pageInputs), inputs, 'the page\'s inputs');
+  assert.deepEqual(inputsTaken(readFileSync(path.join(windowFolder, 'local.zsim'), 'utf8')), pageInputs, 'the window\'s inputs');
 
   // Each click: sent, stamped by the server after its last mark, and taken by its own machine
   // once the mark has come back past it.
@@ -101,6 +105,7 @@ test('a page and a window play a whole game over a long, uneven line', async (t)
     ['the window', windowLog, 1e-6, Math.floor(moves / 2)],
   ]) {
     const delays = pressesToEffect(log, millisPerUnit);
+    if (process.env.ZARN_WEB_STEPS) console.error(`${who}: presses took ${delays.map((d) => d.toFixed(0)).join(' ')} ms`);
     assert.ok(delays.length >= clicks, `${who}: ${delays.length} presses taken, ${clicks} clicks made`);
     delays.forEach((delay, i) => {
       assert.ok(delay <= ClickBoundMs, `${who}'s press ${i + 1} took ${delay.toFixed(1)} ms, over ${ClickBoundMs.toFixed(1)}`);
