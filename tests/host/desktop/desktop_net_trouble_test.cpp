@@ -151,7 +151,7 @@ TEST_F(WindowInATestRoom, JoinsAgainWhenTheServerComesBackAndGivesUpWhenItStaysA
   auto line = std::make_unique<DelayingProxy>(serverPort, 0ms, 0ms);
   const uint16_t linePort = line->port();
   ASSERT_NE(linePort, 0);
-  join(linePort, {{"ZARN_REJOIN_SECS", "20"}});
+  join(linePort, {{"ZARN_REJOIN_SECS", "30"}});
   if (HasFatalFailure()) return;
   EXPECT_EQ(window.title().find("joining again"), std::string::npos) << window.title();
 
