@@ -2,8 +2,8 @@
 // client that speaks the server's lines and runs the room's PC headless, as a window would),
 // and what the window says when things go wrong: the other machine's digests differ (DESYNC in
 // its title), the line to the server goes and comes back (joining again, then back in the room),
-// the server stays away (the window gives up and says why), the server stops and one without
-// the room comes up on its port (the seat cannot be taken back). The test waits for the title,
+// the server stays away (the window gives up and says why), the server is killed and started
+// again on its port without the room (the seat cannot be taken back). The test waits for the title,
 // never for a fixed time.
 #ifdef ZARN_DESKTOP_PROGRAM
 #include <gtest/gtest.h>
@@ -26,6 +26,7 @@
 #include "support/net_window.h"
 #include "support/required_tool.h"
 #include "support/room_client.h"
+#include "support/server_process.h"
 #include "support/temp_folder.h"
 #include "support/virtual_x_server.h"
 
@@ -183,24 +184,28 @@ TEST_F(WindowInATestRoom, JoinsAgainWhenTheServerComesBackAndGivesUpWhenItStaysA
   EXPECT_FALSE(window.exitCode(0s));
 }
 
-TEST_F(WindowInATestRoom, SaysTheSeatCannotBeTakenBackFromAServerThatLostTheRoom) {
-  auto player = std::make_unique<TestPlayer>(serverPort, false);
+TEST_F(WindowInATestRoom, SaysTheSeatCannotBeTakenBackFromAServerKilledAndStartedAgain) {
+  // A zarn-server of its own, to be killed as a machine that goes down would be.
+  auto killed = std::make_unique<ServerProcess>(temp / "server", 0);
+  const uint16_t port = killed->port();
+  ASSERT_NE(port, 0) << readFile(temp / "server" / "server.txt");
+  auto player = std::make_unique<TestPlayer>(port, false);
   ASSERT_TRUE(player->ok());
-  join(serverPort);
+  join(port);
   if (HasFatalFailure()) return;
 
-  // The server stops, its rooms with it: the window tries again meanwhile.
-  const uint16_t port = serverPort;
-  server.reset();
+  // Killed, its rooms with it: the window tries again meanwhile.
+  killed->kill();
   player.reset();
   ASSERT_TRUE(titleHas(" - connection lost, joining again")) << window.title();
-  // A server comes up on the same port without the room: the seat cannot be had there.
-  startServer(port);
-  if (HasFatalFailure()) return;
+  // Started again on the same port, without the room: the seat cannot be had there.
+  ServerProcess again(temp / "server-again", port);
+  ASSERT_EQ(again.port(), port) << readFile(temp / "server-again" / "server.txt");
   ASSERT_TRUE(titleHas(" - the server refused: ")) << window.title() << "\n" << said();
   EXPECT_EQ(window.title().find("joining again"), std::string::npos) << window.title();
-  EXPECT_NE(said().find("the seat could not be taken back: the server refused: "),
-            std::string::npos)
+  EXPECT_NE(
+      said().find("the seat could not be taken back: the server refused: there is no such room"),
+      std::string::npos)
       << said();
 }
 }  // namespace
