@@ -17,7 +17,10 @@ Choosing a mutant's tests (select):
 - the same in a header, or in a .cpp that gives data to others (a table read elsewhere): the
   whole suite, since what it changes can be used anywhere.
 Tests that ran no line of the sources at all (checks that read the sources or the built files
-as text) are added to every choice. Where a mutant's build changes the files the build itself
+as text), and tests that failed in the coverage build (what they ran is not known: a program
+they started may have been ended before it wrote its counts), are added to every choice. A
+program ended by SIGKILL writes no counts: a test that kills one it needs counted must let it
+end by itself. Where a mutant's build changes the files the build itself
 makes (the data, the icons, the screenshots zarn-sim takes at build time), the caller runs the
 whole suite instead, since the tests that read those files run none of the code that made them.
 """
@@ -387,7 +390,10 @@ def make_map(build, tree, fingerprint, jobs, log=print):
                         if count > 0:
                             ran.append(number)
                             ran_any = True
-                if not ran_any:
+                # A test that failed may have ended the programs it started before they wrote
+                # their counts (a window killed on a failed check): what it ran is not known,
+                # so it runs for every mutant. So does one that ran no line of the sources.
+                if not ran_any or not passed:
                     always.append(number)
                 if done % 100 == 0 or done == len(tests):
                     log(f"coverage: {done}/{len(tests)} tests")
