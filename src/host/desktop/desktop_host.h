@@ -170,6 +170,11 @@ class DesktopHost : public HostInterface {
   void pointerAt(int windowX, int windowY);
   void add(const InputEvent& input);
   void drawPendingFrame();
+  // What the first picture need not wait for: opening the sound device (the sound server's
+  // connection takes as long as a frame) and looking for gamepads (the system's whole list of
+  // input devices). Neither is wanted before the game has been seen.
+  void startAfterFirstPicture();
+  bool startedAfterFirstPicture_ = false;  // the window's thread only
   [[noreturn]] void finish(int code, const std::string& report);
 
   std::chrono::steady_clock::time_point start_;
