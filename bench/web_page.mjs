@@ -12,7 +12,8 @@ import { gzipSync } from 'node:zlib';
 import { serveSite } from '../scripts/lib/serve_site.mjs';
 import { GamePage, openBrowser, site } from '../tests/web/page_driver.mjs';
 
-const Loads = 5;
+// ZARN_BENCH_PAGE_LOADS: more loads of each site, for a steadier median on a busy machine.
+const Loads = Number(process.env.ZARN_BENCH_PAGE_LOADS) || 5;
 const IdleSeconds = 10;
 
 function siteFiles(folder) {
@@ -34,14 +35,14 @@ console.log(
 );
 
 const session = await openBrowser();
-const beforeFolder = process.env.ZARN_BENCH_BEFORE_SITE;
-const before = beforeFolder ? await serveSite(beforeFolder) : null;
+const olderFolder = process.env.ZARN_BENCH_BEFORE_SITE;
+const older = olderFolder ? await serveSite(olderFolder) : null;
 try {
   // The first frame is the DOS prompt, the page's first lit pixels: the page notes when it drew
   // it, counted from the navigation's start.
   const sites = [{ name: 'this site', url: session.url, firstFrames: [], firstPictures: [] }];
-  if (before) {
-    sites.unshift({ name: `before (${beforeFolder})`, url: before.url, firstFrames: [], firstPictures: [] });
+  if (older) {
+    sites.unshift({ name: `before (${olderFolder})`, url: older.url, firstFrames: [], firstPictures: [] });
   }
   for (let load = 0; load < Loads; load += 1) {
     for (const measured of sites) {
@@ -99,6 +100,6 @@ try {
   );
   await context.close();
 } finally {
-  before?.server.close();
+  older?.server.close();
   await session.close();
 }
