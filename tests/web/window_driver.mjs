@@ -10,32 +10,34 @@ import { Deadline, root, until } from './page_driver.mjs';
 
 export const zarnProgram = process.env.ZARN_PROGRAM || path.join(root, 'build/src/host/desktop/zarn');
 
-// An X server on the first free display from :140; closed with close().
+// An X server on a display it chooses itself (-displayfd: no race with other runs for a number,
+// and no dependence on lock files that killed servers left behind); closed with close(), by
+// SIGTERM, on which the server takes its lock file and socket away again.
 export async function startXvfb() {
-  for (let number = 140; number < 200; number += 1) {
-    if (existsSync(`/tmp/.X11-unix/X${number}`) || existsSync(`/tmp/.X${number}-lock`)) continue;
-    const server = spawn('Xvfb', [`:${number}`, '-screen', '0', '1024x768x24', '-nolisten', 'tcp'], {
-      stdio: 'ignore',
-    });
-    let ended = false;
-    server.on('exit', () => {
-      ended = true;
-    });
-    try {
-      await until('the X server', () => ended || existsSync(`/tmp/.X11-unix/X${number}`), 30_000);
-    } catch (error) {
-      server.kill('SIGKILL');
-      throw error;
-    }
-    if (ended) continue;
-    return {
-      display: `:${number}`,
-      close() {
-        server.kill('SIGKILL');
-      },
-    };
+  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1024x768x24', '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+  });
+  let ended = false;
+  let written = '';
+  server.on('exit', () => {
+    ended = true;
+  });
+  server.stdio[3].on('data', (bytes) => {
+    written += bytes.toString();
+  });
+  try {
+    await until('the X server', () => ended || written.includes('\n'), 30_000);
+  } catch (error) {
+    server.kill('SIGKILL');
+    throw error;
   }
-  throw new Error('no free X display');
+  if (ended) throw new Error('the X server ended at its start');
+  return {
+    display: `:${written.trim()}`,
+    close() {
+      server.kill('SIGTERM');
+    },
+  };
 }
 
 // An X tool's answer, cut off when it takes longer than it may (ImageMagick's import waits for a
