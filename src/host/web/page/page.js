@@ -861,23 +861,6 @@
     return `${two(date.getHours())}:${two(date.getMinutes())}:${two(date.getSeconds())}.${two(hundredths)}`;
   }
 
-  // The program's code, fetched and compiled while the data files come rather than after them,
-  // and only once: a game played again starts from the same compiled code.
-  let programCode = null;
-  function compiledProgram() {
-    if (programCode === null) {
-      programCode = fetch('zarn.wasm')
-        .then((answer) => {
-          if (!answer.ok) throw new Error(`zarn.wasm: ${answer.status} ${answer.statusText}`);
-          return answer.arrayBuffer();
-        })
-        .then((bytes) => WebAssembly.compile(bytes));
-      // A page that stops before the game starts has no use for it, and no complaint about it.
-      programCode.catch(() => {});
-    }
-    return programCode;
-  }
-
   async function run() {
     againButton.hidden = true;
     state.exitCode = null;
@@ -899,7 +882,6 @@
     }
     let files;
     let recording = null;
-    compiledProgram();
     try {
       files = await fetchDataFiles();
     } catch (error) {
@@ -956,17 +938,6 @@
         current = null;
         statusLine.textContent = 'The game stopped with an error (see the console).';
         console.error(`zarn: ${what}`);
-      },
-      instantiateWasm: (imports, receive) => {
-        compiledProgram()
-          .then(async (code) => receive(await WebAssembly.instantiate(code, imports), code))
-          .catch((error) => {
-            state.running = false;
-            current = null;
-            statusLine.textContent = `The game could not start: ${error.message || error}`;
-            console.error(`zarn: ${error.message || error}`);
-          });
-        return {};
       },
     };
     try {
