@@ -10,32 +10,40 @@ import { Deadline, root, until } from './page_driver.mjs';
 
 export const zarnProgram = process.env.ZARN_PROGRAM || path.join(root, 'build/src/host/desktop/zarn');
 
-// An X server on a display it chooses itself (-displayfd: no race with other runs for a number,
-// and no dependence on lock files that killed servers left behind); closed with close(), by
-// SIGTERM, on which the server takes its lock file and socket away again.
+// An X server on a display it picks itself (-displayfd, as the native tests start theirs: it
+// passes over displays in use and clears what a killed server left behind); closed with close(),
+// which lets it clear its own lock and socket. A server killed outright leaves them, and a fixed
+// range of displays fills up with them over many runs.
 export async function startXvfb() {
   const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1024x768x24', '-nolisten', 'tcp'], {
     stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
   });
+  let said = '';
   let ended = false;
-  let written = '';
+  server.stdio[3].on('data', (chunk) => {
+    said += chunk;
+  });
   server.on('exit', () => {
     ended = true;
   });
-  server.stdio[3].on('data', (bytes) => {
-    written += bytes.toString();
-  });
+  let number;
   try {
-    await until('the X server', () => ended || written.includes('\n'), 30_000);
+    number = await until('the X server to name its display', () => {
+      if (ended) throw new Error('Xvfb ended before it named its display');
+      const named = /^(\d+)\n/.exec(said);
+      return named ? named[1] : null;
+    }, 30_000);
   } catch (error) {
     server.kill('SIGKILL');
     throw error;
   }
-  if (ended) throw new Error('the X server ended at its start');
   return {
-    display: `:${written.trim()}`,
+    display: `:${number}`,
     close() {
+      if (ended) return;
       server.kill('SIGTERM');
+      const killer = setTimeout(() => server.kill('SIGKILL'), 10_000);
+      server.on('exit', () => clearTimeout(killer));
     },
   };
 }
