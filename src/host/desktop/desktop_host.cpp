@@ -262,7 +262,21 @@ void DesktopHost::presentFrame(MachineTime, const Frame&) {
 
 void DesktopHost::playAudioBlock(MachineTime now, uint32_t rate, std::span<const uint8_t> samples) {
   if (audioLog_ != nullptr) logAudioBlock(now, rate, samples);
-  if (audio_) audio_->play(rate, samples);
+  if (audio_) {
+    // A block before the first picture opens the device itself; the note comes with it.
+    startSound();
+    audio_->play(rate, samples);
+  }
+}
+
+void DesktopHost::startSound() {
+  // The program's thread (a block before the first picture) or the window's (the first
+  // picture) opens the device: whichever comes first says whether there is one, once.
+  if (soundNoted_.exchange(true)) return;
+  if (!audio_->start()) {
+    std::fprintf(stderr, "zarn: no sound device (%s); playing without sound\n",
+                 audio_->problem().c_str());
+  }
 }
 
 void DesktopHost::programExit(uint8_t code, std::span<const uint8_t> textCells) {
@@ -324,10 +338,7 @@ void DesktopHost::drawPendingFrame() {
 void DesktopHost::startAfterFirstPicture() {
   startedAfterFirstPicture_ = true;
   // Had the card played a block already, the program's thread opened the device for it.
-  if (!audio_->start()) {
-    std::fprintf(stderr, "zarn: no sound device (%s); playing without sound\n",
-                 audio_->problem().c_str());
-  }
+  if (audio_) startSound();
   // Pads plugged in now, and later, come as added events; without the subsystem there are none.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
     gamepads_ = std::make_unique<Gamepads>();

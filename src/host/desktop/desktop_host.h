@@ -174,6 +174,8 @@ class DesktopHost : public HostInterface {
   // connection takes as long as a frame) and looking for gamepads (the system's whole list of
   // input devices). Neither is wanted before the game has been seen.
   void startAfterFirstPicture();
+  // Opens the sound device once, saying on the terminal if there is none.
+  void startSound();
   [[noreturn]] void finish(int code, const std::string& report);
 
   std::chrono::steady_clock::time_point start_;
@@ -188,6 +190,7 @@ class DesktopHost : public HostInterface {
   std::unique_ptr<DesktopVideo> video_;
   std::unique_ptr<DesktopAudio> audio_;
   bool startedAfterFirstPicture_ = false;  // the window's thread only
+  std::atomic<bool> soundNoted_ = false;   // the device tried, and its absence said
   std::string problem_;
   Uint32 wakeEvent_ = 0;  // tells the window's thread that a frame or the end is waiting
 

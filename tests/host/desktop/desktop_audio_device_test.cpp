@@ -38,7 +38,8 @@ class DesktopAudioDevice : public ::testing::Test {
   }
   void openAudio() {
     audio_ = std::make_unique<DesktopAudio>();
-    ASSERT_TRUE(audio_->open()) << audio_->problem();
+    ASSERT_TRUE(audio_->start()) << audio_->problem();
+    ASSERT_TRUE(audio_->open());
   }
   // Rests the device: it is closed once its silence has lasted long enough.
   void rest() {
@@ -106,6 +107,7 @@ TEST_F(DesktopAudioDevice, ADeviceThatCannotBeOpenedIsSaidAndNothingPlays) {
   // The driver's file in a folder that is not there: the device cannot be opened.
   setenv("SDL_DISKAUDIOFILE", (folder_.path() / "missing" / "played.raw").c_str(), 1);
   audio_ = std::make_unique<DesktopAudio>();
+  EXPECT_FALSE(audio_->start());
   EXPECT_FALSE(audio_->open());
   EXPECT_FALSE(audio_->problem().empty());
   std::vector<uint8_t> block(1111, 0xC0);

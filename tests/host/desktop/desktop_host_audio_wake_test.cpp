@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <vector>
 
 #include "host/desktop/desktop_host.h"
 #include "support/dummy_sdl.h"
@@ -41,6 +43,9 @@ TEST_F(DesktopHostAudioWake, APressOpensTheRestingDeviceAMoveDoesNot) {
   settings.scale = 1;
   DesktopHost host(settings);
   ASSERT_TRUE(host.ready()) << host.problem();
+  // A block before the first picture opens the device.
+  const std::vector<uint8_t> block(64, 0x80);
+  host.playAudioBlock(0ms, 11111, block);
   ASSERT_EQ(devicesPlaying(), 1);
   // The program idles in silence until the device has rested.
   MachineTime now = 0ms;

@@ -3,13 +3,18 @@
 #ifdef ZARN_DESKTOP_PROGRAM
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "host/desktop/desktop_host.h"
 #include "support/dummy_sdl.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 class DesktopHostSoundNote : public DummySdlTest {};
 
@@ -21,6 +26,10 @@ std::string startupErrors(const char* audioDriver) {
   std::string errors;
   {
     DesktopHost host(settings);
+    // The device is tried at the first picture or at a block before it, whichever is first.
+    const std::vector<uint8_t> block(64, 0x80);
+    host.playAudioBlock(0ms, 11111, block);
+    host.playAudioBlock(10ms, 11111, block);
     errors = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(host.ready()) << host.problem();
   }
