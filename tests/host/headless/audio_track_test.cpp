@@ -34,6 +34,29 @@ TEST(AudioTrack, NoSoundIsSilenceForTheWholeRun) {
     ASSERT_EQ(s, TrackSilence);
 }
 
+TEST(AudioTrack, EndsWithTheFirstSampleAtOrAfterTheEnd) {
+  // Sample k sounds at k / rate seconds: the track holds every sample before the end.
+  struct Case {
+    MachineTime end;
+    uint32_t rate;
+    size_t samples;
+  };
+  const Case cases[] = {
+      {1s, 1, 1},
+      {1s + 1ns, 1, 2},
+      {2s - 1ns, 1, 2},
+      {0ns, 7, 0},
+      {1ns, 7, 1},
+      {1s, 7, 7},
+      {1s + 1ns, 7, 8},
+      {1s, TrackRate, TrackRate},
+      {1s + 1ns, TrackRate, TrackRate + 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(audioTrack({}, c.end, c.rate).size(), c.samples)
+        << c.end.count() << " ns at " << c.rate;
+}
+
 TEST(AudioTrack, ABlockAtTheTrackRateComesThroughSampleForSample) {
   std::vector<uint8_t> track = audioTrack({block(100ms, TrackRate, ramp(200))}, 500ms);
   ASSERT_EQ(track.size(), TrackRate / 2);
