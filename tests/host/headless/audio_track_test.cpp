@@ -57,6 +57,23 @@ TEST(AudioTrack, EndsWithTheFirstSampleAtOrAfterTheEnd) {
         << c.end.count() << " ns at " << c.rate;
 }
 
+TEST(AudioTrack, HoldsEverySampleThatSoundsWhileTheLastBlockPlays) {
+  // A block of one sample at 1 Hz sounds for a second from its start: the output samples at
+  // or after its start and before its end hold it, to the nanosecond.
+  struct Case {
+    MachineTime start;
+    std::vector<uint8_t> track;
+  };
+  const Case cases[] = {
+      {0ns, {0x90}},
+      {1ns, {0x80, 0x90}},
+      {1s - 1ns, {0x80, 0x90}},
+      {1s, {0x80, 0x90}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(audioTrack({block(c.start, 1, {0x90})}, 0ns, 1), c.track) << c.start.count() << " ns";
+}
+
 TEST(AudioTrack, ABlockAtTheTrackRateComesThroughSampleForSample) {
   std::vector<uint8_t> track = audioTrack({block(100ms, TrackRate, ramp(200))}, 500ms);
   ASSERT_EQ(track.size(), TrackRate / 2);
