@@ -159,6 +159,27 @@ TEST(WavFile, HeaderDescribesEightBitMonoPcm) {
   EXPECT_EQ(static_cast<uint8_t>(wav[46]), 0x70);
 }
 
+TEST(WavFile, AnOddDataChunkIsPaddedWithAZeroByte) {
+  for (size_t count : {1, 2, 3, 4, 5}) {
+    SCOPED_TRACE(count);
+    TempFolder folder;
+    ASSERT_EQ(writeWav(folder / "a.wav", std::vector<uint8_t>(count, 0xFF)), "");
+    const std::string wav = readFile(folder / "a.wav");
+    const size_t padded = count + count % 2;
+    ASSERT_EQ(wav.size(), 44 + padded);
+    EXPECT_EQ(le(wav, 4, 4), 36 + padded);
+    EXPECT_EQ(le(wav, 40, 4), count);
+    EXPECT_EQ(wav.substr(44, count), std::string(count, '\xFF'));
+    if (count % 2 == 1) {
+      EXPECT_EQ(wav.back(), '\0');
+    }
+  }
+}
+
+TEST(WavFile, AFullDiskIsSaid) {
+  EXPECT_EQ(writeWav("/dev/full", {0x80, 0x90}), "cannot write /dev/full");
+}
+
 TEST(AudioLog, OneLineABlockWithADigestOfAllItsSamplesAndItsFirstSamples) {
   EXPECT_EQ(audioLogLine(block(MachineTime(1'234'500'000), 11111, ramp(20))),
             "1234.500000 rate=11111 samples=20 fnv=CC927F6EE23A0F61 first=00 01 02 03 04 05 06 07 "
