@@ -112,6 +112,28 @@ TEST(SimOptions, BadCommandLinesSayWhatIsWrong) {
   }
 }
 
+TEST(SimOptions, AfterTwoDashesTheNextWordIsTheScriptWhateverItLooksLike) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* script;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {{"--", "-x.zsim"}, "-x.zsim"},   {{"--", "--help"}, "--help"},
+      {{"--no-mouse", "--", "-"}, "-"}, {{"--"}, nullptr},
+      {{"a.zsim", "--"}, "a.zsim"},
+  };
+  for (const Case& c : cases) {
+    SimOptionsParse parsed = parseSimOptions(c.args);
+    if (!c.script) {
+      EXPECT_EQ(parsed.error, "no script given") << c.args.size();
+      continue;
+    }
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    EXPECT_EQ(parsed.options.script, c.script);
+    EXPECT_FALSE(parsed.options.help);
+  }
+}
+
 TEST(SimOptions, HelpNeedsNoScript) {
   SimOptionsParse parsed = parseSimOptions({"--help"});
   ASSERT_TRUE(parsed.ok()) << parsed.error;
