@@ -120,7 +120,7 @@ TEST(SimOptions, AfterTwoDashesTheNextWordIsTheScriptWhateverItLooksLike) {
   const Case cases[] = {
       {{"--", "-x.zsim"}, "-x.zsim"},   {{"--", "--help"}, "--help"},
       {{"--no-mouse", "--", "-"}, "-"}, {{"--"}, nullptr},
-      {{"a.zsim", "--"}, "a.zsim"},
+      {{"a.zsim", "--"}, "a.zsim"},     {{"-"}, "-"},  // a lone dash is a name, not an option
   };
   for (const Case& c : cases) {
     SimOptionsParse parsed = parseSimOptions(c.args);
