@@ -50,6 +50,9 @@ class Bot : public std::enable_shared_from_this<Bot> {
         tcp::endpoint(asio::ip::make_address("127.0.0.1"), port),
         [self = shared_from_this(), port](beast::error_code failure) {
           if (failure) return self->fail();
+          // As the window does: a line goes out when it is written, not with the next one.
+          beast::error_code ignored;
+          beast::get_lowest_layer(self->ws_).socket().set_option(tcp::no_delay(true), ignored);
           self->ws_.async_handshake(
               "127.0.0.1:" + std::to_string(port), "/room/" + self->room_,
               [self](beast::error_code result) {
@@ -213,9 +216,9 @@ int main(int argc, char** argv) {
     auto second = std::make_shared<Bot>(own, tally, name, 2, static_cast<uint32_t>(2 * i + 2));
     bots.push_back(first);
     bots.push_back(second);
-    // The second player joins once the room is made.
-    first->start(
-        port, [&io, second, port] { asio::post(io, [second, port] { second->start(port, {}); }); });
+    // The second player joins once the room is made, on its own thread.
+    first->start(port,
+                 [second, port] { second->post([second, port] { second->start(port, {}); }); });
   }
   asio::steady_timer seated(io);
   const auto began = std::chrono::steady_clock::now();

@@ -34,12 +34,21 @@ std::string headerProblem(std::string_view header) {
 
 }  // namespace
 
-Lobby::Lobby(const LobbyRules& rules, SaveGame save) : rules_(rules), save_(std::move(save)) {}
+Lobby::Lobby(const LobbyRules& rules, SaveGame save, std::shared_ptr<SharedLimits> limits)
+    : rules_(rules),
+      save_(std::move(save)),
+      limits_(limits ? std::move(limits) : std::make_shared<SharedLimits>(rules)) {}
 
-Lobby::~Lobby() = default;
+Lobby::~Lobby() {
+  // What this lobby still holds is handed back to the limits it shares.
+  for (const auto& [name, room] : rooms_)
+    limits_->closeRoom(room->recording().size());
+  for (size_t i = 0; i < connections_.size(); ++i)
+    limits_->closeConnection();
+}
 
 bool Lobby::opened(ConnectionId who, std::string_view room, Clock::time_point now, Outbox& out) {
-  if (connections_.size() >= rules_.maxConnections) {
+  if (!limits_->openConnection()) {
     out.sendLast(who, refusedLine("the server has too many connections: try again later"));
     return false;
   }
@@ -112,13 +121,22 @@ void Lobby::firstMessage(ConnectionId who, Connection& connection, std::string_v
   if (read.line->kind == ClientLine::Create) {
     if (room != rooms_.end())
       return out.sendLast(who, refusedLine("a room of that name is in play already"));
-    if (rooms_.size() >= rules_.maxRooms)
-      return out.sendLast(who, refusedLine("the server has too many rooms: try again later"));
-    if (std::string problem = headerProblem(rest); !problem.empty())
+    switch (limits_->openRoom(rest.size())) {
+      case SharedLimits::RoomAnswer::Made:
+        break;
+      case SharedLimits::RoomAnswer::TooManyRooms:
+        return out.sendLast(who, refusedLine("the server has too many rooms: try again later"));
+      case SharedLimits::RoomAnswer::NoMemory:
+        return out.sendLast(who,
+                            refusedLine("the server's memory for games is full: try again later"));
+    }
+    if (std::string problem = headerProblem(rest); !problem.empty()) {
+      limits_->closeRoom(rest.size());
       return out.sendLast(who, refusedLine(problem));
+    }
     room = rooms_
                .emplace(connection.room, std::make_unique<Room>(connection.room, std::string(rest),
-                                                                now, rules_.room))
+                                                                now, rules_.room, *limits_))
                .first;
     rest = {};
   } else if (room == rooms_.end()) {
@@ -139,6 +157,7 @@ void Lobby::closed(ConnectionId who, Clock::time_point now, Outbox& out) {
     if (room != rooms_.end()) room->second->dropped(who, now, out);
   }
   connections_.erase(found);
+  limits_->closeConnection();
 }
 
 void Lobby::roundTrip(ConnectionId who, std::chrono::milliseconds rtt) {
@@ -175,5 +194,6 @@ void Lobby::letGoIfClosed(Rooms::iterator room) {
   for (ConnectionId who : room->second->connections())
     if (auto found = connections_.find(who); found != connections_.end())
       found->second.room.clear();
+  limits_->closeRoom(room->second->recording().size());
   rooms_.erase(room);
 }

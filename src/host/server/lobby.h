@@ -3,6 +3,9 @@
 // a connection opened on a room's address, hands over its messages and says when it is gone;
 // the lobby reads the lines, refuses what is not to be taken (with a message, leaving the room
 // and the others alone), seats, makes and closes rooms, and saves each finished game.
+//
+// A server may keep several lobbies, one to a thread, each with its share of the rooms; they
+// count their rooms, connections and recordings against one SharedLimits.
 #include <chrono>
 #include <functional>
 #include <map>
@@ -14,6 +17,7 @@
 #include "host/server/outbox.h"
 #include "host/server/room.h"
 #include "host/server/room_rules.h"
+#include "host/server/shared_limits.h"
 
 class Lobby {
  public:
@@ -21,7 +25,9 @@ class Lobby {
   // Keeps a finished game's recording (a room that had inputs); the room's name with it.
   using SaveGame = std::function<void(const std::string& room, const std::string& recording)>;
 
-  explicit Lobby(const LobbyRules& rules, SaveGame save = {});
+  // limits: shared with the server's other lobbies; none: this lobby's own.
+  explicit Lobby(const LobbyRules& rules, SaveGame save = {},
+                 std::shared_ptr<SharedLimits> limits = {});
   ~Lobby();
 
   // A connection on the address of a room (its name checked by the caller). False, with a
@@ -37,6 +43,7 @@ class Lobby {
   size_t roomCount() const { return rooms_.size(); }
   size_t connectionCount() const { return connections_.size(); }
   const LobbyRules& rules() const { return rules_; }
+  const SharedLimits& limits() const { return *limits_; }
 
  private:
   struct Connection {
@@ -55,6 +62,7 @@ class Lobby {
 
   LobbyRules rules_;
   SaveGame save_;
+  std::shared_ptr<SharedLimits> limits_;
   std::map<ConnectionId, Connection> connections_;
   Rooms rooms_;
   Clock::time_point lastSweep_{};

@@ -26,11 +26,14 @@ std::string errorLine(std::string text, ServerLine::Kind kind = ServerLine::Erro
 
 }  // namespace
 
-Room::Room(std::string name, std::string header, Clock::time_point made, const RoomRules& rules)
+Room::Room(std::string name, std::string header, Clock::time_point made, const RoomRules& rules,
+           SharedLimits& limits)
     : name_(std::move(name)),
       rules_(rules),
+      limits_(limits),
       made_(made),
       recording_(std::move(header)),
+      lastMarkSent_(made),
       lastPlayerSeen_(made),
       lastPeers_(made) {}
 
@@ -154,11 +157,18 @@ void Room::sendPeers(Outbox& out) const {
 }
 
 void Room::stamp(const InputEvent& input, Clock::time_point now) {
+  if (outOfMemory_) return;
   // Strictly after the last mark: the machines may be anywhere up to it already.
   MachineTime time = std::max(machineTime(now), lastMark_ + MachineTime(1));
   time = std::max(time, lastStamp_);
+  const std::string line = writer_.input(time, input);
+  if (!limits_.growRecording(recording_.size(), recording_.size() + line.size())) {
+    // Nothing more is stamped: what was is sent, and the game ends at its last mark.
+    outOfMemory_ = true;
+    return;
+  }
   lastStamp_ = time;
-  recording_ += writer_.input(time, input);
+  recording_ += line;
   hadInputs_ = true;
 }
 
@@ -229,6 +239,7 @@ void Room::take(ConnectionId who, const ClientLine& line, Clock::time_point now,
       return;
     case ClientLine::Over:
       flush(now, out);
+      if (closed_) return;
       if (line.time > lastMark_) {
         out.send(who, errorLine("over " + timeText(line.time) + " is past the last mark"));
         return;
@@ -274,11 +285,16 @@ void Room::digest(ConnectionId who, bool player, const ClientLine& line, Outbox&
 }
 
 void Room::flush(Clock::time_point now, Outbox& out) {
-  if (closed_ || sent_ == recording_.size()) return;
-  lastMark_ = std::max(lastStamp_, machineTime(now));
-  sendToAll(recording_.substr(sent_) + markLine(lastMark_), out);
-  sent_ = recording_.size();
-  if (recording_.size() > rules_.maxRecordingBytes)
+  if (closed_) return;
+  if (sent_ != recording_.size()) {
+    lastMark_ = std::max(lastStamp_, machineTime(now));
+    sendToAll(recording_.substr(sent_) + markLine(lastMark_), out);
+    sent_ = recording_.size();
+    lastMarkSent_ = now;
+  }
+  if (outOfMemory_)
+    close(lastMark_, "the server's memory for games is full: the game is over", out);
+  else if (recording_.size() > rules_.maxRecordingBytes)
     close(lastMark_, "the game's recording is full", out);
 }
 
@@ -308,8 +324,11 @@ void Room::tick(Clock::time_point now, Outbox& out) {
     close(lastMark_, "the game has run four hours, the longest a recording holds", out);
     return;
   }
-  if (time > lastMark_) {
+  // A mark that an input's own went out just before is not needed: the next round's comes soon
+  // enough.
+  if (time > lastMark_ && now - lastMarkSent_ >= rules_.markInterval / 2) {
     lastMark_ = time;
+    lastMarkSent_ = now;
     sendToAll(markLine(lastMark_), out);
   }
   bool anyPlayer = false;

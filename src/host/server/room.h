@@ -21,14 +21,17 @@
 #include "host/common/recording_writer.h"
 #include "host/server/outbox.h"
 #include "host/server/room_rules.h"
+#include "host/server/shared_limits.h"
 #include "machine/machine_time.h"
 
 class Room {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // header: the recording's first lines as the maker sent them (checked by the lobby).
-  Room(std::string name, std::string header, Clock::time_point made, const RoomRules& rules);
+  // header: the recording's first lines as the maker sent them (checked by the lobby, and their
+  // memory taken from limits already). The recording's growth is taken from limits too.
+  Room(std::string name, std::string header, Clock::time_point made, const RoomRules& rules,
+       SharedLimits& limits);
 
   const std::string& name() const { return name_; }
   // A connection's first line (create for the maker, join, join TOKEN or watch): its seat and
@@ -77,11 +80,13 @@ class Room {
 
   std::string name_;
   RoomRules rules_;
+  SharedLimits& limits_;
   Clock::time_point made_;
   RecordingWriter writer_;
   std::string recording_;
   size_t sent_ = 0;  // how much of the recording every reader has had
   MachineTime lastMark_{0};
+  Clock::time_point lastMarkSent_;
   MachineTime lastStamp_{0};
   std::array<Seat, 2> seats_;
   std::set<ConnectionId> watchers_;
@@ -92,5 +97,6 @@ class Room {
   std::map<MachineTime, uint64_t> digests_;
   std::set<MachineTime> desyncs_;
   bool hadInputs_ = false;
+  bool outOfMemory_ = false;  // an input found no memory left for it: the game is over
   bool closed_ = false;
 };

@@ -6,7 +6,9 @@
 #include <cstdint>
 
 struct RoomRules {
-  // A mark at least this often; every stamped input gets one at once as well.
+  // A mark at least this often; every stamped input gets one at once as well. A round's mark is
+  // left out when an input's went out less than half of this before, so that marks are never
+  // more than one and a half of it apart (30 ms: a client never waits 50 ms for one).
   std::chrono::milliseconds markInterval{20};
   // How often each seat hears the others' state when nothing changed.
   std::chrono::milliseconds peerInterval{1000};
@@ -24,6 +26,10 @@ struct LobbyRules {
   RoomRules room;
   size_t maxRooms = 2000;
   size_t maxConnections = 5000;
+  // The rooms' recordings together never take more than this; each room is sure of an equal
+  // share of it (this over maxRooms: 512 KiB by default, some hours of play) and may grow past
+  // it, up to its own bound, while the total has room.
+  size_t maxRecordingBytesTotal = size_t{1} << 30;
   size_t maxMessageBytes = 64u << 10;
   // Lines a second a connection may send, and the burst it may save up.
   double linesPerSecond = 300;

@@ -12,9 +12,10 @@ const char* const ServerUsage =
     "  --games DIR           finished games saved here as recordings\n"
     "  --max-rooms N         rooms at once (default 2000)\n"
     "  --max-connections N   connections at once (default 5000)\n"
+    "  --max-recordings-mib M  the memory the rooms' recordings take together (default 1024)\n"
     "  --seat-hold-secs S    how long a dropped player's seat is kept (default 300)\n"
     "  --allow-origin O      a page's origin allowed besides the server's own (repeatable)\n"
-    "  --threads N           threads for the sockets (default 4)\n"
+    "  --threads N           threads that keep the rooms (default 4)\n"
     "  --help                this list\n"
     "  --version             the version and the build\n";
 
@@ -74,6 +75,8 @@ ServerCommandLine parseServerCommandLine(const std::vector<std::string>& args) {
       if (auto n = number(1, 1'000'000)) options.rules.maxRooms = *n;
     } else if (name == "--max-connections") {
       if (auto n = number(1, 1'000'000)) options.rules.maxConnections = *n;
+    } else if (name == "--max-recordings-mib") {
+      if (auto n = number(1, 1 << 20)) options.rules.maxRecordingBytesTotal = size_t{*n} << 20;
     } else if (name == "--seat-hold-secs") {
       if (auto n = number(1, 86400)) options.rules.room.seatHold = std::chrono::seconds(*n);
     } else if (name == "--threads") {

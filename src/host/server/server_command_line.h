@@ -8,10 +8,12 @@
 //   --games DIR           finished games saved here as recordings (made when missing)
 //   --max-rooms N         rooms at once (default 2000)
 //   --max-connections N   connections at once, players and watchers (default 5000)
+//   --max-recordings-mib M  the memory the rooms' recordings take together, in MiB (default
+//                         1024); each room is sure of its share, M over --max-rooms
 //   --seat-hold-secs S    how long a dropped player's seat waits for its token (default 300)
 //   --allow-origin O      a page's origin allowed besides the server's own (repeatable),
 //                         e.g. https://games.example.org
-//   --threads N           threads for the sockets (default 4)
+//   --threads N           threads that keep the rooms, each its share (default 4)
 //   --help, --version
 // "--option=VALUE" is the same as "--option VALUE".
 #include <string>

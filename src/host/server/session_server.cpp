@@ -1,5 +1,8 @@
 #include "host/server/session_server.h"
 
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
@@ -14,9 +17,11 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <unordered_map>
 
 #include "host/server/game_shelf.h"
 #include "host/server/lobby.h"
+#include "host/server/shared_limits.h"
 #include "host/server/site_files.h"
 #include "host/server/upgrade_check.h"
 
@@ -31,74 +36,108 @@ namespace {
 std::string_view view(beast::string_view text) {
   return {text.data(), text.size()};
 }
+
+// The processor time this thread has had: a round that took long on the clock but not here
+// waited for the processor, not for its own work.
+int64_t threadMicros() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return int64_t{now.tv_sec} * 1'000'000 + now.tv_nsec / 1000;
+}
 }  // namespace
 
-// The network's side of the server. The lobby (every room) is one piece of state behind one
-// lock: its calls are short, and what they answer is handed to each connection's strand while
-// the lock is held, so that every connection gets its lines in the order the rooms made them.
-// The sockets' reads and writes, the costly part, run on several threads at once.
+// The network's side of the server. The rooms are shared among a few threads, each with its own
+// wing: an io_context run by that thread alone, a lobby with that wing's rooms, the connections to
+// them and one timer that marks them all. A room's wing is chosen by its name, so that everyone
+// of a room meets on one thread; rooms are independent, so the wings share nothing but the
+// limits and need no lock. One more thread takes the connections, serves the site and reads each
+// upgrade's request, then hands the socket to its room's wing.
 class SessionServer::Impl {
  public:
   explicit Impl(ServerOptions options)
       : options_(std::move(options)),
-        lobby_(options_.rules, [this](const std::string& room,
-                                      const std::string& recording) { saveGame(room, recording); }),
-        acceptor_(io_),
-        markTimer_(io_),
-        pingTimer_(io_) {}
+        limits_(std::make_shared<SharedLimits>(options_.rules)),
+        front_(1),
+        acceptor_(front_) {}
 
   bool start(std::string& error);
   void stop();
   uint16_t port() const { return port_; }
-  size_t roomCount() const { return rooms_.load(); }
-  size_t connectionCount() const { return connections_.load(); }
+  size_t roomCount() const { return limits_->rooms(); }
+  size_t connectionCount() const { return limits_->connections(); }
+  MarkRounds markRounds() const;
 
  private:
   class Http;
   class Player;
+  struct Wing;
   friend class Http;
   friend class Player;
 
   void accept();
-  void tick();
-  void ping();
-  // Hands what the lobby answered to the connections; called with the lobby's lock held.
-  void deliver(Outbox& out);
+  Wing& wingOf(std::string_view room);
+  void tick(Wing& wing);
+  void ping(Wing& wing);
+  // Hands what a wing's lobby answered to its connections, on the wing's thread.
+  void deliver(Wing& wing, Outbox& out);
   void saveGame(const std::string& room, const std::string& recording);
   void say(const std::string& text) {
-    if (options_.log) options_.log(text);
+    if (!options_.log) return;
+    std::lock_guard lock(logLock_);
+    options_.log(text);
   }
 
   ServerOptions options_;
-  std::mutex lobbyLock_;  // the lobby, players_ and lastId_
-  Lobby lobby_;
+  std::shared_ptr<SharedLimits> limits_;
   SiteFiles site_;
-  asio::io_context io_;
+  asio::io_context front_;
   tcp::acceptor acceptor_;
-  asio::steady_timer markTimer_, pingTimer_;
-  Clock::time_point nextMark_;
-  std::map<ConnectionId, std::shared_ptr<Player>> players_;
-  ConnectionId lastId_ = 0;
+  std::vector<std::unique_ptr<Wing>> wings_;
+  std::atomic<ConnectionId> lastId_{0};
   std::mutex httpLock_;
   std::set<Http*> https_;
+  std::mutex logLock_;
   std::atomic<size_t> sockets_{0};  // every open socket, upgraded or not
   uint16_t port_ = 0;
-  std::atomic<size_t> rooms_{0}, connections_{0};
   std::atomic<bool> stopping_{false};
+  std::thread frontThread_;
   std::vector<std::thread> threads_;
 };
 
-// A connection that upgraded to a room: its lines go to the lobby, the lobby's to it. Everything
-// it does runs on its strand.
+struct SessionServer::Impl::Wing {
+  Wing(Impl& server)
+      : io(1),
+        lobby(
+            server.options_.rules,
+            [&server](const std::string& room, const std::string& recording) {
+              server.saveGame(room, recording);
+            },
+            server.limits_),
+        markTimer(io),
+        pingTimer(io) {}
+
+  asio::io_context io;
+  Lobby lobby;
+  asio::steady_timer markTimer, pingTimer;
+  Clock::time_point nextMark;
+  // Touched on the wing's thread only.
+  std::unordered_map<ConnectionId, std::shared_ptr<Player>> players;
+  // How the marks' rounds kept to their times: written on the wing's thread, read from any.
+  std::atomic<uint64_t> rounds{0}, lateRounds{0};
+  std::atomic<int64_t> latestMicros{0}, longestMicros{0}, longestWorkMicros{0};
+};
+
+// A connection that upgraded to a room: its lines go to its wing's lobby, the lobby's to it.
+// Everything it does runs on its wing's thread.
 class SessionServer::Impl::Player : public std::enable_shared_from_this<Player> {
  public:
-  Player(Impl& server, ConnectionId id, beast::tcp_stream stream, std::string room)
-      : server_(server), id_(id), ws_(std::move(stream)), room_(std::move(room)) {}
+  // The socket bound to its wing's own io_context: no executor of any kind to look up at every
+  // read and write.
+  using Socket = asio::basic_stream_socket<tcp, asio::io_context::executor_type>;
+  Player(Impl& server, Wing& wing, ConnectionId id, Socket socket, std::string room)
+      : server_(server), wing_(wing), id_(id), ws_(std::move(socket)), room_(std::move(room)) {}
 
   void start(http::request<http::string_body> request) {
-    // The request's read deadline is the TCP stream's; from here the WebSocket's own timeouts
-    // watch the connection, or every game would be cut 30 s after its upgrade.
-    beast::get_lowest_layer(ws_).expires_never();
     ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
     ws_.read_message_max(server_.options_.rules.maxMessageBytes * 4);
     ws_.text(true);
@@ -107,28 +146,15 @@ class SessionServer::Impl::Player : public std::enable_shared_from_this<Player> 
       const auto rtt =
           std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - *pingSent_);
       pingSent_.reset();
-      std::lock_guard lock(server_.lobbyLock_);
-      server_.lobby_.roundTrip(id_, rtt);
+      wing_.lobby.roundTrip(id_, rtt);
     });
     ws_.async_accept(request, [self = shared_from_this()](beast::error_code failure) {
       self->accepted(failure);
     });
   }
 
-  // From any thread: each runs on the connection's strand.
-  void post(std::shared_ptr<const std::string> text, bool closeAfter) {
-    asio::post(ws_.get_executor(), [self = shared_from_this(), text = std::move(text), closeAfter] {
-      self->send(text, closeAfter);
-    });
-  }
-  void postPing() {
-    asio::post(ws_.get_executor(), [self = shared_from_this()] { self->ping(); });
-  }
-  void postDrop() {
-    asio::post(ws_.get_executor(), [self = shared_from_this()] { self->drop(); });
-  }
-
- private:
+  // On the wing's thread, from the lobby's answers: queued, and written at once when no write is
+  // under way. A drop waits for the lobby's call to be over.
   void send(const std::shared_ptr<const std::string>& text, bool closeAfter) {
     if (gone_ || closing_) return;
     if (!text->empty()) {
@@ -137,7 +163,10 @@ class SessionServer::Impl::Player : public std::enable_shared_from_this<Player> 
       if (waiting_ > server_.options_.maxQueuedBytes && writing_) {
         // A client that does not read: what it is owed would only pile up.
         server_.say("connection " + std::to_string(id_) + " dropped: it does not read");
-        return drop();
+        closing_ = true;
+        queue_.clear();
+        waiting_ = 0;
+        return dropSoon();
       }
     }
     closing_ = closeAfter;
@@ -145,7 +174,9 @@ class SessionServer::Impl::Player : public std::enable_shared_from_this<Player> 
   }
 
   void ping() {
-    if (gone_ || closing_ || pingSent_ || !open_) return;
+    // Not while a write is under way: the ping would wait inside the stream for it, and a
+    // connection cut meanwhile could leave it waiting there for good.
+    if (gone_ || closing_ || pingSent_ || !open_ || writing_) return;
     pingSent_ = Clock::now();
     ws_.async_ping({}, [self = shared_from_this()](beast::error_code) {});
   }
@@ -153,19 +184,21 @@ class SessionServer::Impl::Player : public std::enable_shared_from_this<Player> 
   void drop() {
     if (gone_) return;
     beast::error_code ignored;
-    beast::get_lowest_layer(ws_).socket().close(ignored);
+    beast::get_lowest_layer(ws_).close(ignored);
     finish();
+  }
+
+ private:
+  void dropSoon() {
+    asio::post(wing_.io, [self = shared_from_this()] { self->drop(); });
   }
 
   void accepted(beast::error_code failure) {
     if (failure) return finish();
     open_ = true;
-    {
-      std::lock_guard lock(server_.lobbyLock_);
-      Outbox out;
-      server_.lobby_.opened(id_, room_, Clock::now(), out);
-      server_.deliver(out);
-    }
+    Outbox out;
+    wing_.lobby.opened(id_, room_, Clock::now(), out);
+    server_.deliver(wing_, out);
     read();
   }
 
@@ -179,17 +212,16 @@ class SessionServer::Impl::Player : public std::enable_shared_from_this<Player> 
     if (failure) return finish();
     {
       const std::string_view text(static_cast<const char*>(buffer_.cdata().data()), buffer_.size());
-      std::lock_guard lock(server_.lobbyLock_);
       Outbox out;
       if (ws_.got_text()) {
-        server_.lobby_.message(id_, text, Clock::now(), out);
+        wing_.lobby.message(id_, text, Clock::now(), out);
       } else {
         ServerLine error;
         error.kind = ServerLine::Error;
         error.text = "the game's lines come as text messages";
         out.send(id_, serverLineText(error));
       }
-      server_.deliver(out);
+      server_.deliver(wing_, out);
     }
     buffer_.consume(buffer_.size());
     if (!gone_) read();
@@ -204,7 +236,7 @@ class SessionServer::Impl::Player : public std::enable_shared_from_this<Player> 
         ws_.async_close(websocket::close_code::normal,
                         [self = shared_from_this()](beast::error_code) { self->finish(); });
       } else if (closing_) {
-        drop();
+        dropSoon();
       }
       return;
     }
@@ -230,16 +262,18 @@ class SessionServer::Impl::Player : public std::enable_shared_from_this<Player> 
     if (gone_) return;
     gone_ = true;
     --server_.sockets_;
-    std::lock_guard lock(server_.lobbyLock_);
     Outbox out;
-    server_.lobby_.closed(id_, Clock::now(), out);
-    server_.players_.erase(id_);
-    server_.deliver(out);
+    wing_.lobby.closed(id_, Clock::now(), out);
+    // The last hold on this connection may be the wing's: it goes once this call is over.
+    auto self = shared_from_this();
+    wing_.players.erase(id_);
+    server_.deliver(wing_, out);
   }
 
   Impl& server_;
+  Wing& wing_;
   ConnectionId id_;
-  websocket::stream<beast::tcp_stream> ws_;
+  websocket::stream<Socket> ws_;
   std::string room_;
   beast::flat_buffer buffer_;
   std::deque<std::shared_ptr<const std::string>> queue_;
@@ -311,16 +345,37 @@ class SessionServer::Impl::Http : public std::enable_shared_from_this<Http> {
       origin = view(found->value());
     if (!originAllowed(origin, view(request[http::field::host]), server_.options_.allowedOrigins))
       return answer(request, http::status::forbidden, "a page of another site may not play here\n");
+    // The socket moves to its room's wing. It goes without the front's deadline for the
+    // request's read, or every game would be cut 30 s after its upgrade; from here the
+    // WebSocket's own timeouts watch the connection.
+    beast::error_code failure;
     stream_.expires_never();
-    std::shared_ptr<Player> player;
-    {
-      std::lock_guard lock(server_.lobbyLock_);
-      const ConnectionId id = ++server_.lastId_;
-      player = std::make_shared<Player>(server_, id, std::move(stream_), std::move(*room));
-      server_.players_[id] = player;
-    }
+    const tcp::endpoint local = stream_.socket().local_endpoint(failure);
+    const tcp::socket::native_handle_type native =
+        failure ? tcp::socket::native_handle_type(-1) : stream_.socket().release(failure);
+    if (failure) return close();
     moved_ = true;
-    player->start(std::move(request));
+    Wing& wing = server_.wingOf(*room);
+    asio::post(wing.io, [&server = server_, &wing, protocol = local.protocol(), native,
+                         room = std::move(*room), request = std::move(request)]() mutable {
+      Player::Socket socket(wing.io.get_executor());
+      beast::error_code problem;
+      socket.assign(protocol, native, problem);
+      if (problem) {
+        ::close(native);
+        --server.sockets_;
+        return;
+      }
+      if (server.stopping_) {
+        socket.close(problem);
+        --server.sockets_;
+        return;
+      }
+      const ConnectionId id = ++server.lastId_;
+      auto player = std::make_shared<Player>(server, wing, id, std::move(socket), std::move(room));
+      wing.players[id] = player;
+      player->start(std::move(request));
+    });
   }
 
   void answer(const http::request<http::string_body>& request, http::status status,
@@ -381,41 +436,53 @@ bool SessionServer::Impl::start(std::string& error) {
   }
   port_ = acceptor_.local_endpoint().port();
   accept();
-  nextMark_ = Clock::now();
-  tick();
-  ping();
-  const unsigned threads = std::clamp(options_.threads, 1u, 64u);
-  for (unsigned i = 0; i < threads; ++i)
-    threads_.emplace_back([this] { io_.run(); });
+  const unsigned wings = std::clamp(options_.threads, 1u, 64u);
+  for (unsigned i = 0; i < wings; ++i)
+    wings_.push_back(std::make_unique<Wing>(*this));
+  for (const std::unique_ptr<Wing>& wing : wings_) {
+    wing->nextMark = Clock::now();
+    tick(*wing);
+    ping(*wing);
+    threads_.emplace_back([&io = wing->io] { io.run(); });
+  }
+  frontThread_ = std::thread([this] { front_.run(); });
   return true;
 }
 
 void SessionServer::Impl::stop() {
   if (threads_.empty()) return;
   stopping_ = true;
-  asio::post(io_, [this] {
+  // The front first, so that no socket is handed to a wing after the wing stopped.
+  asio::post(front_, [this] {
     beast::error_code ignored;
     acceptor_.close(ignored);
-    markTimer_.cancel();
-    pingTimer_.cancel();
-    // Every socket closed: each waiting handler runs once with its error, and the threads'
-    // runs end when none is left.
-    {
-      std::lock_guard lock(lobbyLock_);
-      for (auto& [id, player] : players_)
-        player->postDrop();
-    }
     std::lock_guard lock(httpLock_);
     for (Http* waiting : https_)
       waiting->postCut();
   });
+  frontThread_.join();
+  for (const std::unique_ptr<Wing>& wing : wings_)
+    asio::post(wing->io, [&wing = *wing] {
+      wing.markTimer.cancel();
+      wing.pingTimer.cancel();
+      // Every socket closed: each waiting handler runs once with its error, and the wing's run
+      // ends when none is left.
+      std::vector<std::shared_ptr<Player>> players;
+      for (auto& [id, player] : wing.players)
+        players.push_back(player);
+      for (const std::shared_ptr<Player>& player : players)
+        player->drop();
+      // What the drops set going runs first; whatever still waits after that (an operation a
+      // cut connection left waiting inside its stream) is let go with the wing.
+      asio::post(wing.io, [&wing] { wing.io.stop(); });
+    });
   for (std::thread& thread : threads_)
     thread.join();
   threads_.clear();
 }
 
 void SessionServer::Impl::accept() {
-  acceptor_.async_accept(asio::make_strand(io_),
+  acceptor_.async_accept(asio::make_strand(front_),
                          [this](beast::error_code failure, tcp::socket socket) {
                            if (failure == asio::error::operation_aborted || stopping_) return;
                            if (!failure) {
@@ -435,44 +502,72 @@ void SessionServer::Impl::accept() {
                          });
 }
 
-void SessionServer::Impl::tick() {
+SessionServer::Impl::Wing& SessionServer::Impl::wingOf(std::string_view room) {
+  // FNV-1a: the same room's name gives the same wing at every start.
+  uint64_t hash = 14695981039346656037ull;
+  for (char c : room) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  return *wings_[hash % wings_.size()];
+}
+
+void SessionServer::Impl::tick(Wing& wing) {
   if (stopping_) return;
+  const Clock::time_point now = Clock::now();
+  const int64_t behindMicros = std::max<int64_t>(
+      0, std::chrono::duration_cast<std::chrono::microseconds>(now - wing.nextMark).count());
+  const int64_t workFrom = threadMicros();
   {
-    std::lock_guard lock(lobbyLock_);
     Outbox out;
-    lobby_.tick(Clock::now(), out);
-    deliver(out);
+    wing.lobby.tick(now, out);
+    deliver(wing, out);
   }
-  nextMark_ += options_.rules.room.markInterval;
+  wing.longestWorkMicros = std::max<int64_t>(wing.longestWorkMicros, threadMicros() - workFrom);
+  // How late this round began, and how late its last mark was handed to its socket.
+  const int64_t doneMicros =
+      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - wing.nextMark).count();
+  ++wing.rounds;
+  if (doneMicros > MarkRounds::LateMicros) ++wing.lateRounds;
+  wing.latestMicros = std::max<int64_t>(wing.latestMicros, behindMicros);
+  wing.longestMicros = std::max<int64_t>(wing.longestMicros, doneMicros);
+  wing.nextMark += options_.rules.room.markInterval;
   // A server that fell behind (stopped a while) starts again from now, not with a burst.
-  if (nextMark_ < Clock::now()) nextMark_ = Clock::now() + options_.rules.room.markInterval;
-  markTimer_.expires_at(nextMark_);
-  markTimer_.async_wait([this](beast::error_code failure) {
-    if (!failure) tick();
+  if (wing.nextMark < Clock::now()) wing.nextMark = Clock::now() + options_.rules.room.markInterval;
+  wing.markTimer.expires_at(wing.nextMark);
+  wing.markTimer.async_wait([this, &wing](beast::error_code failure) {
+    if (!failure) tick(wing);
   });
 }
 
-void SessionServer::Impl::ping() {
+void SessionServer::Impl::ping(Wing& wing) {
   if (stopping_) return;
-  {
-    std::lock_guard lock(lobbyLock_);
-    for (auto& [id, player] : players_)
-      player->postPing();
-  }
-  pingTimer_.expires_after(options_.pingInterval);
-  pingTimer_.async_wait([this](beast::error_code failure) {
-    if (!failure) ping();
+  for (auto& [id, player] : wing.players)
+    player->ping();
+  wing.pingTimer.expires_after(options_.pingInterval);
+  wing.pingTimer.async_wait([this, &wing](beast::error_code failure) {
+    if (!failure) ping(wing);
   });
 }
 
-void SessionServer::Impl::deliver(Outbox& out) {
+void SessionServer::Impl::deliver(Wing& wing, Outbox& out) {
   for (Outgoing& message : out.messages()) {
-    auto found = players_.find(message.to);
-    if (found != players_.end()) found->second->post(std::move(message.text), message.closeAfter);
+    auto found = wing.players.find(message.to);
+    if (found != wing.players.end()) found->second->send(message.text, message.closeAfter);
   }
   out.messages().clear();
-  rooms_ = lobby_.roomCount();
-  connections_ = lobby_.connectionCount();
+}
+
+MarkRounds SessionServer::Impl::markRounds() const {
+  MarkRounds all;
+  for (const std::unique_ptr<Wing>& wing : wings_) {
+    all.rounds += wing->rounds;
+    all.lateRounds += wing->lateRounds;
+    all.latestStart = std::max(all.latestStart, std::chrono::microseconds(wing->latestMicros));
+    all.longestRound = std::max(all.longestRound, std::chrono::microseconds(wing->longestMicros));
+    all.longestWork = std::max(all.longestWork, std::chrono::microseconds(wing->longestWorkMicros));
+  }
+  return all;
 }
 
 void SessionServer::Impl::saveGame(const std::string& room, const std::string& recording) {
@@ -510,4 +605,8 @@ size_t SessionServer::roomCount() const {
 
 size_t SessionServer::connectionCount() const {
   return impl_->connectionCount();
+}
+
+MarkRounds SessionServer::markRounds() const {
+  return impl_->markRounds();
 }

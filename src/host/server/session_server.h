@@ -31,13 +31,25 @@ struct ServerOptions {
   // What may wait to be sent to one connection (past what is being written) before it is
   // dropped as a client that does not read.
   size_t maxQueuedBytes = size_t{1} << 20;
-  // The threads that read and write the sockets (the rooms themselves take turns behind one
-  // lock; the sockets are the costly part).
+  // The threads that keep the rooms, each its share of them (a room's name tells which), with
+  // their connections and their marks. One more thread takes the connections and serves the site.
   unsigned threads = 4;
   // How often the server pings each connection to know its round trip.
   std::chrono::milliseconds pingInterval{1000};
   // Lines of what the server does (games saved, failures); none when not set.
   std::function<void(std::string_view)> log;
+};
+
+// How the rounds of marks kept to their times: every mark interval each thread marks all its
+// rooms in one round.
+struct MarkRounds {
+  static constexpr int64_t LateMicros = 10'000;
+  uint64_t rounds = 0;
+  // Rounds whose last mark was handed to its socket more than LateMicros after the round's time.
+  uint64_t lateRounds = 0;
+  std::chrono::microseconds latestStart{0};   // the most a round began after its time
+  std::chrono::microseconds longestRound{0};  // the most from a round's time to its last mark out
+  std::chrono::microseconds longestWork{0};   // the most processor time a round took
 };
 
 class SessionServer {
@@ -55,6 +67,7 @@ class SessionServer {
   // For a look from outside the thread (tests, benchmarks): the rooms and connections now.
   size_t roomCount() const;
   size_t connectionCount() const;
+  MarkRounds markRounds() const;
 
  private:
   class Impl;

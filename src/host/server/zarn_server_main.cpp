@@ -45,5 +45,17 @@ int main(int argc, char** argv) {
   int signal = 0;
   sigwait(&stopSignals, &signal);
   server.stop();
+  // How the marks kept to their times over the server's life, for whoever watches its log.
+  const MarkRounds rounds = server.markRounds();
+  std::fprintf(stderr,
+               "zarn-server: %llu rounds of marks, %llu of them out more than %lld ms after their "
+               "time; the latest began %.1f ms late, the longest was out %.1f ms after its time, "
+               "the most work a round took %.1f ms\n",
+               static_cast<unsigned long long>(rounds.rounds),
+               static_cast<unsigned long long>(rounds.lateRounds),
+               static_cast<long long>(MarkRounds::LateMicros / 1000),
+               static_cast<double>(rounds.latestStart.count()) / 1000,
+               static_cast<double>(rounds.longestRound.count()) / 1000,
+               static_cast<double>(rounds.longestWork.count()) / 1000);
   return 0;
 }

@@ -136,6 +136,19 @@ TEST(Room, MarksFollowTheClockAtEveryTick) {
     EXPECT_EQ(LobbyDesk::linesOf(desk.take(who), "mark"), marks) << who;
 }
 
+TEST(Room, ARoundsMarkIsLeftOutJustAfterAnInputsOwn) {
+  LobbyDesk desk;
+  desk.seatTwo();
+  desk.say(1, "keycode 1E61\n", 5);
+  desk.tick(20);  // 15 ms after the input's mark: the round's goes out
+  desk.say(1, "keycode 1E61\n", 35);
+  desk.tick(40);  // 5 ms after: left out, and the next round's is 25 ms after the last
+  desk.tick(60);
+  EXPECT_EQ(LobbyDesk::linesOf(desk.take(2), "mark"),
+            (std::vector<std::string>{"mark 5.000000", "mark 20.000000", "mark 35.000000",
+                                      "mark 60.000000"}));
+}
+
 TEST(Room, AWatchersInputIsRefusedAndTheRoomGoesOn) {
   LobbyDesk desk;
   desk.seatTwo(true);
