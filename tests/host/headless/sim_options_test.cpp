@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/common/script.h"
+
 TEST(SimOptions, DefaultsAreTheStockMachineInTheStartingFolder) {
   SimOptionsParse parsed = parseSimOptions({"play.zsim"});
   ASSERT_TRUE(parsed.ok()) << parsed.error;
@@ -131,6 +133,24 @@ TEST(SimOptions, AfterTwoDashesTheNextWordIsTheScriptWhateverItLooksLike) {
     ASSERT_TRUE(parsed.ok()) << parsed.error;
     EXPECT_EQ(parsed.options.script, c.script);
     EXPECT_FALSE(parsed.options.help);
+  }
+}
+
+TEST(SimOptions, AnOptionsValueMayBeTheLastWord) {
+  SimOptionsParse parsed = parseSimOptions({"a.zsim", "--out", "o"});
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  EXPECT_EQ(parsed.options.script, "a.zsim");
+  EXPECT_EQ(parsed.options.outDir, "o");
+  EXPECT_EQ(parseSimOptions({"a.zsim", "--out"}).error, "--out needs a value");
+}
+
+TEST(SimOptions, TheSoundPortOptionWinsOverTheScriptsCardLines) {
+  for (const char* line : {"no-sound-card\n", "sound-port 240\n"}) {
+    Script script = parseScript(line, "r");
+    ASSERT_TRUE(script.ok()) << script.error;
+    SimOptionsParse parsed = parseSimOptions({"--sound-port", "230", "r"});
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    EXPECT_EQ(simMachine(parsed.options, script.settings).soundBase, uint16_t{0x230}) << line;
   }
 }
 
