@@ -187,4 +187,6 @@ TEST(StartScreenFile, RowsAndColumnsBeyondTheScreenAreRefused) {
   EXPECT_EQ(readStartScreen(boxes, lines), "");
   EXPECT_NE(readStartScreen("\n" + boxes + "=", lines).find("line 2 has 81 characters"),
             std::string::npos);
+  EXPECT_NE(readStartScreen(boxes + "=", lines).find("line 1 has 81 characters"),
+            std::string::npos);
 }
