@@ -126,7 +126,7 @@ TEST(Snapshot, AFolderThatIsNotThereIsAnErrorNotACrash) {
 }
 
 TEST(Snapshot, AFileThatCannotBeWrittenIsNamed) {
-  // Each of a text-mode snapshot's files on a full disk: the short ones fail only at the close.
+  // Each of a text-mode snapshot's files on a full disk is named as the one that failed.
   for (const char* file : {"full.cells", "full.txt"}) {
     SCOPED_TRACE(file);
     HeadlessPc pc;
