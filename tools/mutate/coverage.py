@@ -17,7 +17,10 @@ Choosing a mutant's tests (select):
 - the same in a header, or in a .cpp that gives data to others (a table read elsewhere): the
   whole suite, since what it changes can be used anywhere.
 Tests that ran no line of the sources at all (checks that read the sources or the built files
-as text) are added to every choice. Where a mutant's build changes the files the build itself
+as text), and tests that failed in the coverage build (what they ran is not known: a program
+they started may have been ended before it wrote its counts), are added to every choice. A
+program ended by SIGKILL writes no counts: a test that kills one it needs counted must let it
+end by itself. Where a mutant's build changes the files the build itself
 makes (the data, the icons, the screenshots zarn-sim takes at build time), the caller runs the
 whole suite instead, since the tests that read those files run none of the code that made them.
 """
@@ -35,7 +38,7 @@ import time
 import mutants
 import workspace
 
-MAP_VERSION = 1
+MAP_VERSION = 2  # 2: the counts of programs that end with _Exit are in
 
 # A function the compiler may evaluate while compiling: its lines can matter with a count of 0.
 _COMPILE_TIME = re.compile(r"\b(constexpr|consteval)\b")
@@ -114,6 +117,16 @@ class CoverageMap:
 
     def _names(self, indices):
         return [self.tests[i] for i in sorted(indices)]
+
+
+def exit_dump_flags(folder):
+    """The linker flags that make a program ending with _Exit write its counts (exit_dump.c),
+    its object made in folder; without them the window's lines would count as reached by none."""
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "exit_dump.c")
+    made = os.path.join(folder, "exit_dump.o")
+    os.makedirs(folder, exist_ok=True)
+    subprocess.run(["cc", "-c", "-O0", source, "-o", made], check=True)
+    return f"-Wl,--wrap=_Exit {made}"
 
 
 def is_header(path):
@@ -377,7 +390,10 @@ def make_map(build, tree, fingerprint, jobs, log=print):
                         if count > 0:
                             ran.append(number)
                             ran_any = True
-                if not ran_any:
+                # A test that failed may have ended the programs it started before they wrote
+                # their counts (a window killed on a failed check): what it ran is not known,
+                # so it runs for every mutant. So does one that ran no line of the sources.
+                if not ran_any or not passed:
                     always.append(number)
                 if done % 100 == 0 or done == len(tests):
                     log(f"coverage: {done}/{len(tests)} tests")

@@ -144,16 +144,18 @@ def map_fingerprint(root, files):
 
 def prepare_map(root, folder, files, jobs):
     """The map of which tests run which lines: the one kept, if the sources are the same."""
-    space = workspace.Workspace(root, folder, jobs, jobs, None, coverage=True)
-    error = build_copy(space, files)
-    if error:
-        return None, error
-    kept = os.path.join(space.folder, "map.json")
+    # A map kept for these very sources needs no coverage build: it may have been copied from
+    # another run's folder, which is then never written to.
+    kept = os.path.join(folder, "map.json")
     fingerprint = map_fingerprint(root, files)
     found = coverage.load(kept, fingerprint)
     if found:
         print("mutate: the coverage map of these sources is kept from an earlier run", flush=True)
         return found, None
+    space = workspace.Workspace(root, folder, jobs, jobs, None, coverage=True)
+    error = build_copy(space, files)
+    if error:
+        return None, error
     print("mutate: making the coverage map (every test alone, in the --coverage build)", flush=True)
     made, failed = coverage.make_map(space.build, space.tree, fingerprint, jobs,
                                      log=lambda text: print("mutate: " + text, flush=True))

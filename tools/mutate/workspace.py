@@ -141,7 +141,7 @@ class Workspace:
 
     # Build and suite ------------------------------------------------------------------------
     def configure(self):
-        if os.path.exists(os.path.join(self.build, "build.ninja")):
+        if os.path.exists(os.path.join(self.build, "build.ninja")) and not self._coverage_lacks_exit_dump():
             return 0, ""
         # Warnings stay on but are not errors: a removed call that leaves a variable unused is
         # still a fault to run the tests against.
@@ -151,8 +151,10 @@ class Workspace:
             # Unoptimised, so that every line keeps its own counter; atomic counters, since the
             # window and the server count from several threads.
             flags = "--coverage -fprofile-update=atomic"
+            import coverage  # noqa: PLC0415 - coverage imports this module
+            linking = "--coverage " + coverage.exit_dump_flags(self.folder)
             command += ["-DCMAKE_BUILD_TYPE=Debug", f"-DCMAKE_CXX_FLAGS={flags}", f"-DCMAKE_C_FLAGS={flags}",
-                        "-DCMAKE_EXE_LINKER_FLAGS=--coverage", "-DCMAKE_SHARED_LINKER_FLAGS=--coverage"]
+                        f"-DCMAKE_EXE_LINKER_FLAGS={linking}", "-DCMAKE_SHARED_LINKER_FLAGS=--coverage"]
         elif self.sanitize:
             # As the sanitizer preset builds: a fault that only reads or writes out of bounds
             # shows there and nowhere else.
@@ -162,6 +164,16 @@ class Workspace:
         else:
             command += ["-DCMAKE_BUILD_TYPE=RelWithDebInfo"]
         return run(command, self.tree, 600)
+
+    def _coverage_lacks_exit_dump(self):
+        """A coverage build configured before programs ending with _Exit wrote their counts."""
+        if not self.coverage:
+            return False
+        try:
+            with open(os.path.join(self.build, "CMakeCache.txt")) as file:
+                return "--wrap=_Exit" not in file.read()
+        except OSError:
+            return True
 
     def compile(self, timeout_seconds):
         return run(["cmake", "--build", self.build, "-j", str(self.build_jobs)], self.tree, timeout_seconds)
