@@ -2,13 +2,18 @@
 // load to its first picture, the tab's CPU while the title waits for a key (Chromium's own
 // count of the main thread's task time), and the sound's output latency.
 //   node bench/web_page.mjs        (after scripts/web; bench/web_page.sh runs both)
+// With ZARN_BENCH_BEFORE_SITE=FOLDER (an older site, built by that commit's scripts/web) its
+// first pictures are taken too, its loads taking turns with this site's in the same browser,
+// so that the machine's load falls on both alike.
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 
+import { serveSite } from '../scripts/lib/serve_site.mjs';
 import { GamePage, openBrowser, site } from '../tests/web/page_driver.mjs';
 
-const Loads = 5;
+// ZARN_BENCH_PAGE_LOADS: more loads of each site, for a steadier median on a busy machine.
+const Loads = Number(process.env.ZARN_BENCH_PAGE_LOADS) || 5;
 const IdleSeconds = 10;
 
 function siteFiles(folder) {
@@ -30,24 +35,35 @@ console.log(
 );
 
 const session = await openBrowser();
+const olderFolder = process.env.ZARN_BENCH_BEFORE_SITE;
+const older = olderFolder ? await serveSite(olderFolder) : null;
 try {
-  const firstFrames = [];
-  const firstPictures = [];
+  // The first frame is the DOS prompt, the page's first lit pixels: the page notes when it drew
+  // it, counted from the navigation's start.
+  const sites = [{ name: 'this site', url: session.url, firstFrames: [], firstPictures: [] }];
+  if (older) {
+    sites.unshift({ name: `before (${olderFolder})`, url: older.url, firstFrames: [], firstPictures: [] });
+  }
   for (let load = 0; load < Loads; load += 1) {
-    const context = await session.browser.newContext({ viewport: { width: 960, height: 720 } });
-    const page = await context.newPage();
-    const game = new GamePage(page);
-    await page.goto(session.url);
-    const state = await game.until('the first picture', (s) => s.firstPictureAt !== null);
-    firstFrames.push(state.firstFrameAt);
-    firstPictures.push(state.firstPictureAt);
-    await context.close();
+    for (const measured of sites) {
+      const context = await session.browser.newContext({ viewport: { width: 960, height: 720 } });
+      const page = await context.newPage();
+      const game = new GamePage(page);
+      await page.goto(measured.url);
+      const state = await game.until('the first picture', (s) => s.firstPictureAt !== null);
+      measured.firstFrames.push(state.firstFrameAt);
+      measured.firstPictures.push(state.firstPictureAt);
+      await context.close();
+    }
   }
   const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
-  console.log(
-    `web page: from the page's load to the first frame ${median(firstFrames).toFixed(0)} ms, ` +
-      `to the first 320 x 200 picture ${median(firstPictures).toFixed(0)} ms (median of ${Loads} loads)`,
-  );
+  for (const measured of sites) {
+    console.log(
+      `web page: ${measured.name}: from the page's load to the first frame ` +
+        `${median(measured.firstFrames).toFixed(0)} ms, to the first 320 x 200 picture ` +
+        `${median(measured.firstPictures).toFixed(0)} ms (median of ${Loads} loads)`,
+    );
+  }
 
   // The title with the setting stored: the program polls for a key, the page should sleep.
   const context = await session.browser.newContext({ viewport: { width: 960, height: 720 } });
@@ -84,5 +100,6 @@ try {
   );
   await context.close();
 } finally {
+  older?.server.close();
   await session.close();
 }

@@ -47,7 +47,20 @@ best_of_ten() {
 }
 
 native=$(best_of_ten "$build/src/host/headless/zarn-sim")
+mv "$work/out" "$work/native-out"
 wasm=$(best_of_ten node --no-experimental-fetch "$root/build-web/sim/src/host/web/zarn-sim.js")
+# Only a run that did the same counts: every output the same byte for byte, but the PNG files,
+# which node's zlib packs otherwise than libpng, the same pixel for pixel.
+if ! diff -r -q -x '*.png' "$work/native-out" "$work/out" >&2; then
+  echo "web_sim: the WebAssembly run's outputs differ from the native one's" >&2
+  exit 1
+fi
+for picture in "$work"/native-out/*.png; do
+  if [ "$(compare -metric AE "$picture" "$work/out/$(basename "$picture")" null: 2>&1)" != "0" ]; then
+    echo "web_sim: $(basename "$picture") differs from the native one's" >&2
+    exit 1
+  fi
+done
 start=$(date +%s%N)
 node -e '' >/dev/null
 node_start=$(( $(date +%s%N) - start ))

@@ -34,7 +34,7 @@ bool rest(DesktopAudio& audio) {
 int main(int argc, char** argv) {
   int rounds = argc > 1 ? std::atoi(argv[1]) : 10;
   DesktopAudio audio;
-  if (!audio.open()) {
+  if (!audio.start()) {
     std::fprintf(stderr, "audio_reopen: no sound device (%s)\n", audio.problem().c_str());
     return 1;
   }

@@ -8,9 +8,7 @@ struct CpuRegisters {
   uint16_t ds = 0, es = 0;
   uint16_t flags = 0;
 
-  static constexpr uint16_t CarryFlag = 0x0001;
   static constexpr uint16_t ZeroFlag = 0x0040;
-  static constexpr uint16_t InterruptFlag = 0x0200;
 
   uint8_t ah() const { return static_cast<uint8_t>(ax >> 8); }
   uint8_t al() const { return static_cast<uint8_t>(ax); }
@@ -18,6 +16,4 @@ struct CpuRegisters {
   uint8_t bl() const { return static_cast<uint8_t>(bx); }
   uint8_t dh() const { return static_cast<uint8_t>(dx >> 8); }
   uint8_t dl() const { return static_cast<uint8_t>(dx); }
-  void setAh(uint8_t v) { ax = static_cast<uint16_t>((ax & 0x00FF) | (v << 8)); }
-  void setAl(uint8_t v) { ax = static_cast<uint16_t>((ax & 0xFF00) | v); }
 };

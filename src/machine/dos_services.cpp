@@ -59,7 +59,8 @@ void DosServices::timeOfDay(uint8_t& hour, uint8_t& minute, uint8_t& second, uin
   // DOS keeps the time from the tick counter, so it moves in steps of about 55 ms.
   uint64_t ticks = machine_.bios.ticks();
   uint64_t centiseconds = ticks * 8640000 / Bios::TicksPerDay;
-  hour = static_cast<uint8_t>(centiseconds / 360000 % 24);
+  // The tick count goes back to 0 at midnight, so the hour is below 24 without a modulo.
+  hour = static_cast<uint8_t>(centiseconds / 360000);
   minute = static_cast<uint8_t>(centiseconds / 6000 % 60);
   second = static_cast<uint8_t>(centiseconds / 100 % 60);
   hundredths = static_cast<uint8_t>(centiseconds % 100);

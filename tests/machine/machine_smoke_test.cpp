@@ -62,3 +62,15 @@ TEST(HeadlessPc, ScriptedKeyArrivesInTheBiosBuffer) {
   EXPECT_EQ(readKey(), 0x48);
   EXPECT_FALSE(keyPressed());
 }
+
+TEST(HeadlessPc, AWordWhereNothingIsFittedGoesNowhere) {
+  // Each byte of a word write goes to the card at its own port, if one is fitted there: the
+  // 300h pair has nothing, and of 3DAh and 3DBh only the first is the card's.
+  HeadlessPc pc;
+  Machine& m = pc.machine();
+  m.outWord(0x300, 0x1234);
+  m.outWord(0x3DA, 0xFF00);
+  EXPECT_EQ(m.in(0x300), 0xFF);
+  EXPECT_EQ(m.in(0x301), 0xFF);
+  EXPECT_EQ(m.in(0x3DB), 0xFF);
+}

@@ -102,4 +102,16 @@ TEST(VgaInputStatus, BitFollowsTheClockNotTheNumberOfReads) {
     EXPECT_NEAR(static_cast<double>(a.blankStarts[i].count()),
                 static_cast<double>(b.blankStarts[i].count()), 2'000.0);
 }
+TEST(VgaInputStatus, TheCardsOtherPortsReadAsTheOpenBus) {
+  // Of the ports from 3C4h to 3DAh the card answers reads of the DAC data and the input status
+  // only; its index and data registers are write-only here and read back all ones, as the
+  // ports nothing is fitted at do.
+  HeadlessPc pc;
+  Machine& m = pc.machine();
+  for (int port : {0x3C4, 0x3C5, 0x3C7, 0x3C8, 0x3CE, 0x3CF, 0x3D4, 0x3D5, 0x3D9}) {
+    m.out(static_cast<uint16_t>(port), 0x00);
+    EXPECT_EQ(m.in(static_cast<uint16_t>(port)), 0xFF) << std::hex << port;
+  }
+  EXPECT_EQ(m.in(0x3DB), 0xFF) << "the first port past the card";
+}
 }  // namespace

@@ -15,9 +15,13 @@ namespace {
 int listenOnLoopback(uint16_t& port) {
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
+  // The port of a proxy just gone is taken again at once, whatever its connections left behind.
+  int one = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
   socklen_t size = sizeof address;
   if (bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(fd, 16) != 0 ||
       getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
@@ -75,9 +79,10 @@ struct DelayingProxy::Link {
 };
 
 DelayingProxy::DelayingProxy(uint16_t target, std::chrono::milliseconds shortest,
-                             std::chrono::milliseconds longest)
-    : target_(target), shortest_(shortest), longest_(longest) {
+                             std::chrono::milliseconds longest, uint16_t listen)
+    : target_(target), shortest_(shortest), longest_(longest), port_(listen) {
   listener_ = listenOnLoopback(port_);
+  if (listener_ < 0) port_ = 0;
   if (listener_ >= 0) acceptor_ = std::thread([this] { accept(); });
 }
 

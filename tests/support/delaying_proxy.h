@@ -15,14 +15,15 @@
 class DelayingProxy {
  public:
   // Passes connections on to target (on 127.0.0.1); each piece is held back from shortest to
-  // longest one way.
+  // longest one way. It listens on listen, or on any free port; a proxy that takes the port of
+  // one gone before it is the same address coming back.
   DelayingProxy(uint16_t target, std::chrono::milliseconds shortest,
-                std::chrono::milliseconds longest);
+                std::chrono::milliseconds longest, uint16_t listen = 0);
   ~DelayingProxy();  // every connection closed, every thread joined
   DelayingProxy(const DelayingProxy&) = delete;
   DelayingProxy& operator=(const DelayingProxy&) = delete;
 
-  uint16_t port() const { return port_; }
+  uint16_t port() const { return port_; }  // 0: it could not listen
   // Closes every connection it carries now; new ones are taken as before.
   void cutAll();
 

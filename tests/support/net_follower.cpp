@@ -10,8 +10,9 @@ namespace {
 
 class FollowerHost : public HostInterface {
  public:
-  FollowerHost(NetStream& stream, const std::function<bool()>& feed, FollowedRun& run)
-      : stream_(stream), feed_(feed), run_(run) {}
+  FollowerHost(NetStream& stream, const std::function<bool()>& feed, const DigestMade& digestMade,
+               FollowedRun& run)
+      : stream_(stream), feed_(feed), digestMade_(digestMade), run_(run) {}
   Machine* machine = nullptr;
 
   void keepPace(MachineTime now) override { reach(now); }
@@ -26,8 +27,10 @@ class FollowerHost : public HostInterface {
   std::optional<InputEvent> nextInput(MachineTime now) override {
     reach(now);
     if (!stream_.mayRun(now)) run_.ranPastMark = true;
-    if (std::optional<MachineTime> due = digestTimes_.due(now))
+    if (std::optional<MachineTime> due = digestTimes_.due(now)) {
       run_.digests[*due] = frameDigest(machine->vga);
+      if (digestMade_) digestMade_(*due, run_.digests[*due]);
+    }
     return stream_.nextInput(now);
   }
   bool wantsFrames() const override { return false; }
@@ -50,6 +53,7 @@ class FollowerHost : public HostInterface {
 
   NetStream& stream_;
   const std::function<bool()>& feed_;
+  const DigestMade& digestMade_;
   FollowedRun& run_;
   DigestTimes digestTimes_;
   Frame frame_;
@@ -58,7 +62,7 @@ class FollowerHost : public HostInterface {
 }  // namespace
 
 FollowedRun followRoom(NetStream& stream, const std::function<bool()>& feed,
-                       const std::filesystem::path& dataFolder) {
+                       const std::filesystem::path& dataFolder, const DigestMade& digestMade) {
   FollowedRun run;
   while (!stream.settings())
     if (!feed()) return run;
@@ -66,7 +70,7 @@ FollowedRun followRoom(NetStream& stream, const std::function<bool()>& feed,
   applyScriptSettings(*stream.settings(), config);
   config.folders.dataFolder = dataFolder;
   config.folders.writesHeld = true;
-  FollowerHost host(stream, feed, run);
+  FollowerHost host(stream, feed, digestMade, run);
   Machine machine(config, host);
   host.machine = &machine;
   try {

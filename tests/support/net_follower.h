@@ -21,7 +21,11 @@ struct FollowedRun {
   bool ranPastMark = false;        // the machine took input past the last mark: never
 };
 
+// A digest as the machine makes it, for a follower that sends it on as a client would.
+using DigestMade = std::function<void(MachineTime at, uint64_t digest)>;
+
 // Runs the program on a PC set up as the stream's first lines say, the game's files from
-// dataFolder. feed gives more of the stream to stream and says false when none will come.
+// dataFolder. feed gives more of the stream to stream and says false when none will come;
+// digestMade (when given) hears of each digest as it is made.
 FollowedRun followRoom(NetStream& stream, const std::function<bool()>& feed,
-                       const std::filesystem::path& dataFolder);
+                       const std::filesystem::path& dataFolder, const DigestMade& digestMade = {});

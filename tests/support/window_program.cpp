@@ -26,6 +26,10 @@ bool WindowProgram::start(const std::string& display, const fs::path& folder,
     int output = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(errors, 2);
     dup2(output, 1);
+    // Nothing of the test's but the three: a server the test runs in its own process must not
+    // live on in the window's (its listening socket inherited would still take connections
+    // after the test stopped it, and keep its port from a server started again).
+    close_range(3, ~0U, 0);
     setenv("DISPLAY", display.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);

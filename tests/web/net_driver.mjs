@@ -68,3 +68,41 @@ export function inputsTaken(recording) {
   }
   return inputs;
 }
+
+export const proxyProgram = process.env.ZARN_PROXY || path.join(root, 'build/tests/zarn-delaying-proxy');
+
+// A long and uneven line in front of the server's port (tests/support/delaying_proxy): every
+// piece of every connection held back shortestMs to longestMs each way. Gives its port and
+// close(); it also ends by itself once this process is gone (its standard input closes).
+export async function startProxy(target, shortestMs, longestMs) {
+  if (!existsSync(proxyProgram)) throw new Error(`no zarn-delaying-proxy at ${proxyProgram}: build it first`);
+  const proxy = spawn(proxyProgram, [String(target), String(shortestMs), String(longestMs)], {
+    stdio: ['pipe', 'pipe', 'pipe'],
+  });
+  let output = '';
+  let exitCode = null;
+  proxy.stdout.on('data', (chunk) => {
+    output += chunk;
+  });
+  proxy.stderr.on('data', (chunk) => {
+    output += chunk;
+  });
+  proxy.on('exit', (code, signal) => {
+    exitCode = code ?? signal;
+  });
+  const close = async () => {
+    if (exitCode !== null) return;
+    proxy.stdin.end();
+    const killer = setTimeout(() => proxy.kill('SIGKILL'), 10_000);
+    await until('the proxy to end', () => exitCode !== null, 20_000).finally(() => clearTimeout(killer));
+  };
+  const port = await until('the proxy to listen', () => {
+    if (exitCode !== null) throw new Error(`zarn-delaying-proxy ended with ${exitCode}: ${output}`);
+    const said = /listening on 127\.0\.0\.1:(\d+)/.exec(output);
+    return said ? Number(said[1]) : null;
+  }, 30_000).catch((error) => {
+    proxy.kill('SIGKILL');
+    throw error;
+  });
+  return { port, url: `http://127.0.0.1:${port}/`, close };
+}

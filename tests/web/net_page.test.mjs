@@ -113,3 +113,16 @@ test('a desync and a lost connection in words; a reload takes the seat back', as
   assert.equal(state.net.lost, null);
   await context.close();
 });
+
+test('the round trip shown is the one the server measured; the page sends no ping of its own', async () => {
+  const { context, page, game, link } = await routedPage();
+  // A few seconds of the server's own pings (WebSocket frames, answered by the browser).
+  await game.until('the machine running', (s) => s.machineMillis > 3000);
+  link.toPage.send('peer 2 connected holding=0 rtt=137\n');
+  const state = await game.until('the friend\'s round trip said', (s) => /137 ms round trip/.test(s.net.words));
+  assert.match(state.net.words, /Your friend: connected, 137 ms round trip\./);
+  assert.match(await page.locator('#room-state').textContent(), /137 ms round trip/);
+  assert.deepEqual(link.sent.filter((line) => line.startsWith('ping')), []);
+  assert.deepEqual((await page.evaluate(() => window.zarnNet.log())).filter((entry) => / send ping/.test(entry)), []);
+  await context.close();
+});

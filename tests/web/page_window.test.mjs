@@ -6,16 +6,15 @@
 // page's recording replays in zarn-sim to those pictures, and the game the server saved replays
 // there to the same last screen.
 import assert from 'node:assert/strict';
-import { cpSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { BoardPoints, GamePage, Row220, SaveButton, differingPixels, pngPixels, until } from './page_driver.mjs';
-import { assertReplaysAgree, makeRoom, serverAndBrowser } from './net_game.mjs';
+import { GamePage, differingPixels, pngPixels, until } from './page_driver.mjs';
+import { assertReplaysAgree, makeRoom, playPageAgainstWindow, serverAndBrowser, windowGameFolder } from './net_game.mjs';
 import { Window, startXvfb } from './window_driver.mjs';
 
 const settled = GamePage.settled;
-const dataFolder = process.env.ZARN_DATA || path.join(path.dirname(new URL(import.meta.url).pathname), '../../build/data');
 
 let xvfb;
 let desktop = null;
@@ -27,16 +26,6 @@ const run = serverAndBrowser('zarn-page-window-', {
   ended: () => xvfb?.close(),
 });
 
-// The game as a player unpacks it: the pictures and sounds, no setting (the room's counts).
-function gameFolder(name) {
-  const where = path.join(run.folder, name);
-  mkdirSync(where, { recursive: true });
-  for (const file of readdirSync(dataFolder)) {
-    if (/^zarn\.(pc|vo)\d$/.test(file)) cpSync(path.join(dataFolder, file), path.join(where, file));
-  }
-  return where;
-}
-
 test('a page and a window play a whole game over the net, and the server keeps it', async (t) => {
   t.after(() => {
     if (process.env.ZARN_WEB_STEPS) console.error(run.server.output(), desktop?.stderr);
@@ -46,7 +35,7 @@ test('a page and a window play a whole game over the net, and the server keeps i
   const game = new GamePage(page);
   const { net } = await makeRoom(run, game);
 
-  desktop = await new Window(xvfb.display, gameFolder('window'), {}, ['--join', `127.0.0.1:${run.server.port}/${net.room}`]).shown();
+  desktop = await new Window(xvfb.display, windowGameFolder(run, 'window'), {}, ['--join', `127.0.0.1:${run.server.port}/${net.room}`]).shown();
   await game.until('the window in seat 2', (s) => s.net.peers[2] && s.net.peers[2].state === 'connected');
   await until('the window to say it plays seat 2', () => /seat 2/.test(desktop.title()));
 
@@ -68,46 +57,7 @@ test('a page and a window play a whole game over the net, and the server keeps i
     shots.push({ name, pixels: fromPage });
   }
 
-  await game.until('the setup screen', (s) => s.mode === 'graphics' && s.pointerShown && settled(s));
-  let changes = (await game.state()).pictureChanges;
-  await game.click(...Row220);
-  await game.until('the 220h row chosen', (s) => s.pictureChanges > changes);
-  await bothSavePictures('the setup screen');
-  await game.click(...SaveButton);
-  await game.until('the confirmation', (s) => !s.pointerShown && settled(s));
-  // Keys from either seat: the window's takes the game on.
-  desktop.key('space');
-  await game.until('the title', (s) => !s.pointerShown && s.audio.blocks >= 1 && settled(s));
-  await game.key('Space');
-  await game.until('the board', (s) => s.pointerShown && settled(s, 600));
-  const emptyBoard = await game.colours(BoardPoints);
-
-  // By turns, the page first: the one who clicks takes the mouse.
-  let moves = 0;
-  for (;;) {
-    const state = await game.until(`move ${moves + 1}`, (s) => s.pointerShown && settled(s, 600));
-    const colours = await game.colours(BoardPoints);
-    const open = colours.findIndex((colour, i) => colour === emptyBoard[i]);
-    if (open < 0) break;
-    changes = state.pictureChanges;
-    if (moves % 2 === 0) {
-      await game.click(...BoardPoints[open]);
-    } else {
-      await desktop.settled();
-      desktop.click(...BoardPoints[open]);
-    }
-    await game.until(`move ${moves + 1} drawn`, (s) => s.pictureChanges > changes);
-    moves += 1;
-    assert.ok(moves <= 25, 'more moves than points');
-  }
-  assert.ok(moves >= 13, `a whole game: ${moves} moves`);
-  await bothSavePictures('the result');
-
-  desktop.key('Escape');
-  await game.until('the closing message', (s) => s.mode === 'text' && settled(s, 600));
-  await bothSavePictures('the closing message');
-  await game.key('Enter');
-  const ending = await game.until('the end', (s) => s.exitCode !== null && s.net.overAt !== null);
+  const { ending } = await playPageAgainstWindow(game, desktop, bothSavePictures);
   assert.equal(ending.exitCode, 0, ending.report);
   assert.equal(await desktop.exit(), 0, desktop.stderr);
   assert.equal(ending.net.desyncAt, null, 'no desync');

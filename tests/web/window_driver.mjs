@@ -10,32 +10,42 @@ import { Deadline, root, until } from './page_driver.mjs';
 
 export const zarnProgram = process.env.ZARN_PROGRAM || path.join(root, 'build/src/host/desktop/zarn');
 
-// An X server on the first free display from :140; closed with close().
+// An X server on a display it picks itself (-displayfd, as the native tests start theirs: it
+// passes over displays in use and clears what a killed server left behind); closed with close(),
+// which lets it clear its own lock and socket. A server killed outright leaves them, and a fixed
+// range of displays fills up with them over many runs.
 export async function startXvfb() {
-  for (let number = 140; number < 200; number += 1) {
-    if (existsSync(`/tmp/.X11-unix/X${number}`) || existsSync(`/tmp/.X${number}-lock`)) continue;
-    const server = spawn('Xvfb', [`:${number}`, '-screen', '0', '1024x768x24', '-nolisten', 'tcp'], {
-      stdio: 'ignore',
-    });
-    let ended = false;
-    server.on('exit', () => {
-      ended = true;
-    });
-    try {
-      await until('the X server', () => ended || existsSync(`/tmp/.X11-unix/X${number}`), 30_000);
-    } catch (error) {
-      server.kill('SIGKILL');
-      throw error;
-    }
-    if (ended) continue;
-    return {
-      display: `:${number}`,
-      close() {
-        server.kill('SIGKILL');
-      },
-    };
+  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1024x768x24', '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+  });
+  let said = '';
+  let ended = false;
+  server.stdio[3].on('data', (chunk) => {
+    said += chunk;
+  });
+  server.on('exit', () => {
+    ended = true;
+  });
+  let number;
+  try {
+    number = await until('the X server to name its display', () => {
+      if (ended) throw new Error('Xvfb ended before it named its display');
+      const named = /^(\d+)\n/.exec(said);
+      return named ? named[1] : null;
+    }, 30_000);
+  } catch (error) {
+    server.kill('SIGKILL');
+    throw error;
   }
-  throw new Error('no free X display');
+  return {
+    display: `:${number}`,
+    close() {
+      if (ended) return;
+      server.kill('SIGTERM');
+      const killer = setTimeout(() => server.kill('SIGKILL'), 10_000);
+      server.on('exit', () => clearTimeout(killer));
+    },
+  };
 }
 
 // An X tool's answer, cut off when it takes longer than it may (ImageMagick's import waits for a

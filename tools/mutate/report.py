@@ -16,10 +16,13 @@ class Report:
         self._lock = threading.Lock()
         self._lines = open(os.path.join(folder, "results.jsonl"), "w")
 
-    def add(self, mutant, outcome, detail, seconds):
+    def add(self, mutant, outcome, detail, seconds, selection="all-tests", tests=None):
+        """selection: how the tests were chosen (covered, file, suite, unreached, all-tests);
+        tests: how many ran (None: the whole suite)."""
         entry = {
             "id": mutant.ident, "path": mutant.path, "line": mutant.line, "kind": mutant.kind,
             "outcome": outcome, "detail": detail, "seconds": round(seconds, 1), "diff": mutant.diff(),
+            "selection": selection, "tests": tests,
         }
         with self._lock:
             self.results.append(entry)
@@ -31,7 +34,8 @@ class Report:
         with open(os.path.join(self.folder, "survivors.txt"), "w") as file:
             for entry in ordered:
                 if entry["outcome"] == "survived":
-                    file.write(f"{entry['id']}\n{entry['diff']}\n\n")
+                    reach = "  (no test reaches it)" if entry.get("selection") == "unreached" else ""
+                    file.write(f"{entry['id']}{reach}\n{entry['diff']}\n\n")
         with open(os.path.join(self.folder, "did_not_build.txt"), "w") as file:
             for entry in ordered:
                 if entry["outcome"] == "did-not-build":
@@ -50,7 +54,9 @@ def summary(results):
         per_folder[folder][entry["outcome"]] += 1
         if entry["outcome"] == "killed" and entry["detail"] == "timeout":
             per_folder[folder]["timeout"] += 1
-    rows = [("folder", "mutants", "killed", "(timeout)", "survived", "did not build")]
+        if entry["outcome"] == "survived" and entry.get("selection") == "unreached":
+            per_folder[folder]["unreached"] += 1
+    rows = [("folder", "mutants", "killed", "(timeout)", "survived", "(no test reaches it)", "did not build")]
     total = collections.Counter()
     for folder in sorted(per_folder):
         counts = per_folder[folder]
@@ -66,4 +72,4 @@ def summary(results):
 def _row(name, counts):
     ran = sum(counts[outcome] for outcome in OUTCOMES)
     return (name, str(ran), str(counts["killed"]), str(counts["timeout"]), str(counts["survived"]),
-            str(counts["did-not-build"]))
+            str(counts["unreached"]), str(counts["did-not-build"]))

@@ -54,6 +54,8 @@ constexpr const char* Usage =
     "  ZARN_RECORD=FILE       record the game as it is played, to replay with zarn-sim\n"
     "  ZARN_REPLAY=FILE       play a recording in the window (Esc: the game is yours)\n"
     "  ZARN_NET_LOG=FILE      over the net: a line for every input sent and taken\n"
+    "  ZARN_REJOIN_SECS=N     over the net: how long a dropped connection is tried\n"
+    "                         again before the window gives up (default 300)\n"
     "  ZARN_SITE=DIR          with --host: serve the page's site too (build-web/site),\n"
     "                         so that a browser can join the room\n"
     "\n"

@@ -12,13 +12,20 @@ constexpr size_t PutPiece = 256;
 DesktopAudio::DesktopAudio() {
   // The name the desktop's sound mixer shows for the game.
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Zarn");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    problem_ = SDL_GetError();
-    return;
-  }
+}
+
+bool DesktopAudio::start() {
   std::lock_guard lock(deviceMutex_);
-  available_ = openDevice();
-  if (!available_) problem_ = SDL_GetError();
+  if (!started_.load(std::memory_order_relaxed)) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      problem_ = SDL_GetError();
+    } else {
+      available_ = openDevice();
+      if (!available_) problem_ = SDL_GetError();
+    }
+    started_.store(true, std::memory_order_release);
+  }
+  return available_;
 }
 
 DesktopAudio::~DesktopAudio() {
@@ -91,6 +98,8 @@ void DesktopAudio::wake() {
 }
 
 void DesktopAudio::play(uint32_t rate, std::span<const uint8_t> samples) {
+  // A block before the start: the device is had now, and the block plays whole on it.
+  if (!started_.load(std::memory_order_acquire)) start();
   if (!available_) return;
   if (samples.empty() || rate == 0) {
     // Silence: nothing to open a device at rest for.

@@ -29,11 +29,16 @@ using DeviceFormat = OpenedFormat<decltype(&SDL_OpenAudioDevice)>::type;
 
 class DesktopAudio {
  public:
+  // Nothing is opened yet: the sound server's connection and the device take as long as
+  // drawing the first picture, and the card plays nothing before it. See start().
   DesktopAudio();
   ~DesktopAudio();
   DesktopAudio(const DesktopAudio&) = delete;
   DesktopAudio& operator=(const DesktopAudio&) = delete;
 
+  // Opens the default device, once: the first call does, the ones after give its answer.
+  // A block played before it starts the device itself. Whether there is a device, as open().
+  bool start();
   // Whether there is a device to play on; without one every block plays as silence. One at
   // rest while the card is silent still counts.
   bool open() const { return available_; }
@@ -68,6 +73,8 @@ class DesktopAudio {
   mutable std::mutex deviceMutex_;  // device_ between the program's and the window's threads
   SDL_AudioDeviceID device_ = 0;
   bool available_ = false;
+  // start() has been: available_, output_ and problem_ are set (written under the lock).
+  std::atomic<bool> started_ = false;
   std::chrono::microseconds lastOpening_{0};
   // Set by the audio thread: whether what it last played ran out, and SDL's ticks since then.
   std::atomic<bool> silent_ = false;

@@ -10,6 +10,7 @@
 #include "host/common/text_screen_text.h"
 #include "host/desktop/compose_table.h"
 #include "host/desktop/net_session.h"
+#include "host/desktop/session_bus.h"
 #include "host/desktop/stop_signals.h"
 #include "host/desktop/virtual_gamepad.h"
 #include "host/desktop/window_settings.h"
@@ -68,6 +69,7 @@ DesktopHost::DesktopHost(const DesktopSettings& settings)
     return;
   }
   leaveComposeTableUnread();
+  leaveSessionBusUnlaunched();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::string why = SDL_GetError();
     bool named = environmentSetting("DISPLAY") != nullptr ||
@@ -88,22 +90,14 @@ DesktopHost::DesktopHost(const DesktopSettings& settings)
     problem_ = video_->problem();
     return;
   }
+  // The device itself opens once the first picture is up (see startAfterFirstPicture).
   audio_ = std::make_unique<DesktopAudio>();
   audio_->setVolume(volume_.heard());
-  if (!audio_->open()) {
-    std::fprintf(stderr, "zarn: no sound device (%s); playing without sound\n",
-                 audio_->problem().c_str());
-  }
   wakeEvent_ = SDL_RegisterEvents(2);
   if (wakeEvent_ == static_cast<Uint32>(-1)) wakeEvent_ = SDL_USEREVENT;
   glideEvent_ = wakeEvent_ + 1;
   pauseUnfocused_ = settings.pauseUnfocused;
   muteUnfocused_ = settings.muteUnfocused;
-  // Pads plugged in now, and later, come as added events; without the subsystem there are none.
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
-    gamepads_ = std::make_unique<Gamepads>();
-    if (const char* path = environmentSetting("ZARN_VIRTUAL_GAMEPAD")) feedVirtualGamepad(path);
-  }
   if (const char* path = environmentSetting("ZARN_FRAME_LOG")) frameLog_ = std::fopen(path, "w");
   if (const char* path = environmentSetting("ZARN_AUDIO_LOG")) audioLog_ = std::fopen(path, "w");
   if (const char* path = environmentSetting("ZARN_FINAL_SCREEN")) finalScreenFile_ = path;
@@ -272,7 +266,21 @@ void DesktopHost::presentFrame(MachineTime, const Frame&) {
 
 void DesktopHost::playAudioBlock(MachineTime now, uint32_t rate, std::span<const uint8_t> samples) {
   if (audioLog_ != nullptr) logAudioBlock(now, rate, samples);
-  if (audio_) audio_->play(rate, samples);
+  if (audio_) {
+    // A block before the first picture opens the device itself; the note comes with it.
+    startSound();
+    audio_->play(rate, samples);
+  }
+}
+
+void DesktopHost::startSound() {
+  // The program's thread (a block before the first picture) or the window's (the first
+  // picture) opens the device: whichever comes first says whether there is one, once.
+  if (soundNoted_.exchange(true)) return;
+  if (!audio_->start()) {
+    std::fprintf(stderr, "zarn: no sound device (%s); playing without sound\n",
+                 audio_->problem().c_str());
+  }
 }
 
 void DesktopHost::programExit(uint8_t code, std::span<const uint8_t> textCells) {
@@ -321,12 +329,24 @@ void DesktopHost::drawPendingFrame() {
   if (!draw) return;
   unsigned long long begun = wallNanoseconds();
   video_->present(drawing_);
+  if (!startedAfterFirstPicture_) startAfterFirstPicture();
   if (frameLog_ != nullptr) {
     // When the machine handed the frame over, when drawing began, how long it took; and how
     // long the machine took to bring the frame up to date before it handed it over.
     std::fprintf(frameLog_, "%llu %llu %llu %d %d %llu\n", handed, begun, wallNanoseconds() - begun,
                  drawing_.textMode ? 1 : 0, replaced, rendering);
     std::fflush(frameLog_);
+  }
+}
+
+void DesktopHost::startAfterFirstPicture() {
+  startedAfterFirstPicture_ = true;
+  // Had the card played a block already, the program's thread opened the device for it.
+  if (audio_) startSound();
+  // Pads plugged in now, and later, come as added events; without the subsystem there are none.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+    gamepads_ = std::make_unique<Gamepads>();
+    if (const char* path = environmentSetting("ZARN_VIRTUAL_GAMEPAD")) feedVirtualGamepad(path);
   }
 }
 

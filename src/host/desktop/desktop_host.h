@@ -173,6 +173,12 @@ class DesktopHost : public HostInterface {
   void pointerAt(int windowX, int windowY);
   void add(const InputEvent& input);
   void drawPendingFrame();
+  // What the first picture need not wait for: opening the sound device (the sound server's
+  // connection takes as long as a frame) and looking for gamepads (the system's whole list of
+  // input devices). Neither is wanted before the game has been seen.
+  void startAfterFirstPicture();
+  // Opens the sound device once, saying on the terminal if there is none.
+  void startSound();
   [[noreturn]] void finish(int code, const std::string& report);
 
   std::chrono::steady_clock::time_point start_;
@@ -186,6 +192,8 @@ class DesktopHost : public HostInterface {
   static constexpr std::chrono::milliseconds SilenceBeforeRest{2000};
   std::unique_ptr<DesktopVideo> video_;
   std::unique_ptr<DesktopAudio> audio_;
+  bool startedAfterFirstPicture_ = false;  // the window's thread only
+  std::atomic<bool> soundNoted_ = false;   // the device tried, and its absence said
   std::string problem_;
   Uint32 wakeEvent_ = 0;  // tells the window's thread that a frame or the end is waiting
 

@@ -134,3 +134,10 @@ std::optional<NetOptions> takeNetOptions(std::vector<std::string>& parameters,
   parameters = std::move(game);
   return options;
 }
+
+std::optional<std::chrono::seconds> rejoinSeconds(std::string_view text) {
+  if (!allDigits(text) || text.size() > 5) return std::nullopt;
+  const unsigned long value = std::stoul(std::string(text));
+  if (value < 1 || value > 86400) return std::nullopt;
+  return std::chrono::seconds(value);
+}

@@ -5,6 +5,7 @@
 //   --join HOST:PORT/ROOM      a seat in a room of a server elsewhere (or of a --host window)
 //   --watch                    with --join: a watcher's place, no seat
 //   --token TOKEN              with --join: take back the seat this token was given for
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,3 +40,7 @@ struct NetOptions {
 // when they do not make sense (a bad address, --watch without --join ...).
 std::optional<NetOptions> takeNetOptions(std::vector<std::string>& parameters,
                                          std::string& problem);
+
+// ZARN_REJOIN_SECS: how long a window whose connection dropped goes on trying to take its seat
+// back, 1 to 86400 whole seconds; nothing for anything else.
+std::optional<std::chrono::seconds> rejoinSeconds(std::string_view text);

@@ -10,12 +10,6 @@
 namespace {
 // Between two tries to make a dropped connection again.
 constexpr std::chrono::seconds ReconnectGap{1};
-
-std::string seconds(MachineTime time) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f s", std::chrono::duration<double>(time).count());
-  return text;
-}
 }  // namespace
 
 NetSession::NetSession(RoomAddress address, std::optional<std::filesystem::path> tokensFolder)
@@ -109,7 +103,7 @@ void NetSession::control(const ServerLine& line) {
     case ServerLine::Peer: {
       {
         std::lock_guard lock(mutex_);
-        peers_[line.seat] = Peer{line.peer, line.holding, line.rttMillis};
+        peers_[line.seat] = NetPeer{line.peer, line.holding, line.rttMillis};
         if (line.holding || line.peer != ServerLine::Connected) pointers_.erase(line.seat);
       }
       log(serverLineText(line));
@@ -126,7 +120,7 @@ void NetSession::control(const ServerLine& line) {
         if (desyncAt_) break;
         desyncAt_ = line.time;
       }
-      tell("the machines of the room differ from machine time " + seconds(line.time) +
+      tell("the machines of the room differ from machine time " + shownSeconds(line.time) +
            " on: the games are no longer the same");
       break;
     }
@@ -228,7 +222,7 @@ void NetSession::housekeeping() {
 }
 
 bool NetSession::reconnect() {
-  const auto giveUp = Clock::now() + ReconnectFor;
+  const auto giveUp = Clock::now() + rejoinFor_;
   ClientLine join;
   join.kind = ClientLine::Join;
   {
@@ -455,31 +449,15 @@ void NetSession::send(const InputEvent& input) {
 
 std::string NetSession::title() const {
   std::lock_guard lock(mutex_);
-  std::string text = "Zarn - " + shownAddress_ + " - ";
-  bool othersHold = false;
-  std::string others;
-  for (const auto& [seat, peer] : peers_) {
-    if (seat == seat_) continue;
-    othersHold = othersHold || (peer.holding && peer.state == ServerLine::Connected);
-    static const char* const States[] = {"connected", "held", "gone"};
-    others += " - seat " + std::to_string(seat) + ": " + States[peer.state];
-    if (peer.state == ServerLine::Connected) {
-      if (peer.holding) others += ", holds the mouse";
-      others += ", " + std::to_string(peer.rttMillis) + " ms";
-    }
-  }
-  if (seat_ == 0)
-    text += "watching";
-  else
-    text += "seat " + std::to_string(seat_) + (othersHold ? "" : " (holds the mouse)");
-  text += others;
-  if (lost_)
-    text += " - " + problem_;
-  else if (reconnecting_)
-    text += " - connection lost, joining again";
-  if (desyncAt_) text += " - DESYNC at " + seconds(*desyncAt_);
-  if (overAt_) text += " - the game is over";
-  return text;
+  NetTitleState state;
+  state.address = shownAddress_;
+  state.seat = seat_;
+  state.peers = peers_;
+  state.reconnecting = reconnecting_;
+  if (lost_) state.lost = problem_;
+  state.desyncAt = desyncAt_;
+  state.over = overAt_.has_value();
+  return netTitle(state);
 }
 
 std::vector<NetSession::PeerPointer> NetSession::pointers() const {

@@ -31,6 +31,7 @@
 #include "host/common/script.h"
 #include "host/desktop/net_client.h"
 #include "host/desktop/net_options.h"
+#include "host/desktop/net_title.h"
 #include "machine/input_event.h"
 #include "machine/machine_time.h"
 
@@ -71,6 +72,9 @@ class NetSession {
   // ZARN_NET_LOG: a line for every line sent, every input taken and every peer state, with the
   // wall clock's nanoseconds, to time a click to its effect.
   void logTo(FILE* log) { log_ = log; }
+  // How long a dropped connection is tried again before the window gives up (ZARN_REJOIN_SECS:
+  // a server that holds seats for less, or a test that cannot wait five minutes).
+  void rejoinFor(std::chrono::seconds within) { rejoinFor_ = within; }
 
   // --- the program's thread ------------------------------------------------------------------
   // Waits until the machine may run at now: the mark has reached it. While the connection is
@@ -106,11 +110,6 @@ class NetSession {
     std::shared_ptr<NetStream> stream;
     std::unique_ptr<NetClient> client;
   };
-  struct Peer {
-    ServerLine::PeerState state = ServerLine::Gone;
-    bool holding = false;
-    uint32_t rttMillis = 0;
-  };
   Link connect(const std::string& first);
   // Waits for the stream's setup and the seat's answer on it; false when they do not come.
   bool seatedWith(const std::shared_ptr<NetStream>& stream);
@@ -145,6 +144,7 @@ class NetSession {
   std::function<void()> changed_;
   std::function<void()> whenOver_;
   FILE* log_ = nullptr;
+  std::chrono::seconds rejoinFor_ = ReconnectFor;
   Clock::time_point start_ = Clock::now();
 
   mutable std::mutex mutex_;
@@ -152,7 +152,7 @@ class NetSession {
   Link link_;                       // under mutex_
   uint64_t generation_ = 0;         // links made so far
   std::string token_;
-  std::map<int, Peer> peers_;
+  std::map<int, NetPeer> peers_;
   std::map<int, PeerPointer> pointers_;
   std::vector<std::string> messages_;
   std::string problem_;        // the seat's answer, or why there is none

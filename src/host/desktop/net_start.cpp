@@ -70,6 +70,15 @@ std::optional<NetGame> startNetGame(const NetOptions& options, MachineConfig& co
     first = firstMessage(options, kept);
   }
   game.session = std::make_unique<NetSession>(address, options.watch ? std::nullopt : tokens);
+  if (const char* text = getVariable("ZARN_REJOIN_SECS"); text != nullptr && text[0] != '\0') {
+    if (std::optional<std::chrono::seconds> within = rejoinSeconds(text))
+      game.session->rejoinFor(*within);
+    else
+      std::fprintf(stderr,
+                   "zarn: ZARN_REJOIN_SECS should be a whole number of seconds from 1 to 86400; "
+                   "using %lld\n",
+                   static_cast<long long>(std::chrono::seconds(NetSession::ReconnectFor).count()));
+  }
   if (!game.joinAddress.empty()) game.session->showAddress(game.joinAddress);
   if (!game.session->open(first, problem)) return std::nullopt;
   if (game.server) {

@@ -12,6 +12,7 @@
 #include "host/common/text_screen_text.h"
 #include "host/common/version_text.h"
 #include "host/headless/audio_track.h"
+#include "host/headless/data_files_ahead.h"
 #include "host/headless/headless_pc.h"
 #include "host/headless/port_log_text.h"
 #include "host/headless/run_report.h"
@@ -255,6 +256,7 @@ bool mapFolders(const SimOptions& options, const SimOutputs& outputs, FolderMap&
     folders.dataFolder = holdsGameFiles(current) || !installed ? current : *installed;
   }
   folders.writableFolder = outputs.outDir;
+  holdDataFilesAhead(folders);
   return true;
 }
 }  // namespace

@@ -3,4 +3,7 @@ mergeInto(LibraryManager.library, {
   zarn_page_net_send: function (lines) {
     Module['zarnPage'].netSend(UTF8ToString(lines));
   },
+  zarn_page_net_taken: function (line) {
+    Module['zarnPage'].netTaken(UTF8ToString(line));
+  },
 });

@@ -143,6 +143,19 @@ std::optional<InputEvent> WebNetHost::nextInput(MachineTime now) {
   return WebHost::nextInput(now);
 }
 
+std::optional<InputEvent> WebNetHost::inputDue(MachineTime at) {
+  std::optional<InputEvent> input = stream_.nextInput(at);
+  if (input) {
+    const ClientLine::Kind kind = input->kind == InputEvent::Key       ? ClientLine::Keycode
+                                  : input->kind == InputEvent::Pointer ? ClientLine::Move
+                                                                       : ClientLine::Buttons;
+    std::string line = "at " + timeText(at) + " " + inputLine(kind, *input);
+    line.pop_back();  // the line end
+    zarn_page_net_taken(line.c_str());
+  }
+  return input;
+}
+
 void WebNetHost::programExit(uint8_t code, std::span<const uint8_t> textCells) {
   ClientLine line;
   line.kind = ClientLine::Over;

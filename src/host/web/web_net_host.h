@@ -43,7 +43,7 @@ class WebNetHost : public WebHost {
   [[noreturn]] void programExit(uint8_t code, std::span<const uint8_t> textCells) override;
 
  protected:
-  std::optional<InputEvent> inputDue(MachineTime at) override { return stream_.nextInput(at); }
+  std::optional<InputEvent> inputDue(MachineTime at) override;
 
  private:
   // Whether the machine may be at time: every input up to it is here, or no more will come.

@@ -6,8 +6,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
 
+#include "host/common/recording_writer.h"
+#include "host/common/script.h"
+#include "host/common/sound_setting_at_power_on.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -63,6 +68,30 @@ TEST(FileAtPowerOn, IsWhatTheGameWillReadUnderTheName) {
     folders.writableFolder = temp / "writable";
     c.make(temp / "data", temp / "writable", folders);
     EXPECT_EQ(fileAtPowerOn(folders, "zarn.inst", 1000), c.seen);
+  }
+}
+}  // namespace
+
+namespace {
+// The longest setting a recording keeps: every byte of it written as \xNN, its settings-file
+// line is still a line a script may hold.
+TEST(SoundSettingAtPowerOn, KeepsTheFirstBytesThatALineOfTheRecordingHolds) {
+  const size_t longest = 992;
+  for (size_t length : {size_t{0}, size_t{3}, longest, longest + 1, size_t{5000}}) {
+    SCOPED_TRACE(length);
+    TempFolder temp;
+    FolderMap folders;
+    folders.writableFolder = temp.path();
+    writeFile(temp / "zarn.inst", std::string(length, '\xFF'));
+    const std::optional<std::string> seen = soundSettingAtPowerOn(folders);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(*seen, std::string(std::min(length, longest), '\xFF'));
+    const std::string line = settingsFileLine(seen);
+    EXPECT_LE(line.size() - 1, MaxScriptLineBytes);
+    Script script = parseScript(line, "r");
+    ASSERT_TRUE(script.ok()) << script.error;
+    ASSERT_TRUE(script.settings.settingsFile);
+    EXPECT_EQ(script.settings.settingsFile->content, seen);
   }
 }
 }  // namespace

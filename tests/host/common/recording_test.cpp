@@ -2,6 +2,9 @@
 // and the same inputs at the same machine times, and zarn-sim's options win over its lines.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "host/common/recording_writer.h"
 #include "host/common/script.h"
 #include "host/headless/sim_options.h"
@@ -114,6 +117,27 @@ TEST(Recording, KeysByNameWhereANameGivesThemElseByTheirCodes) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(keyLine(c.ascii, c.scan), c.line);
+}
+
+TEST(Recording, AParameterKeepsThePrintableBytesAsThemselvesAndWritesTheRestAsHex) {
+  struct Case {
+    std::string parameter;
+    const char* word;
+  };
+  // The edges of the printable range: '!' and '~' stand for themselves, the blank below them
+  // and DEL above them do not; nor do the bytes the reader gives a meaning.
+  const Case cases[] = {
+      {"!", "!"},         {"~", "~"},         {" ", "\\x20"},  {"\x7F", "\\x7F"}, {"\x80", "\\x80"},
+      {"\xFF", "\\xFF"},  {"#", "\\x23"},     {"\\", "\\x5C"}, {"\"", "\\x22"},   {"", "\"\""},
+      {"setup", "setup"}, {"a b", "a\\x20b"}, {"\t", "\\x09"}, {"/q", "/q"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parameterWord(c.parameter), c.word) << c.word;
+    Script script = parseScript("arg " + parameterWord(c.parameter) + "\n", "r");
+    ASSERT_TRUE(script.ok()) << script.error;
+    ASSERT_TRUE(script.settings.parameters) << c.word;
+    EXPECT_EQ(*script.settings.parameters, std::vector<std::string>{c.parameter}) << c.word;
+  }
 }
 
 TEST(Recording, EveryCutAtALineEndReadsAsTheInputsBeforeIt) {

@@ -47,3 +47,15 @@ TEST(SessionReplay, WhatIsNoRecordingIsRefusedWithItsReason) {
   EXPECT_EQ(problem.rfind("r.zsim:2: unknown word 'hop'", 0), 0u) << problem;
   EXPECT_TRUE(replay.cursor().over());
 }
+
+TEST(SessionReplay, AGoodRecordingAfterABadOneLeavesNoReasonBehind) {
+  TempFolder temp;
+  writeFile(temp / "r.zsim", Recording);
+  SessionReplay replay;
+  std::string problem = "a reason from before";
+  ASSERT_TRUE(replay.load(Recording, "r.zsim", problem));
+  EXPECT_EQ(problem, "");
+  problem = "a reason from before";
+  ASSERT_TRUE(replay.load(temp / "r.zsim", problem));
+  EXPECT_EQ(problem, "");
+}

@@ -26,7 +26,10 @@ class DesktopAudioTest : public ::testing::Test {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
     audio_ = std::make_unique<DesktopAudio>();
-    ASSERT_TRUE(audio_->open()) << audio_->problem();
+    if (!startedByItsFirstBlock_) startDevice();
+  }
+  void startDevice() {
+    ASSERT_TRUE(audio_->start()) << audio_->problem();
     ASSERT_EQ(audio_->output().format, AUDIO_S16SYS);
   }
   void TearDown() override {
@@ -72,6 +75,7 @@ class DesktopAudioTest : public ::testing::Test {
 
   std::filesystem::path path_;
   std::unique_ptr<DesktopAudio> audio_;
+  bool startedByItsFirstBlock_ = false;
 };
 
 int count(const std::vector<int>& levels, int level) {
@@ -213,6 +217,36 @@ TEST_F(DesktopAudioTest, TheDeviceRestsInSilenceAndTheNextBlockPlaysWhole) {
   std::vector<uint8_t> low(4410, 0x40);  // a tenth of a second at 44,100 Hz
   audio_->play(44100, low);
   EXPECT_TRUE(audio_->playing());
+  waitUntilPlayed([&](const std::vector<int>& l) {
+    return static_cast<int>(l.size()) >= framesPerSecond() / 5;
+  });
+  std::vector<int> levels = played();
+  EXPECT_NEAR(count(levels, -1), framesPerSecond() / 10, framesPerSecond() / 100);
+  EXPECT_EQ(count(levels, 1), 0);
+}
+
+// The window starts the device only once its first picture is up; a block the card plays
+// before that opens it and plays whole.
+class DesktopAudioUnstarted : public DesktopAudioTest {
+ protected:
+  DesktopAudioUnstarted() { startedByItsFirstBlock_ = true; }
+};
+
+TEST_F(DesktopAudioUnstarted, NothingIsOpenBeforeTheStart) {
+  EXPECT_FALSE(audio_->open());
+  EXPECT_FALSE(audio_->playing());
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  startDevice();
+  EXPECT_TRUE(audio_->playing());
+  EXPECT_TRUE(audio_->start()) << "a second start gives the first one's answer";
+}
+
+TEST_F(DesktopAudioUnstarted, ABlockBeforeTheStartOpensTheDeviceAndPlaysWhole) {
+  std::vector<uint8_t> low(4410, 0x40);  // a tenth of a second at 44,100 Hz
+  audio_->play(44100, low);
+  ASSERT_TRUE(audio_->open()) << audio_->problem();
+  EXPECT_TRUE(audio_->playing());
+  EXPECT_TRUE(audio_->start());
   waitUntilPlayed([&](const std::vector<int>& l) {
     return static_cast<int>(l.size()) >= framesPerSecond() / 5;
   });

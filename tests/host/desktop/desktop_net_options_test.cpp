@@ -146,5 +146,26 @@ TEST(SeatTokens, LiveUnderTheUsersStateFolder) {
     EXPECT_EQ(seatTokensFolder(get), c.folder) << (c.state ? c.state : "(none)");
   }
 }
+TEST(RejoinSeconds, TakesWholeSecondsFromOneToADayAndNothingElse) {
+  struct Case {
+    const char* text;
+    std::optional<std::chrono::seconds> within;
+  };
+  const Case cases[] = {
+      {"1", std::chrono::seconds(1)},
+      {"300", std::chrono::seconds(300)},
+      {"86400", std::chrono::seconds(86400)},
+      {"0", std::nullopt},
+      {"86401", std::nullopt},
+      {"999999999999", std::nullopt},
+      {"", std::nullopt},
+      {"-5", std::nullopt},
+      {"5s", std::nullopt},
+      {"1.5", std::nullopt},
+      {" 5", std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(rejoinSeconds(c.text), c.within) << "'" << c.text << "'";
+}
 }  // namespace
 #endif

@@ -449,10 +449,14 @@ TEST(DesktopProgram, WithoutADisplaySaysWhatIsMissing) {
        "neither DISPLAY (X11) nor WAYLAND_DISPLAY is set"},
       {"-u SDL_VIDEODRIVER DISPLAY= WAYLAND_DISPLAY=",
        "neither DISPLAY (X11) nor WAYLAND_DISPLAY is set"},
+      // SDL fell back to drawing into memory: it gave no reason, and none is made up.
       {"-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=" + silent,
-       "the X11 display '" + silent + "' (DISPLAY) could not be opened"},
+       "the X11 display '" + silent + "' (DISPLAY) could not be opened. Is"},
+      // The driver asked for failed: SDL's reason follows.
       {"-u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 DISPLAY=" + silent,
-       "the X11 display '" + silent + "' (DISPLAY) could not be opened"},
+       "the X11 display '" + silent + "' (DISPLAY) could not be opened ("},
+      {"-u DISPLAY -u SDL_VIDEODRIVER WAYLAND_DISPLAY=zarn-nowhere",
+       "the Wayland display 'zarn-nowhere' (WAYLAND_DISPLAY) could not be opened"},
       {"-u SDL_VIDEODRIVER DISPLAY=" + silent + " WAYLAND_DISPLAY=zarn-nowhere",
        "neither the X11 display '" + silent +
            "' (DISPLAY) nor the Wayland display 'zarn-nowhere' (WAYLAND_DISPLAY) could be opened"},

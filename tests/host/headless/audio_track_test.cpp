@@ -34,6 +34,46 @@ TEST(AudioTrack, NoSoundIsSilenceForTheWholeRun) {
     ASSERT_EQ(s, TrackSilence);
 }
 
+TEST(AudioTrack, EndsWithTheFirstSampleAtOrAfterTheEnd) {
+  // Sample k sounds at k / rate seconds: the track holds every sample before the end.
+  struct Case {
+    MachineTime end;
+    uint32_t rate;
+    size_t samples;
+  };
+  const Case cases[] = {
+      {1s, 1, 1},
+      {1s + 1ns, 1, 2},
+      {2s - 1ns, 1, 2},
+      {0ns, 7, 0},
+      {1ns, 7, 1},
+      {1s, 7, 7},
+      {1s + 1ns, 7, 8},
+      {1s, TrackRate, TrackRate},
+      {1s + 1ns, TrackRate, TrackRate + 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(audioTrack({}, c.end, c.rate).size(), c.samples)
+        << c.end.count() << " ns at " << c.rate;
+}
+
+TEST(AudioTrack, HoldsEverySampleThatSoundsWhileTheLastBlockPlays) {
+  // A block of one sample at 1 Hz sounds for a second from its start: the output samples at
+  // or after its start and before its end hold it, to the nanosecond.
+  struct Case {
+    MachineTime start;
+    std::vector<uint8_t> track;
+  };
+  const Case cases[] = {
+      {0ns, {0x90}},
+      {1ns, {0x80, 0x90}},
+      {1s - 1ns, {0x80, 0x90}},
+      {1s, {0x80, 0x90}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(audioTrack({block(c.start, 1, {0x90})}, 0ns, 1), c.track) << c.start.count() << " ns";
+}
+
 TEST(AudioTrack, ABlockAtTheTrackRateComesThroughSampleForSample) {
   std::vector<uint8_t> track = audioTrack({block(100ms, TrackRate, ramp(200))}, 500ms);
   ASSERT_EQ(track.size(), TrackRate / 2);
@@ -117,6 +157,27 @@ TEST(WavFile, HeaderDescribesEightBitMonoPcm) {
   EXPECT_EQ(le(wav, 40, 4), 3u);
   EXPECT_EQ(static_cast<uint8_t>(wav[44]), 0x80);
   EXPECT_EQ(static_cast<uint8_t>(wav[46]), 0x70);
+}
+
+TEST(WavFile, AnOddDataChunkIsPaddedWithAZeroByte) {
+  for (size_t count : {1, 2, 3, 4, 5}) {
+    SCOPED_TRACE(count);
+    TempFolder folder;
+    ASSERT_EQ(writeWav(folder / "a.wav", std::vector<uint8_t>(count, 0xFF)), "");
+    const std::string wav = readFile(folder / "a.wav");
+    const size_t padded = count + count % 2;
+    ASSERT_EQ(wav.size(), 44 + padded);
+    EXPECT_EQ(le(wav, 4, 4), 36 + padded);
+    EXPECT_EQ(le(wav, 40, 4), count);
+    EXPECT_EQ(wav.substr(44, count), std::string(count, '\xFF'));
+    if (count % 2 == 1) {
+      EXPECT_EQ(wav.back(), '\0');
+    }
+  }
+}
+
+TEST(WavFile, AFullDiskIsSaid) {
+  EXPECT_EQ(writeWav("/dev/full", {0x80, 0x90}), "cannot write /dev/full");
 }
 
 TEST(AudioLog, OneLineABlockWithADigestOfAllItsSamplesAndItsFirstSamples) {

@@ -30,3 +30,18 @@ TEST(RunReport, ARunStillGoingIsRunningInGraphicsMode) {
   EXPECT_EQ(report["cursor"], "1,1");
   EXPECT_EQ(report["attribute"], "0x07");
 }
+
+TEST(RunReport, ItsLinesComeInTheOrderReadmeGives) {
+  HeadlessPc pc;
+  consoleTextMode();
+  const std::string text = reportText(pc.machine(), 0);
+  std::vector<std::string> names;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = text.find('\n', start);
+    ASSERT_NE(end, std::string::npos) << text;
+    const std::string line = text.substr(start, end - start);
+    names.push_back(line.substr(0, line.find('=')));
+    start = end + 1;
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"exit", "mode", "cursor", "attribute", "time"}));
+}

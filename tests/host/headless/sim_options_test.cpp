@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/common/script.h"
+
 TEST(SimOptions, DefaultsAreTheStockMachineInTheStartingFolder) {
   SimOptionsParse parsed = parseSimOptions({"play.zsim"});
   ASSERT_TRUE(parsed.ok()) << parsed.error;
@@ -112,6 +114,46 @@ TEST(SimOptions, BadCommandLinesSayWhatIsWrong) {
   }
 }
 
+TEST(SimOptions, AfterTwoDashesTheNextWordIsTheScriptWhateverItLooksLike) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* script;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {{"--", "-x.zsim"}, "-x.zsim"},   {{"--", "--help"}, "--help"},
+      {{"--no-mouse", "--", "-"}, "-"}, {{"--"}, nullptr},
+      {{"a.zsim", "--"}, "a.zsim"},     {{"-"}, "-"},  // a lone dash is a name, not an option
+  };
+  for (const Case& c : cases) {
+    SimOptionsParse parsed = parseSimOptions(c.args);
+    if (!c.script) {
+      EXPECT_EQ(parsed.error, "no script given") << c.args.size();
+      continue;
+    }
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    EXPECT_EQ(parsed.options.script, c.script);
+    EXPECT_FALSE(parsed.options.help);
+  }
+}
+
+TEST(SimOptions, AnOptionsValueMayBeTheLastWord) {
+  SimOptionsParse parsed = parseSimOptions({"a.zsim", "--out", "o"});
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  EXPECT_EQ(parsed.options.script, "a.zsim");
+  EXPECT_EQ(parsed.options.outDir, "o");
+  EXPECT_EQ(parseSimOptions({"a.zsim", "--out"}).error, "--out needs a value");
+}
+
+TEST(SimOptions, TheSoundPortOptionWinsOverTheScriptsCardLines) {
+  for (const char* line : {"no-sound-card\n", "sound-port 240\n"}) {
+    Script script = parseScript(line, "r");
+    ASSERT_TRUE(script.ok()) << script.error;
+    SimOptionsParse parsed = parseSimOptions({"--sound-port", "230", "r"});
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    EXPECT_EQ(simMachine(parsed.options, script.settings).soundBase, uint16_t{0x230}) << line;
+  }
+}
+
 TEST(SimOptions, HelpNeedsNoScript) {
   SimOptionsParse parsed = parseSimOptions({"--help"});
   ASSERT_TRUE(parsed.ok()) << parsed.error;
@@ -144,5 +186,7 @@ TEST(StartScreenFile, RowsAndColumnsBeyondTheScreenAreRefused) {
     boxes += "\xE2\x95\x90";
   EXPECT_EQ(readStartScreen(boxes, lines), "");
   EXPECT_NE(readStartScreen("\n" + boxes + "=", lines).find("line 2 has 81 characters"),
+            std::string::npos);
+  EXPECT_NE(readStartScreen(boxes + "=", lines).find("line 1 has 81 characters"),
             std::string::npos);
 }

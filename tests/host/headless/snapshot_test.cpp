@@ -124,3 +124,15 @@ TEST(Snapshot, AFolderThatIsNotThereIsAnErrorNotACrash) {
   std::string error = writeSnapshot(pc.machine(), out / "missing", "x");
   EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
 }
+
+TEST(Snapshot, AFileThatCannotBeWrittenIsNamed) {
+  // Each of a text-mode snapshot's files on a full disk is named as the one that failed.
+  for (const char* file : {"full.cells", "full.txt"}) {
+    SCOPED_TRACE(file);
+    HeadlessPc pc;
+    TempFolder out;
+    fs::create_symlink("/dev/full", out / file);
+    EXPECT_EQ(writeSnapshot(pc.machine(), out.path(), "full"),
+              "cannot write " + (out / file).string());
+  }
+}

@@ -56,6 +56,18 @@ window.zarnNet = (() => {
     connected: false, // the socket opened once
   };
 
+  // The net log, as the window's ZARN_NET_LOG: every line the machine hands over for the server
+  // but the digests (moves too close together go out as one, the last), and every input the
+  // machine took, each after the page's clock in milliseconds, so that a click can be timed from
+  // the player's moment to its effect. Kept out of state (read with zarnNet.log()): a test reads
+  // state often, the log seldom. The last lines only, on a long evening.
+  const NetLogLines = 20000;
+  const log = [];
+  function logLine(what) {
+    log.push(`${performance.now().toFixed(3)} ${what}`);
+    if (log.length > NetLogLines) log.splice(0, log.length - NetLogLines);
+  }
+
   const active = room !== null;
   let page = null; // the page's side: {wake(), status(text), game()}
   let socket = null;
@@ -292,7 +304,10 @@ window.zarnNet = (() => {
     socket = opened;
     opened.onopen = () => {
       state.connected = true;
-      if (firstMessage !== 'create') writeNow(`${firstMessage}\n`);
+      if (firstMessage !== 'create') {
+        logLine(`send ${firstMessage}`);
+        writeNow(`${firstMessage}\n`);
+      }
       const waiting = outgoing;
       outgoing = [];
       for (const lines of waiting) writeNow(lines);
@@ -368,6 +383,11 @@ window.zarnNet = (() => {
     if (state.overAt !== null) return;
     // A watcher's hands are off the game: the server would only refuse them line by line.
     if (state.seat === 0 && /^(move|buttons|keycode) /.test(lines)) return;
+    // Logged as the machine hands them over, the player's moment: a line that waits here (a
+    // button change behind the one before it) waits in the log's times too.
+    for (const line of lines.split('\n')) {
+      if (line !== '' && !line.startsWith('digest ')) logLine(`send ${line}`);
+    }
     if (/^move \d+ \d+\n$/.test(lines)) {
       // Behind a button change that waits, the last position waits with it.
       if (queue.length > 0 && queue[queue.length - 1].startsWith('move ')) {
@@ -461,6 +481,9 @@ window.zarnNet = (() => {
       for (const lines of waiting) toMachine(lines);
     },
     send,
+    // An input the machine took from the room's stream ("at MS LINE").
+    taken: (line) => logLine(`take ${line}`),
+    log: () => log.slice(),
     // The screen moved or changed size: the other pointer goes with it.
     placed: () => overlay !== null && placeOverlay(),
     // The program ended: the socket is the server's to close.

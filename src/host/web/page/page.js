@@ -560,6 +560,10 @@
     netSend(lines) {
       net.send(lines);
     },
+    // An input the machine took from the room.
+    netTaken(line) {
+      net.taken(line);
+    },
     audioBlock(rate, samples) {
       speaker.block(rate, samples);
     },

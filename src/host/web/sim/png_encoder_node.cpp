@@ -25,7 +25,9 @@ EM_JS(int, writePngWithNode, (const char* path, int width, int height, const uin
     for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
     crcTable[n] = c >>> 0;
   }
-  const crc32 = (data) => {
+  // Node's own CRC where it has one (20.15 and later): a byte at a time in JavaScript took as
+  // long as the deflate.
+  const crc32 = zlib.crc32 ? (data) => zlib.crc32(data) >>> 0 : (data) => {
     let c = 0xffffffff;
     for (const b of data) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8);
     return (c ^ 0xffffffff) >>> 0;
