@@ -24,21 +24,23 @@ size_t keysAt(DesktopHost& host, MachineTime now) {
   return count;
 }
 
+// F3 pressed, and what the game has taken a second on (a hold of the buttons handed back
+// after the page comes first).
+size_t typedF3(DesktopHost& host, MachineTime& now) {
+  host.takeEvent(keyDownEvent(SDL_SCANCODE_F3, SDLK_F3));
+  size_t keys = 0;
+  for (MachineTime end = now + 1s; now < end; now += 10ms)
+    keys += keysAt(host, now);
+  return keys;
+}
+
 TEST_F(DesktopHelpKey, F1AloneHoldsTheGamesKeysUntilItIsPressedAgain) {
   DesktopSettings settings;
   settings.scale = 1;
   DesktopHost host(settings);
   ASSERT_TRUE(host.ready()) << host.problem();
   MachineTime now = 0ms;
-  // F3 pressed, and what the game has taken a second on (a hold of the buttons handed back
-  // after the page comes first).
-  auto typed = [&] {
-    host.takeEvent(keyDownEvent(SDL_SCANCODE_F3, SDLK_F3));
-    size_t keys = 0;
-    for (MachineTime end = now + 1s; now < end; now += 10ms)
-      keys += keysAt(host, now);
-    return keys;
-  };
+  auto typed = [&] { return typedF3(host, now); };
   struct Case {
     const char* what;
     Uint16 mod;
@@ -65,13 +67,7 @@ TEST_F(DesktopHelpKey, PauseHoldsTheGamesKeysUntilItIsPressedAgain) {
   DesktopHost host(settings);
   ASSERT_TRUE(host.ready()) << host.problem();
   MachineTime now = 0ms;
-  auto typed = [&] {
-    host.takeEvent(keyDownEvent(SDL_SCANCODE_F3, SDLK_F3));
-    size_t keys = 0;
-    for (MachineTime end = now + 1s; now < end; now += 10ms)
-      keys += keysAt(host, now);
-    return keys;
-  };
+  auto typed = [&] { return typedF3(host, now); };
   host.takeEvent(keyDownEvent(SDL_SCANCODE_PAUSE, SDLK_PAUSE));
   EXPECT_EQ(typed(), 0u) << "a key reached the game while it stood still";
   host.takeEvent(keyDownEvent(SDL_SCANCODE_PAUSE, SDLK_PAUSE));
