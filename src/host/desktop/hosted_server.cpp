@@ -12,9 +12,13 @@ class InProcessServer : public HostedServer {
   bool start(std::string& problem) { return server_.start(problem); }
   uint16_t port() const override { return server_.port(); }
   void waitForRoomsClosed(std::chrono::milliseconds within) override {
-    // The server's rooms are its thread's: looked at from here a few times a second.
+    // The server's rooms are its threads': looked at from here a few times a second. A room
+    // is gone as soon as its end is queued to its players; their connections close once it
+    // has been written, and only then may the process end, or a player far away would never
+    // hear that the game is over.
     const auto end = std::chrono::steady_clock::now() + within;
-    while (server_.roomCount() > 0 && std::chrono::steady_clock::now() < end)
+    while ((server_.roomCount() > 0 || server_.connectionCount() > 0) &&
+           std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 

@@ -74,7 +74,9 @@ TEST_F(DesktopNetGame, AWholeGameOverALongUnevenLineThatIsCutOnceStaysTheSame) {
   ASSERT_TRUE(host.settled(60s));
   host.key("Escape");
   ASSERT_TRUE(waitFor(60s, [&] { return guest.screenshot().width == 720; }))
-      << "no closing message after the host's Esc";
+      << "no closing message after the host's Esc; the guest said:\n"
+      << readFile(guest.folder() / "stderr.txt") << "the host said:\n"
+      << readFile(host.folder() / "stderr.txt");
   guest.key("space");
   for (NetWindow* window : {&host, &guest}) {
     auto code = window->exitCode(90s);
