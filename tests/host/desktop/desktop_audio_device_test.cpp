@@ -56,7 +56,9 @@ class DesktopAudioDevice : public ::testing::Test {
     std::ifstream file(played_, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(file)), {});
     std::vector<int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    // Before the driver's first write the file is empty, and an empty vector's data() may be
+    // null, which memcpy must never be given.
+    if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     return samples;
   }
   // Waits until the device has taken at least this many samples.
