@@ -23,6 +23,13 @@ using namespace std::chrono_literals;
 namespace {
 constexpr std::chrono::milliseconds Shortest{50}, Longest{100};
 
+std::string lastLines(const std::vector<std::string>& lines, size_t count) {
+  std::string text;
+  for (size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
+    text += lines[i] + "\n";
+  return text;
+}
+
 // From a window's net log: for every press it sent, how long until its machine took it.
 std::vector<std::chrono::milliseconds> pressesToEffect(const std::vector<std::string>& log) {
   std::vector<std::chrono::milliseconds> delays;
@@ -76,7 +83,9 @@ TEST_F(DesktopNetGame, AWholeGameOverALongUnevenLineThatIsCutOnceStaysTheSame) {
   ASSERT_TRUE(waitFor(60s, [&] { return guest.screenshot().width == 720; }))
       << "no closing message after the host's Esc; the guest said:\n"
       << readFile(guest.folder() / "stderr.txt") << "the host said:\n"
-      << readFile(host.folder() / "stderr.txt");
+      << readFile(host.folder() / "stderr.txt") << "the guest's net log ends:\n"
+      << lastLines(guest.netLog(), 12) << "the host's net log ends:\n"
+      << lastLines(host.netLog(), 12);
   guest.key("space");
   for (NetWindow* window : {&host, &guest}) {
     auto code = window->exitCode(90s);
