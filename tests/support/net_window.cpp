@@ -38,7 +38,11 @@ void NetWindow::start(const std::vector<std::string>& arguments, int x, int y,
     settings[name] = value;
   ASSERT_TRUE(program_.start(x_.display(), folder_, settings, arguments));
   id_ = shownWindow(x_.display(), program_.pid(), folder_ / "frames.log", 90s);
-  ASSERT_FALSE(id_.empty()) << "no window showed a picture: " << readFile(folder_ / "stderr.txt");
+  ASSERT_FALSE(id_.empty()) << "no window showed a picture; it said: "
+                            << readFile(folder_ / "stderr.txt")
+                            << programState(x_.display(), program_.pid(), folder_ / "frames.log")
+                            << "its net log ends:\n"
+                            << lastLinesOf(readFile(folder_ / "net.log"), 12);
   toolAnswer(
       this->x("xdotool windowmove " + id_ + " " + std::to_string(x) + " " + std::to_string(y)));
   screenshots_ = 0;

@@ -50,4 +50,26 @@ std::string shownWindow(const std::string& display, pid_t program,
   }
   return {};
 }
+
+std::string programState(const std::string& display, pid_t program,
+                         const std::filesystem::path& frameLog) {
+  const std::string proc = "/proc/" + std::to_string(program);
+  std::string text = "the program (pid " + std::to_string(program) + ") ";
+  if (!running(program)) return text + "has ended\n";
+  std::error_code error;
+  text += "runs " + std::filesystem::read_symlink(proc + "/exe", error).string() + "\n";
+  text += toolAnswer("grep -E '^(State|Threads):' " + proc + "/status") + "\n";
+  const uintmax_t logged = std::filesystem::file_size(frameLog, error);
+  text +=
+      error ? std::string("no frame log\n") : "frame log: " + std::to_string(logged) + " bytes\n";
+  text += "its windows: " +
+          toolAnswer(onDisplay(display, "xdotool search --all --pid " + std::to_string(program) +
+                                            " --name '.*' getwindowname %@")) +
+          "\n";
+  // Where each thread waits, when a debugger is at hand.
+  text +=
+      toolAnswer("command -v gdb >/dev/null && timeout -k 5 60 gdb -p " + std::to_string(program) +
+                 " -batch -nx -ex 'thread apply all bt 14' 2>/dev/null | grep -E '^(Thread|#)'");
+  return text + "\n";
+}
 #endif

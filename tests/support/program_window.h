@@ -25,3 +25,9 @@ std::string onDisplay(const std::string& display, const std::string& command,
 // own counts.
 std::string shownWindow(const std::string& display, pid_t program,
                         const std::filesystem::path& frameLog, std::chrono::seconds within);
+
+// What can be seen from outside of a program that showed no window in time, for the test's
+// failure: whether it still runs and as what (a child that never reached its exec runs as the
+// test), where its threads wait, the frames it logged and the windows it has.
+std::string programState(const std::string& display, pid_t program,
+                         const std::filesystem::path& frameLog);

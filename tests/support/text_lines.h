@@ -21,3 +21,12 @@ inline std::vector<std::string> endedLinesOf(const std::string& text) {
     lines.push_back(text.substr(start, end - start));
   return lines;
 }
+
+// The last count lines of a log, each with its newline: the end of what a run wrote.
+inline std::string lastLinesOf(const std::string& text, size_t count) {
+  const std::vector<std::string> lines = linesOf(text);
+  std::string last;
+  for (size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
+    last += lines[i] + "\n";
+  return last;
+}

@@ -16,19 +16,13 @@
 #include "support/net_window.h"
 #include "support/required_tool.h"
 #include "support/temp_folder.h"
+#include "support/text_lines.h"
 #include "support/virtual_x_server.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 constexpr std::chrono::milliseconds Shortest{50}, Longest{100};
-
-std::string lastLines(const std::vector<std::string>& lines, size_t count) {
-  std::string text;
-  for (size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
-    text += lines[i] + "\n";
-  return text;
-}
 
 // From a window's net log: for every press it sent, how long until its machine took it.
 std::vector<std::chrono::milliseconds> pressesToEffect(const std::vector<std::string>& log) {
@@ -84,8 +78,8 @@ TEST_F(DesktopNetGame, AWholeGameOverALongUnevenLineThatIsCutOnceStaysTheSame) {
       << "no closing message after the host's Esc; the guest said:\n"
       << readFile(guest.folder() / "stderr.txt") << "the host said:\n"
       << readFile(host.folder() / "stderr.txt") << "the guest's net log ends:\n"
-      << lastLines(guest.netLog(), 12) << "the host's net log ends:\n"
-      << lastLines(host.netLog(), 12);
+      << lastLinesOf(readFile(guest.folder() / "net.log"), 12) << "the host's net log ends:\n"
+      << lastLinesOf(readFile(host.folder() / "net.log"), 12);
   guest.key("space");
   for (NetWindow* window : {&host, &guest}) {
     auto code = window->exitCode(90s);
