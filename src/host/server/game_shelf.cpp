@@ -20,7 +20,7 @@ std::string savedGameName(const std::string& room, std::chrono::system_clock::ti
 }
 
 std::optional<std::filesystem::path> GameShelf::save(const std::string& room,
-                                                     const std::string& recording,
+                                                     const std::vector<std::string_view>& recording,
                                                      std::chrono::system_clock::time_point when,
                                                      std::string& error) const {
   if (!isRoomName(room)) {
@@ -36,8 +36,9 @@ std::optional<std::filesystem::path> GameShelf::save(const std::string& room,
       error = path.string() + ": " + std::strerror(errno);
       return std::nullopt;
     }
-    const bool written =
-        std::fwrite(recording.data(), 1, recording.size(), file) == recording.size();
+    bool written = true;
+    for (std::string_view piece : recording)
+      written = written && std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
     const bool shut = std::fclose(file) == 0;
     if (!written || !shut) {
       error = path.string() + ": the recording could not be written whole";

@@ -7,12 +7,16 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class GameShelf {
  public:
   explicit GameShelf(std::filesystem::path folder) : folder_(std::move(folder)) {}
-  // The file the recording went into, or nothing (and why in error).
-  std::optional<std::filesystem::path> save(const std::string& room, const std::string& recording,
+  // The file the recording went into, or nothing (and why in error). The recording comes in
+  // pieces, written one after the other, as a room keeps it.
+  std::optional<std::filesystem::path> save(const std::string& room,
+                                            const std::vector<std::string_view>& recording,
                                             std::chrono::system_clock::time_point when,
                                             std::string& error) const;
 

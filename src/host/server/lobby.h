@@ -15,6 +15,7 @@
 
 #include "host/server/line_budget.h"
 #include "host/server/outbox.h"
+#include "host/server/recording_chunks.h"
 #include "host/server/room.h"
 #include "host/server/room_rules.h"
 #include "host/server/shared_limits.h"
@@ -23,7 +24,7 @@ class Lobby {
  public:
   using Clock = std::chrono::steady_clock;
   // Keeps a finished game's recording (a room that had inputs); the room's name with it.
-  using SaveGame = std::function<void(const std::string& room, const std::string& recording)>;
+  using SaveGame = std::function<void(const std::string& room, const RecordingChunks& recording)>;
 
   // limits: shared with the server's other lobbies; none: this lobby's own.
   explicit Lobby(const LobbyRules& rules, SaveGame save = {},

@@ -32,7 +32,7 @@ Room::Room(std::string name, std::string header, Clock::time_point made, const R
       rules_(rules),
       limits_(limits),
       made_(made),
-      recording_(std::move(header)),
+      recording_(std::move(header), rules.recordingChunkBytes, rules.sharedOpenEndBytes),
       lastMarkSent_(made),
       lastPlayerSeen_(made),
       lastPeers_(made) {}
@@ -58,8 +58,8 @@ std::set<ConnectionId> Room::connections() const {
   return all;
 }
 
-void Room::sendToAll(const std::string& text, Outbox& out, std::optional<ConnectionId> but) const {
-  auto shared = std::make_shared<const std::string>(text);
+void Room::sendToAll(std::string text, Outbox& out, std::optional<ConnectionId> but) const {
+  auto shared = std::make_shared<const std::string>(std::move(text));
   for (ConnectionId who : connections())
     if (who != but) out.send(who, shared);
 }
@@ -123,7 +123,13 @@ bool Room::seat(ConnectionId who, const ClientLine& first, Clock::time_point now
   } else {
     watchers_.insert(who);
   }
-  out.send(who, serverLineText(answer) + recording_ + markLine(lastMark_));
+  // The recording so far: the room's own chunks, shared and not copied, then the copy of its
+  // small open end with the mark.
+  out.send(who, serverLineText(answer));
+  RecordingChunks::ForJoiner sofar = recording_.forJoiner();
+  for (RecordingChunks::Chunk& chunk : sofar.chunks)
+    out.send(who, std::move(chunk));
+  out.send(who, std::move(sofar.openEnd) + markLine(lastMark_));
   for (size_t i = 0; i < seats_.size(); ++i) {
     if (taken == i) continue;
     sendPeer(i, out, who);
@@ -142,13 +148,14 @@ void Room::sendPeer(size_t seat, Outbox& out, std::optional<ConnectionId> onlyTo
                                          : ServerLine::Gone;
   peer.holding = holder_ == seat;
   peer.rttMillis = s.rttMillis;
-  const std::string text = serverLineText(peer);
+  std::string text = serverLineText(peer);
   if (onlyTo) {
-    out.send(*onlyTo, text);
+    out.send(*onlyTo, std::move(text));
     return;
   }
   // Everyone hears of a seat but the seat itself.
-  sendToAll(text, out, s.state == Seat::Connected ? std::optional(s.connection) : std::nullopt);
+  sendToAll(std::move(text), out,
+            s.state == Seat::Connected ? std::optional(s.connection) : std::nullopt);
 }
 
 void Room::sendPeers(Outbox& out) const {
@@ -168,7 +175,7 @@ void Room::stamp(const InputEvent& input, Clock::time_point now) {
     return;
   }
   lastStamp_ = time;
-  recording_ += line;
+  recording_.append(line);
   hadInputs_ = true;
 }
 
@@ -288,7 +295,7 @@ void Room::flush(Clock::time_point now, Outbox& out) {
   if (closed_) return;
   if (sent_ != recording_.size()) {
     lastMark_ = std::max(lastStamp_, machineTime(now));
-    sendToAll(recording_.substr(sent_) + markLine(lastMark_), out);
+    sendToAll(recording_.textFrom(sent_) + markLine(lastMark_), out);
     sent_ = recording_.size();
     lastMarkSent_ = now;
   }

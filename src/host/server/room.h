@@ -20,6 +20,7 @@
 #include "host/common/net_message.h"
 #include "host/common/recording_writer.h"
 #include "host/server/outbox.h"
+#include "host/server/recording_chunks.h"
 #include "host/server/room_rules.h"
 #include "host/server/shared_limits.h"
 #include "machine/machine_time.h"
@@ -53,7 +54,7 @@ class Room {
   bool closed() const { return closed_; }
   // Whether any input was stamped: a room without is not worth saving.
   bool hadInputs() const { return hadInputs_; }
-  const std::string& recording() const { return recording_; }
+  const RecordingChunks& recording() const { return recording_; }
   MachineTime machineTime(Clock::time_point now) const;
   MachineTime lastMark() const { return lastMark_; }
   std::set<ConnectionId> connections() const;
@@ -74,7 +75,7 @@ class Room {
   void press(size_t seat, const InputEvent& buttons, Clock::time_point now);
   void sendPeer(size_t seat, Outbox& out, std::optional<ConnectionId> onlyTo = {}) const;
   void sendPeers(Outbox& out) const;
-  void sendToAll(const std::string& text, Outbox& out, std::optional<ConnectionId> but = {}) const;
+  void sendToAll(std::string text, Outbox& out, std::optional<ConnectionId> but = {}) const;
   void digest(ConnectionId who, bool player, const ClientLine& line, Outbox& out);
   void close(MachineTime at, const std::string& why, Outbox& out);
 
@@ -83,7 +84,7 @@ class Room {
   SharedLimits& limits_;
   Clock::time_point made_;
   RecordingWriter writer_;
-  std::string recording_;
+  RecordingChunks recording_;
   size_t sent_ = 0;  // how much of the recording every reader has had
   MachineTime lastMark_{0};
   Clock::time_point lastMarkSent_;

@@ -18,6 +18,10 @@ struct RoomRules {
   // The room's recording may grow to this; then the game is over (a long evening's mouse
   // motion stays far below it).
   size_t maxRecordingBytes = 16u << 20;
+  // The recording is kept in chunks of at most this, shared with the late joiners being sent
+  // them; a joiner closes the open end as a chunk of its own once it holds this much.
+  size_t recordingChunkBytes = 64u << 10;
+  size_t sharedOpenEndBytes = 4u << 10;
   // The digests kept for comparing: the last seconds of machine time.
   size_t digestsKept = 64;
 };

@@ -11,7 +11,6 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -80,7 +79,7 @@ class SessionServer::Impl {
   void ping(Wing& wing);
   // Hands what a wing's lobby answered to its connections, on the wing's thread.
   void deliver(Wing& wing, Outbox& out);
-  void saveGame(const std::string& room, const std::string& recording);
+  void saveGame(const std::string& room, const RecordingChunks& recording);
   void say(const std::string& text) {
     if (!options_.log) return;
     std::lock_guard lock(logLock_);
@@ -109,7 +108,7 @@ struct SessionServer::Impl::Wing {
       : io(1),
         lobby(
             server.options_.rules,
-            [&server](const std::string& room, const std::string& recording) {
+            [&server](const std::string& room, const RecordingChunks& recording) {
               server.saveGame(room, recording);
             },
             server.limits_),
@@ -153,24 +152,53 @@ class SessionServer::Impl::Player : public std::enable_shared_from_this<Player> 
     });
   }
 
-  // On the wing's thread, from the lobby's answers: queued, and written at once when no write is
-  // under way. A drop waits for the lobby's call to be over.
-  void send(const std::shared_ptr<const std::string>& text, bool closeAfter) {
-    if (gone_ || closing_) return;
+  // On the wing's thread, from the lobby's answers: queued, to be written by writeNext once the
+  // lobby's answers are all queued. What waits behind a write under way counts against the
+  // queue's bound; a drop waits for the lobby's call to be over. True when it was queued.
+  bool queue(std::shared_ptr<const std::string> text, bool closeAfter) {
+    if (gone_ || closing_) return false;
     if (!text->empty()) {
-      queue_.push_back(text);
       waiting_ += text->size();
+      queue_.push_back(std::move(text));
       if (waiting_ > server_.options_.maxQueuedBytes && writing_) {
         // A client that does not read: what it is owed would only pile up.
         server_.say("connection " + std::to_string(id_) + " dropped: it does not read");
         closing_ = true;
         queue_.clear();
         waiting_ = 0;
-        return dropSoon();
+        dropSoon();
+        return false;
       }
     }
     closing_ = closeAfter;
-    writeNext();
+    return true;
+  }
+
+  // Everything waiting goes out as one message, written from the texts where they are (a
+  // room's chunks are shared by all its late joiners, never copied for one): lines are lines,
+  // however they are split.
+  void writeNext() {
+    if (writing_ || gone_) return;
+    if (queue_.empty()) {
+      if (closing_ && open_) {
+        writing_ = true;
+        ws_.async_close(websocket::close_code::normal,
+                        [self = shared_from_this()](beast::error_code) { self->finish(); });
+      } else if (closing_) {
+        dropSoon();
+      }
+      return;
+    }
+    outgoing_.swap(queue_);
+    queue_.clear();
+    waiting_ = 0;
+    pieces_.clear();
+    for (const std::shared_ptr<const std::string>& text : outgoing_)
+      pieces_.push_back(asio::buffer(*text));
+    writing_ = true;
+    ws_.async_write(pieces_, [self = shared_from_this()](beast::error_code failure, size_t) {
+      self->written(failure);
+    });
   }
 
   void ping() {
@@ -227,32 +255,11 @@ class SessionServer::Impl::Player : public std::enable_shared_from_this<Player> 
     if (!gone_) read();
   }
 
-  // Everything waiting goes out as one message: lines are lines, however they are split.
-  void writeNext() {
-    if (writing_ || gone_) return;
-    if (queue_.empty()) {
-      if (closing_ && open_) {
-        writing_ = true;
-        ws_.async_close(websocket::close_code::normal,
-                        [self = shared_from_this()](beast::error_code) { self->finish(); });
-      } else if (closing_) {
-        dropSoon();
-      }
-      return;
-    }
-    outgoing_.clear();
-    for (const std::shared_ptr<const std::string>& text : queue_)
-      outgoing_ += *text;
-    queue_.clear();
-    waiting_ = 0;
-    writing_ = true;
-    ws_.async_write(
-        asio::buffer(outgoing_),
-        [self = shared_from_this()](beast::error_code failure, size_t) { self->written(failure); });
-  }
-
   void written(beast::error_code failure) {
     writing_ = false;
+    // What was written is let go at once: a chunk is freed when its last reader is done.
+    outgoing_.clear();
+    pieces_.clear();
     if (failure) return finish();
     writeNext();
   }
@@ -276,9 +283,11 @@ class SessionServer::Impl::Player : public std::enable_shared_from_this<Player> 
   websocket::stream<Socket> ws_;
   std::string room_;
   beast::flat_buffer buffer_;
-  std::deque<std::shared_ptr<const std::string>> queue_;
-  std::string outgoing_;  // what is being written; kept until the write is done
-  size_t waiting_ = 0;    // bytes in queue_
+  std::vector<std::shared_ptr<const std::string>> queue_;
+  // What is being written, and where its bytes are; kept until the write is done.
+  std::vector<std::shared_ptr<const std::string>> outgoing_;
+  std::vector<asio::const_buffer> pieces_;
+  size_t waiting_ = 0;  // bytes in queue_
   bool writing_ = false, closing_ = false, gone_ = false, open_ = false;
   std::optional<Clock::time_point> pingSent_;
 };
@@ -551,11 +560,18 @@ void SessionServer::Impl::ping(Wing& wing) {
 }
 
 void SessionServer::Impl::deliver(Wing& wing, Outbox& out) {
+  // Everything for a connection is queued before its write starts, so that what one answer
+  // holds (a joiner's seat, the recording's chunks and its mark) goes out as one message.
+  std::vector<Player*> written;
   for (Outgoing& message : out.messages()) {
     auto found = wing.players.find(message.to);
-    if (found != wing.players.end()) found->second->send(message.text, message.closeAfter);
+    if (found != wing.players.end() &&
+        found->second->queue(std::move(message.text), message.closeAfter))
+      written.push_back(found->second.get());
   }
   out.messages().clear();
+  for (Player* player : written)
+    player->writeNext();
 }
 
 MarkRounds SessionServer::Impl::markRounds() const {
@@ -570,11 +586,12 @@ MarkRounds SessionServer::Impl::markRounds() const {
   return all;
 }
 
-void SessionServer::Impl::saveGame(const std::string& room, const std::string& recording) {
+void SessionServer::Impl::saveGame(const std::string& room, const RecordingChunks& recording) {
   if (options_.games.empty()) return;
   std::string error;
   if (std::optional<std::filesystem::path> path =
-          GameShelf(options_.games).save(room, recording, std::chrono::system_clock::now(), error))
+          GameShelf(options_.games)
+              .save(room, recording.pieces(), std::chrono::system_clock::now(), error))
     say("saved the game of room " + room + " as " + path->string());
   else
     say("the game of room " + room + " was not saved: " + error);

@@ -15,8 +15,8 @@ struct LobbyDesk {
   using Clock = std::chrono::steady_clock;
 
   explicit LobbyDesk(LobbyRules rules = {})
-      : lobby(rules, [this](const std::string& room, const std::string& recording) {
-          saved.push_back({room, recording});
+      : lobby(rules, [this](const std::string& room, const RecordingChunks& recording) {
+          saved.push_back({room, recording.text()});
         }) {}
 
   static std::string header() {
