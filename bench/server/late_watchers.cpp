@@ -93,9 +93,9 @@ struct Client {
   }
 };
 
-// Reads until a line that starts with "mark " has come; the bytes of the recording's lines
-// (all but the control lines) are added to recordingBytes.
-void readToMark(Client& client, std::string& pending, size_t& recordingBytes) {
+// Reads until a line that starts with prefix has come; the bytes of the recording's lines (all
+// but the control lines) are added to recordingBytes.
+void readTo(const char* prefix, Client& client, std::string& pending, size_t& recordingBytes) {
   for (;;) {
     pending += client.readSome();
     size_t start = 0;
@@ -103,7 +103,7 @@ void readToMark(Client& client, std::string& pending, size_t& recordingBytes) {
     for (size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
       const std::string_view line(pending.data() + start, end - start);
       if (!isControlLine(line)) recordingBytes += line.size() + 1;
-      if (line.starts_with("mark ")) marked = true;
+      if (line.starts_with(prefix)) marked = true;
     }
     pending.erase(0, start);
     if (marked) return;
@@ -140,14 +140,17 @@ int main(int argc, char** argv) {
   player.send("create\n" + RecordingWriter().header(MachineConfig{}));
   std::string pending;
   size_t recording = 0;
-  readToMark(player, pending, recording);
+  readTo("mark ", player, pending, recording);
   std::string keys;
   while (keys.size() + 13 < (60u << 10))
     keys += "keycode 1E61\n";
   while (recording < (size_t(wantedMib) << 20)) {
     player.send(keys);
-    readToMark(player, pending, recording);
+    readTo("mark ", player, pending, recording);
   }
+  // A pong comes after everything stamped before it: the player's count is the room's.
+  player.send("ping 1\n");
+  readTo("pong ", player, pending, recording);
   const auto [filledRss, filledHwm] = memoryKib(server);
   // From here the player only listens, so that the room's live marks never pile up for it.
   std::atomic<bool> done{false};
@@ -155,7 +158,7 @@ int main(int argc, char** argv) {
     size_t ignored = 0;
     try {
       while (!done)
-        readToMark(player, pending, ignored);
+        readTo("mark ", player, pending, ignored);
     } catch (const std::exception&) {
     }
   });
@@ -175,16 +178,17 @@ int main(int argc, char** argv) {
       ready.arrive_and_wait();
       try {
         client.send("watch\n");
-        readToMark(client, heard, got);
+        readTo("mark ", client, heard, got);
       } catch (const std::exception&) {
         got = 0;
       }
-      if (got != recording) ++wrong;
+      if (got != recording && wrong++ == 0)
+        std::fprintf(stderr, "late_watchers: a watcher got %zu bytes of %zu\n", got, recording);
       caughtUp.count_down();
       // Live marks go on coming; read on until the end.
       try {
         while (!done)
-          readToMark(client, heard, got);
+          readTo("mark ", client, heard, got);
       } catch (const std::exception&) {
       }
     });
