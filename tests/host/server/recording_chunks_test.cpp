@@ -8,6 +8,8 @@
 #include <map>
 #include <random>
 
+#include "support/text_lines.h"
+
 namespace {
 
 struct ChunkCase {
@@ -53,7 +55,7 @@ TEST(RecordingChunks, ChunksOpenEndAndTailsAreTheRecordingsBytesInOrder) {
       ASSERT_EQ(chunks.textFrom(before), line);
       if (i % c.joinEvery == 0) {
         RecordingChunks::ForJoiner sofar = chunks.forJoiner();
-        ASSERT_EQ(joined(sofar), expected);
+        ASSERT_EQ(textDifference(joined(sofar), expected), "");
         EXPECT_LT(sofar.openEnd.size(), std::max<size_t>(c.sharedOpenEndBytes, 1));
         for (const RecordingChunks::Chunk& chunk : sofar.chunks)
           closedSeen.try_emplace(chunk.get(), chunk, *chunk);
@@ -61,17 +63,17 @@ TEST(RecordingChunks, ChunksOpenEndAndTailsAreTheRecordingsBytesInOrder) {
     }
     for (const size_t offset : {size_t{0}, size_t{1}, expected.size() / 3, expected.size() / 2,
                                 expected.size() - 1, expected.size()})
-      EXPECT_EQ(chunks.textFrom(offset), expected.substr(offset)) << offset;
+      EXPECT_EQ(textDifference(chunks.textFrom(offset), expected.substr(offset)), "") << offset;
     std::string pieces;
     for (std::string_view piece : chunks.pieces())
       pieces += piece;
-    EXPECT_EQ(pieces, expected);
-    EXPECT_EQ(chunks.text(), expected);
+    EXPECT_EQ(textDifference(pieces, expected), "");
+    EXPECT_EQ(textDifference(chunks.text(), expected), "");
     for (const RecordingChunks::Chunk& chunk : chunks.closedChunks())
       EXPECT_LE(chunk->size(), std::max(c.fullChunkBytes, c.longestLine));
     // Closed chunks handed out earlier still hold what they held then.
     for (const auto& [where, seen] : closedSeen)
-      ASSERT_EQ(*seen.first, seen.second);
+      ASSERT_EQ(textDifference(*seen.first, seen.second), "");
   }
 }
 

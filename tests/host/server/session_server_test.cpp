@@ -12,8 +12,10 @@
 #include "host/common/net_message.h"
 #include "host/common/recording_writer.h"
 #include "host/common/script.h"
+#include "host/server/lobby_desk.h"
 #include "support/room_client.h"
 #include "support/temp_folder.h"
+#include "support/text_lines.h"
 
 namespace {
 
@@ -287,6 +289,62 @@ TEST_F(ServerOnLoopback, AClientThatNeverReadsIsDropped) {
   EXPECT_TRUE(eventually([&] { return server->connectionCount() == 1; }));
   ASSERT_TRUE(one.send("ping 3\n"));
   EXPECT_EQ(one.receiveLine("pong"), "pong 3");
+}
+
+TEST_F(ServerOnLoopback, LateWatchersOfALongGameHearItWholeAndOneThatDoesNotReadIsDropped) {
+  options.maxQueuedBytes = 64 << 10;
+  options.rules.linesPerSecond = 1e9;
+  options.rules.lineBurst = 1e9;
+  start();
+  RoomClient one, sleeper;
+  create(one);
+  std::string keys;
+  for (int i = 0; i < 4000; ++i)
+    keys += "keycode 1E61\n";
+  // A recording of some MiB, many chunks: the player reads its echo to the end each time.
+  std::string sofar = LobbyDesk::recordingLines(one.heard);
+  for (int i = 0; sofar.size() < (3u << 20); ++i) {
+    const size_t heard = one.heard.size();
+    ASSERT_TRUE(one.send(keys + "ping " + std::to_string(i) + "\n"));
+    ASSERT_TRUE(one.receiveLine("pong " + std::to_string(i)));
+    sofar += LobbyDesk::recordingLines(one.heard.substr(heard));
+  }
+  ASSERT_EQ(textDifference(sofar, LobbyDesk::recordingLines(one.heard)), "");
+  // A watcher that never reads is sent the recording, and then dropped when the live lines pile
+  // up behind it.
+  RoomClientOptions small;
+  small.receiveBufferBytes = 4096;
+  ASSERT_TRUE(sleeper.connect(port(), "/room/abcdef", small));
+  ASSERT_TRUE(sleeper.send("watch\n"));
+  ASSERT_TRUE(eventually([&] { return server->connectionCount() == 2; }));
+  for (int i = 0; i < 2000 && server->connectionCount() == 2; ++i) {
+    ASSERT_TRUE(one.send(keys + "ping 0\n"));
+    ASSERT_TRUE(one.receiveLine("pong 0"));
+  }
+  EXPECT_TRUE(eventually([&] { return server->connectionCount() == 1; }));
+  const std::string before = LobbyDesk::recordingLines(one.heard);
+  // Watchers who read: each hears the room's stream so far, whole, then its mark.
+  std::vector<std::unique_ptr<RoomClient>> watchers;
+  for (int i = 0; i < 4; ++i) {
+    watchers.push_back(std::make_unique<RoomClient>());
+    join(*watchers.back(), "watch\n");
+    const std::string& heard = watchers.back()->heard;
+    const size_t mark = heard.find("\nmark ");
+    ASSERT_EQ(textDifference(heard.substr(0, mark + 1), "seat watcher\n" + before), "")
+        << "watcher " << i;
+  }
+  ASSERT_GT(before.size(), sofar.size());
+  ASSERT_TRUE(one.send(keys + "over 0.001\n"));
+  ASSERT_TRUE(one.receiveUntilClosed());
+  ASSERT_TRUE(eventually([&] { return filesIn(folder / "games").size() == 1; }));
+  std::ifstream in(filesIn(folder / "games")[0]);
+  std::stringstream saved;
+  saved << in.rdbuf();
+  EXPECT_EQ(textDifference(saved.str(), LobbyDesk::recordingLines(one.heard)), "");
+  for (std::unique_ptr<RoomClient>& watcher : watchers) {
+    EXPECT_TRUE(watcher->receiveUntilClosed());
+    EXPECT_EQ(textDifference(LobbyDesk::recordingLines(watcher->heard), saved.str()), "");
+  }
 }
 
 TEST_F(ServerOnLoopback, AServerOnAPortTakenSaysSo) {
