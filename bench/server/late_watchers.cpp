@@ -4,7 +4,10 @@
 // WATCHERS watchers who join at once and read the whole recording so far. The server's resident
 // memory (VmRSS) and its peak (VmHWM) are read from /proc at each stage.
 //
-//   zarn_late_watchers [WATCHERS] [MIB]      (default 100 watchers, 15 MiB; at most 15)
+//   zarn_late_watchers [WATCHERS] [MIB]      (default 100 watchers, 16 MiB)
+//
+// 16 MiB is a room's longest recording; the room is filled to a little under it, so that its
+// game goes on.
 //
 // Each watcher's copy of the recording is checked to be as long as the room's (the player's
 // echo of it); a watcher whose copy differs makes the run fail.
@@ -12,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
@@ -50,15 +54,19 @@ std::pair<long, long> memoryKib(pid_t pid) {
   return {rss, hwm};
 }
 
-// Runs the server until the parent closes its end of the pipe.
-[[noreturn]] void serve(int portOut, int stopIn) {
+ServerOptions options() {
   ServerOptions options;
   options.address = "127.0.0.1";
   options.port = 0;
   options.rules.linesPerSecond = 1e12;
   options.rules.lineBurst = 1e12;
   options.rules.maxRooms = 10;
-  SessionServer server(options);
+  return options;
+}
+
+// Runs the server until the parent closes its end of the pipe.
+[[noreturn]] void serve(int portOut, int stopIn) {
+  SessionServer server(options());
   std::string error;
   if (!server.start(error)) {
     std::fprintf(stderr, "late_watchers: %s\n", error.c_str());
@@ -114,9 +122,9 @@ void readTo(const char* prefix, Client& client, std::string& pending, size_t& re
 
 int main(int argc, char** argv) {
   const int watchers = argc > 1 ? std::atoi(argv[1]) : 100;
-  const int wantedMib = argc > 2 ? std::atoi(argv[2]) : 15;
-  if (watchers < 1 || watchers > 1000 || wantedMib < 1 || wantedMib > 15) {
-    std::fprintf(stderr, "usage: zarn_late_watchers [WATCHERS 1..1000] [MIB 1..15]\n");
+  const int wantedMib = argc > 2 ? std::atoi(argv[2]) : 16;
+  if (watchers < 1 || watchers > 1000 || wantedMib < 1 || wantedMib > 16) {
+    std::fprintf(stderr, "usage: zarn_late_watchers [WATCHERS 1..1000] [MIB 1..16]\n");
     return 2;
   }
   int portPipe[2], stopPipe[2];
@@ -144,7 +152,9 @@ int main(int argc, char** argv) {
   std::string keys;
   while (keys.size() + 13 < (60u << 10))
     keys += "keycode 1E61\n";
-  while (recording < (size_t(wantedMib) << 20)) {
+  const size_t wanted =
+      std::min(size_t(wantedMib) << 20, options().rules.room.maxRecordingBytes - (128u << 10));
+  while (recording < wanted) {
     player.send(keys);
     readTo("mark ", player, pending, recording);
   }
