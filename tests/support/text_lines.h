@@ -1,6 +1,5 @@
 #pragma once
 // A log's or a recording's text cut into its lines, as the tests read what a run wrote.
-#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,18 +29,4 @@ inline std::string lastLinesOf(const std::string& text, size_t count) {
   for (size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
     last += lines[i] + "\n";
   return last;
-}
-
-// Empty when the texts are the same, else where they part and how long each is: for texts of
-// some MiB, whose line-by-line diff would take the test's memory.
-inline std::string textDifference(const std::string& a, const std::string& b) {
-  if (a == b) return {};
-  const size_t at = static_cast<size_t>(
-      std::mismatch(a.begin(), a.begin() + std::min(a.size(), b.size()), b.begin()).first -
-      a.begin());
-  auto near = [at](const std::string& text) {
-    return "\"" + text.substr(at > 40 ? at - 40 : 0, 80) + "\"";
-  };
-  return "the texts part at byte " + std::to_string(at) + " (of " + std::to_string(a.size()) +
-         " and " + std::to_string(b.size()) + "): " + near(a) + " against " + near(b);
 }

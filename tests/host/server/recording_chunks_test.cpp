@@ -8,7 +8,7 @@
 #include <map>
 #include <random>
 
-#include "support/text_lines.h"
+#include "support/first_difference.h"
 
 namespace {
 
@@ -55,7 +55,8 @@ TEST(RecordingChunks, ChunksOpenEndAndTailsAreTheRecordingsBytesInOrder) {
       ASSERT_EQ(chunks.textFrom(before), line);
       if (i % c.joinEvery == 0) {
         RecordingChunks::ForJoiner sofar = chunks.forJoiner();
-        ASSERT_EQ(textDifference(joined(sofar), expected), "");
+        const std::string whole = joined(sofar);
+        ASSERT_TRUE(whole == expected) << firstDifference(whole, expected);
         EXPECT_LT(sofar.openEnd.size(), std::max<size_t>(c.sharedOpenEndBytes, 1));
         for (const RecordingChunks::Chunk& chunk : sofar.chunks)
           closedSeen.try_emplace(chunk.get(), chunk, *chunk);
@@ -63,17 +64,18 @@ TEST(RecordingChunks, ChunksOpenEndAndTailsAreTheRecordingsBytesInOrder) {
     }
     for (const size_t offset : {size_t{0}, size_t{1}, expected.size() / 3, expected.size() / 2,
                                 expected.size() - 1, expected.size()})
-      EXPECT_EQ(textDifference(chunks.textFrom(offset), expected.substr(offset)), "") << offset;
+      EXPECT_TRUE(chunks.textFrom(offset) == expected.substr(offset))
+          << offset << ": " << firstDifference(chunks.textFrom(offset), expected.substr(offset));
     std::string pieces;
     for (std::string_view piece : chunks.pieces())
       pieces += piece;
-    EXPECT_EQ(textDifference(pieces, expected), "");
-    EXPECT_EQ(textDifference(chunks.text(), expected), "");
+    EXPECT_TRUE(pieces == expected) << firstDifference(pieces, expected);
+    EXPECT_TRUE(chunks.text() == expected) << firstDifference(chunks.text(), expected);
     for (const RecordingChunks::Chunk& chunk : chunks.closedChunks())
       EXPECT_LE(chunk->size(), std::max(c.fullChunkBytes, c.longestLine));
     // Closed chunks handed out earlier still hold what they held then.
     for (const auto& [where, seen] : closedSeen)
-      ASSERT_EQ(textDifference(*seen.first, seen.second), "");
+      ASSERT_TRUE(*seen.first == seen.second) << firstDifference(*seen.first, seen.second);
   }
 }
 

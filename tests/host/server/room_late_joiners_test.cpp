@@ -7,7 +7,7 @@
 
 #include "host/common/net_message.h"
 #include "host/server/lobby_desk.h"
-#include "support/text_lines.h"
+#include "support/first_difference.h"
 
 namespace {
 
@@ -61,8 +61,9 @@ TEST(RoomLateJoiners, EachOfManyLateWatchersHearsTheRoomsStreamThenItsMark) {
     desk.open(watcher);
     desk.say(watcher, "watch\n", millis);
     const CatchUp caught = catchUpOf(desk.take(watcher));
-    ASSERT_EQ(textDifference(caught.beforeMark, "seat watcher\n" + stream), "")
-        << "watcher " << watcher;
+    const std::string expected = "seat watcher\n" + stream;
+    ASSERT_TRUE(caught.beforeMark == expected)
+        << firstDifference(caught.beforeMark, expected) << "watcher " << watcher;
     ASSERT_EQ(caught.mark, lastMark + "\n");
     EXPECT_EQ(LobbyDesk::recordingLines(caught.after), "") << "after the mark, control lines only";
     copies[watcher] = stream;
@@ -72,11 +73,12 @@ TEST(RoomLateJoiners, EachOfManyLateWatchersHearsTheRoomsStreamThenItsMark) {
   desk.say(1, "over " + std::to_string(millis) + "\n", millis);
   ASSERT_EQ(desk.saved.size(), 1u);
   const std::string& saved = desk.saved[0].second;
-  EXPECT_EQ(textDifference(saved, stream + LobbyDesk::recordingLines(desk.take(2))), "");
+  stream += LobbyDesk::recordingLines(desk.take(2));
+  EXPECT_TRUE(saved == stream) << firstDifference(saved, stream);
   // Every watcher's copy, the catch-up and what came live after it, is the saved game.
   for (auto& [watcher, copy] : copies) {
     copy += LobbyDesk::recordingLines(desk.take(watcher));
-    EXPECT_EQ(textDifference(copy, saved), "") << "watcher " << watcher;
+    EXPECT_TRUE(copy == saved) << "watcher " << watcher << ": " << firstDifference(copy, saved);
     EXPECT_TRUE(desk.closed.contains(watcher));
   }
 }
