@@ -46,6 +46,12 @@ best_of_ten() {
   echo "$best"
 }
 
+# node as a player starts it: without NODE_EXTRA_CA_CERTS, which some machines (this one
+# among them) set for every process. With it, each node start first sets up its TLS library and
+# reads the certificates named (25-60 ms here, a third of the whole run), though zarn-sim
+# opens no connection.
+unset NODE_EXTRA_CA_CERTS
+echo "web_sim: load average at the start $(cut -d' ' -f1-3 /proc/loadavg)"
 native=$(best_of_ten "$build/src/host/headless/zarn-sim")
 mv "$work/out" "$work/native-out"
 wasm=$(best_of_ten node --no-experimental-fetch "$root/build-web/sim/src/host/web/zarn-sim.js")
@@ -64,6 +70,7 @@ done
 start=$(date +%s%N)
 node -e '' >/dev/null
 node_start=$(( $(date +%s%N) - start ))
+echo "web_sim: load average at the end $(cut -d' ' -f1-3 /proc/loadavg)"
 awk -v n="$native" -v w="$wasm" -v s="$node_start" 'BEGIN {
   printf "web_sim: ten games, native zarn-sim %.0f ms, WebAssembly under node %.0f ms: %.1fx; less node'"'"'s own start (%.0f ms): %.1fx\n", n / 1e6, w / 1e6, w / n, s / 1e6, (w - s) / n
 }'
