@@ -18,13 +18,15 @@ class Xvfb {
   explicit Xvfb(const std::string& screen = "1024x768x24") {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return;
+    // Made before the fork: a child of a test with threads allocates nothing (another thread may
+    // have held the allocator's lock at the fork).
+    const std::string fd = std::to_string(pipeFds[1]);
     pid_ = fork();
     if (pid_ == 0) {
       close(pipeFds[0]);
       int devNull = open("/dev/null", O_WRONLY);
       dup2(devNull, 1);
       dup2(devNull, 2);
-      std::string fd = std::to_string(pipeFds[1]);
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
              "tcp", static_cast<char*>(nullptr));
       _exit(127);
