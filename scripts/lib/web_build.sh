@@ -57,6 +57,13 @@ zarn_web_build() {
     names+=("$(basename "$file")")
   done
   printf '%s\n' "${names[@]}" > "$site/data/files.txt"
+  # The page asks the browser for the data files and their list from its first lines, beside
+  # the program's code, rather than once its scripts run.
+  local preloads='<link rel="preload" href="data/files.txt" as="fetch" crossorigin>'
+  for file in "${names[@]}"; do
+    preloads+="\n<link rel=\"preload\" href=\"data/$file\" as=\"fetch\" crossorigin>"
+  done
+  sed -i "/<link rel=\"preload\" href=\"zarn.wasm\"/a $preloads" "$site/index.html"
 }
 
 # What the page's test needs beside the site: Debian's chromium and the node packages of
