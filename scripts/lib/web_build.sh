@@ -10,9 +10,10 @@ zarn_web_env() {
 }
 
 # The emscripten build folders. build-web/wasm: the program, the PC, the host pieces and the
-# page's host (zarn.js, zarn.wasm), built for size (-Oz, link-time optimisation): the game asks
-# little of a browser's CPU, and every kilobyte is a newcomer's wait. build-web/sim: zarn-sim
-# for node, built for speed (Release, link-time optimisation), only when asked for.
+# page's host (zarn.js, zarn.wasm), built for size (-Oz, link-time optimisation) but for the
+# code the game's start and play run hot (src/host/web/CMakeLists.txt): every kilobyte is a
+# newcomer's wait, and so is the start. build-web/sim: zarn-sim for node, built for speed
+# (Release, link-time optimisation), only when asked for.
 zarn_emscripten_folder() {
   local folder=$1 type=$2 flags=$3
   if [ ! -f "$folder/build.ninja" ] ||
@@ -57,8 +58,9 @@ zarn_web_build() {
     names+=("$(basename "$file")")
   done
   printf '%s\n' "${names[@]}" > "$site/data/files.txt"
-  # The page asks the browser for the data files and their list from its first lines, beside
-  # the program's code, rather than once its scripts run.
+  # The page has the browser fetch the data files and their list from its first lines, beside
+  # the program's code, rather than once its scripts run. The links come before the scripts:
+  # a script's fetch finds a preload only once the page's parser has met its link.
   local preloads='<link rel="preload" href="data/files.txt" as="fetch" crossorigin>'
   for file in "${names[@]}"; do
     preloads+="\n<link rel=\"preload\" href=\"data/$file\" as=\"fetch\" crossorigin>"

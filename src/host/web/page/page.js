@@ -490,16 +490,16 @@
   }
 
   // The program's code, fetched and compiled while the data files come (index.html has the
-  // browser fetch it from the start), and kept for the next run. A server that does not say
-  // application/wasm gets the code compiled from its bytes; a failure is tried again next run.
+  // browser fetch it from the start), and kept for the next run. The browser compiles it as it
+  // comes, from the moment it comes; a server that does not say application/wasm gets it
+  // compiled from its bytes. A failure is tried again next run.
   let programCode = null;
   function compiledProgram() {
     if (programCode === null) {
-      programCode = fetch('zarn.wasm', { credentials: 'same-origin' }).then((answer) => {
+      programCode = WebAssembly.compileStreaming(fetch('zarn.wasm')).catch(async () => {
+        const answer = await fetch('zarn.wasm');
         if (!answer.ok) throw new Error(`zarn.wasm: ${answer.status} ${answer.statusText}`);
-        return WebAssembly.compileStreaming(answer.clone()).catch(() =>
-          answer.arrayBuffer().then((bytes) => WebAssembly.compile(bytes)),
-        );
+        return WebAssembly.compile(await answer.arrayBuffer());
       });
       programCode.catch(() => {
         programCode = null;
