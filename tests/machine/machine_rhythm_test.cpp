@@ -13,6 +13,7 @@
 
 #include "host/headless/virtual_host.h"
 #include "machine/machine.h"
+#include "support/first_difference.h"
 #include "support/video_bios.h"
 
 using namespace std::chrono_literals;
@@ -100,17 +101,6 @@ std::string momentsOf(bool showsFrames, const std::function<void(Machine&)>& str
   return host.moments;
 }
 
-// Empty when the two are the same, else the first moment where they part.
-std::string firstDifference(const std::string& a, const std::string& b) {
-  std::istringstream left(a), right(b);
-  for (int line = 1;; ++line) {
-    std::string x = "(nothing)", y = "(nothing)";
-    bool more = static_cast<bool>(std::getline(left, x));
-    more = static_cast<bool>(std::getline(right, y)) || more;
-    if (!more) return {};
-    if (x != y) return "moment " + std::to_string(line) + ": " + x + " | " + y;
-  }
-}
 }  // namespace
 
 TEST(MachineRhythm, AHostThatShowsNoFramesWaitsThroughTheSameMomentsAsOneThatDoes) {
@@ -146,7 +136,7 @@ TEST(MachineRhythm, AHostThatShowsNoFramesWaitsThroughTheSameMomentsAsOneThatDoe
     const std::string shown = momentsOf(true, c.stretch);
     const std::string unshown = momentsOf(false, c.stretch);
     ASSERT_NE(shown.find("ask"), std::string::npos) << c.what;
-    EXPECT_EQ(firstDifference(unshown, shown), "") << c.what;
+    EXPECT_EQ(firstDifference(unshown, shown, "moment"), "") << c.what;
   }
 }
 

@@ -95,7 +95,7 @@ void NetSession::received(const std::shared_ptr<NetStream>& stream, const std::s
   }
   if (stream->ended()) closed(stream, stream->failed());
   linked_.notify_all();
-  if (changed_) changed_();
+  changed();
 }
 
 void NetSession::control(const ServerLine& line) {
@@ -174,16 +174,26 @@ void NetSession::tell(const std::string& message) {
     std::lock_guard lock(mutex_);
     messages_.push_back(message);
   }
-  if (changed_) changed_();
+  changed();
+}
+
+void NetSession::changed() {
+  std::function<void()> tellWindow;
+  {
+    std::lock_guard lock(changeMutex_);
+    tellWindow = changed_;
+  }
+  if (tellWindow) tellWindow();
 }
 
 void NetSession::log(const std::string& what) {
-  if (log_ == nullptr) return;
+  FILE* log = log_.load();
+  if (log == nullptr) return;
   auto wall = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch());
   std::string line = what;
   if (!line.empty() && line.back() == '\n') line.pop_back();
-  std::fprintf(log_, "%lld %s\n", static_cast<long long>(wall.count()), line.c_str());
-  std::fflush(log_);
+  std::fprintf(log, "%lld %s\n", static_cast<long long>(wall.count()), line.c_str());
+  std::fflush(log);
 }
 
 // --- the session's own thread ----------------------------------------------------------------
@@ -329,7 +339,7 @@ std::optional<InputEvent> NetSession::nextInput(MachineTime now) {
   if (holding_.load(std::memory_order_acquire)) heldButtons(now, input);
   if (!input) return input;
   ++taken_;
-  if (log_ != nullptr) {
+  if (log_.load() != nullptr) {
     ClientLine line;
     line.kind = input->kind == InputEvent::Key       ? ClientLine::Keycode
                 : input->kind == InputEvent::Pointer ? ClientLine::Move

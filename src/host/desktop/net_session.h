@@ -68,10 +68,14 @@ class NetSession {
   // The room's address as the title gives it (a host's: the one others join with).
   void showAddress(std::string shown) { shownAddress_ = std::move(shown); }
   // Called (from any thread) when the title, the other pointer or a message has changed.
-  void onChange(std::function<void()> changed) { changed_ = std::move(changed); }
+  // Set while the connection's thread may already be calling it, so under its own lock.
+  void onChange(std::function<void()> changed) {
+    std::lock_guard lock(changeMutex_);
+    changed_ = std::move(changed);
+  }
   // ZARN_NET_LOG: a line for every line sent, every input taken and every peer state, with the
   // wall clock's nanoseconds, to time a click to its effect.
-  void logTo(FILE* log) { log_ = log; }
+  void logTo(FILE* log) { log_.store(log); }
   // How long a dropped connection is tried again before the window gives up (ZARN_REJOIN_SECS:
   // a server that holds seats for less, or a test that cannot wait five minutes).
   void rejoinFor(std::chrono::seconds within) { rejoinFor_ = within; }
@@ -117,6 +121,8 @@ class NetSession {
   void closed(const std::shared_ptr<NetStream>& stream, const std::string& why);
   void control(const ServerLine& line);
   void tell(const std::string& message);
+  // The window is told that something it shows has changed.
+  void changed();
   void sendLine(const ClientLine& line);
   // Under mutex_: a line of the person's input to the server, or to waiting_ behind a button
   // change whose hold has not passed yet. A mouse of the day kept a button's state for a
@@ -141,9 +147,10 @@ class NetSession {
   std::optional<std::filesystem::path> tokensFolder_;
   ScriptSettings settings_;
   std::atomic<int> seat_ = 0;  // set by the seat's answer on the connection's thread
-  std::function<void()> changed_;
+  std::mutex changeMutex_;
+  std::function<void()> changed_;  // under changeMutex_
   std::function<void()> whenOver_;
-  FILE* log_ = nullptr;
+  std::atomic<FILE*> log_ = nullptr;
   std::chrono::seconds rejoinFor_ = ReconnectFor;
   Clock::time_point start_ = Clock::now();
 

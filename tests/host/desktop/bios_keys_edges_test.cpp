@@ -8,16 +8,9 @@
 #include <string>
 
 #include "host/desktop/bios_keys.h"
+#include "support/key_press.h"
 
 namespace {
-
-SDL_Keysym press(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
-  SDL_Keysym key{};
-  key.scancode = scancode;
-  key.sym = sym;
-  key.mod = mod;
-  return key;
-}
 
 TEST(BiosKeyEdges, TypedTextIsTheGamesFromSpaceToTildeOnly) {
   struct Case {

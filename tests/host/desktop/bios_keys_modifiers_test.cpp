@@ -4,16 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "host/desktop/bios_keys.h"
+#include "support/key_press.h"
 
 namespace {
-
-SDL_Keysym press(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod) {
-  SDL_Keysym key{};
-  key.scancode = scancode;
-  key.sym = sym;
-  key.mod = mod;
-  return key;
-}
 
 TEST(BiosKeysWithModifiers, AltWithALetterOrDigitIsTheScanCodeAloneCtrlWithALetterItsCode) {
   for (int i = 0; i < 26; ++i) {

@@ -2,16 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "host/desktop/bios_keys.h"
+#include "support/key_press.h"
 
 namespace {
-
-SDL_Keysym press(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
-  SDL_Keysym key{};
-  key.scancode = scancode;
-  key.sym = sym;
-  key.mod = mod;
-  return key;
-}
 
 // The codes of INT 16h function 00h on a PC/AT keyboard.
 TEST(BiosKeys, KeysWithoutTextGiveTheirBiosCodes) {

@@ -17,6 +17,7 @@
 #include "host/headless/virtual_host.h"
 #include "machine/machine.h"
 #include "platform/binding.h"
+#include "support/first_difference.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -80,17 +81,6 @@ SessionRun runOn(TakingHost& host) {
   return run;
 }
 
-// Empty when the two logs are the same, else the first line where they part.
-std::string difference(const std::string& a, const std::string& b) {
-  std::istringstream left(a), right(b);
-  for (int line = 1;; ++line) {
-    std::string x = "(nothing)", y = "(nothing)";
-    bool more = static_cast<bool>(std::getline(left, x));
-    more = static_cast<bool>(std::getline(right, y)) || more;
-    if (!more) return {};
-    if (x != y) return "line " + std::to_string(line) + ": " + x + " | " + y;
-  }
-}
 }  // namespace
 
 TEST(ReplayWithoutFrames, TakesTheInputAtTheMomentsAHostThatShowsFramesTookIt) {
@@ -109,7 +99,7 @@ TEST(ReplayWithoutFrames, TakesTheInputAtTheMomentsAHostThatShowsFramesTookIt) {
   for (const auto& [time, input] : shown.taken)
     unshown.at(time, input);
   const SessionRun replayed = runOn(unshown);
-  EXPECT_EQ(difference(replayed.inputs, played.inputs), "");
-  EXPECT_EQ(difference(replayed.ports, played.ports), "");
-  EXPECT_EQ(difference(replayed.audio, played.audio), "");
+  EXPECT_EQ(firstDifference(replayed.inputs, played.inputs), "");
+  EXPECT_EQ(firstDifference(replayed.ports, played.ports), "");
+  EXPECT_EQ(firstDifference(replayed.audio, played.audio), "");
 }
