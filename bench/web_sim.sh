@@ -26,6 +26,14 @@ games_to=$(grep -n '^key esc' "$five" | tail -1 | cut -d: -f1)
   for round in 1 2; do sed -n "$((games_from + 3)),$((games_to - 2))p" "$five"; done
   tail -n +$((games_to - 1)) "$five"
 } > "$script"
+# The same evening for the check of what each run did, with a look at the first board (the
+# pictures' bytes show there, and only there) and the sound card's output kept.
+check_script="$work/ten_games_checked.zsim"
+{
+  head -n $((games_from + 2)) "$script"
+  echo "snapshot board"
+  tail -n +$((games_from + 3)) "$script"
+} > "$check_script"
 
 # best_of_ten COMMAND...: the shortest real time in nanoseconds; the session must end with 0.
 best_of_ten() {
@@ -46,24 +54,50 @@ best_of_ten() {
   echo "$best"
 }
 
-native=$(best_of_ten "$build/src/host/headless/zarn-sim")
-mv "$work/out" "$work/native-out"
-wasm=$(best_of_ten node --no-experimental-fetch "$root/build-web/sim/src/host/web/zarn-sim.js")
-# Only a run that did the same counts: every output the same byte for byte, but the PNG files,
-# which node's zlib packs otherwise than libpng, the same pixel for pixel.
-if ! diff -r -q -x '*.png' "$work/native-out" "$work/out" >&2; then
-  echo "web_sim: the WebAssembly run's outputs differ from the native one's" >&2
-  exit 1
-fi
-for picture in "$work"/native-out/*.png; do
-  if [ "$(compare -metric AE "$picture" "$work/out/$(basename "$picture")" null: 2>&1)" != "0" ]; then
-    echo "web_sim: $(basename "$picture") differs from the native one's" >&2
+# node as a player starts it: without NODE_EXTRA_CA_CERTS, which some machines (this one
+# among them) set for every process. With it, each node start first sets up its TLS library and
+# reads the certificates named (25-60 ms here, a third of the whole run), though zarn-sim
+# opens no connection.
+unset NODE_EXTRA_CA_CERTS
+echo "web_sim: load average at the start $(cut -d' ' -f1-3 /proc/loadavg)"
+# same_outputs NATIVE WASM: every output the same byte for byte, but the PNG files, which node's
+# zlib packs otherwise than libpng, the same pixel for pixel.
+same_outputs() {
+  if ! diff -r -q -x '*.png' "$1" "$2" >&2; then
+    echo "web_sim: the WebAssembly run's outputs differ from the native one's" >&2
     exit 1
   fi
-done
+  local picture
+  for picture in "$1"/*.png; do
+    if [ "$(compare -metric AE "$picture" "$2/$(basename "$picture")" null: 2>&1)" != "0" ]; then
+      echo "web_sim: $(basename "$picture") differs from the native one's" >&2
+      exit 1
+    fi
+  done
+}
+# checked_run OUT COMMAND...: the checked evening, its sound in OUT beside the snapshots.
+checked_run() {
+  local out=$1
+  shift
+  "$@" --data "$work/data" --out "$out" --wav "$out/sound.wav" --audio-log "$out/audio.txt" \
+    "$check_script" >/dev/null
+}
+
+native_sim="$build/src/host/headless/zarn-sim"
+wasm_sim=(node --no-experimental-fetch "$root/build-web/sim/src/host/web/zarn-sim.js")
+native=$(best_of_ten "$native_sim")
+mv "$work/out" "$work/native-out"
+wasm=$(best_of_ten "${wasm_sim[@]}")
+# Only a run that did the same counts.
+same_outputs "$work/native-out" "$work/out"
+mkdir -p "$work/native-checked" "$work/wasm-checked"
+checked_run "$work/native-checked" "$native_sim"
+checked_run "$work/wasm-checked" "${wasm_sim[@]}"
+same_outputs "$work/native-checked" "$work/wasm-checked"
 start=$(date +%s%N)
 node -e '' >/dev/null
 node_start=$(( $(date +%s%N) - start ))
+echo "web_sim: load average at the end $(cut -d' ' -f1-3 /proc/loadavg)"
 awk -v n="$native" -v w="$wasm" -v s="$node_start" 'BEGIN {
   printf "web_sim: ten games, native zarn-sim %.0f ms, WebAssembly under node %.0f ms: %.1fx; less node'"'"'s own start (%.0f ms): %.1fx\n", n / 1e6, w / 1e6, w / n, s / 1e6, (w - s) / n
 }'

@@ -13,7 +13,8 @@ zarn_web_env() {
 # page's host (zarn.js, zarn.wasm), built for size (-Oz, link-time optimisation) but for the
 # code the game's start and play run hot (src/host/web/CMakeLists.txt): every kilobyte is a
 # newcomer's wait, and so is the start. build-web/sim: zarn-sim for node, built for speed
-# (Release, link-time optimisation), only when asked for.
+# (Release, link-time optimisation, and WebAssembly's bulk memory instructions, so that a large
+# memcpy is one instruction, not a call out to JavaScript), only when asked for.
 zarn_emscripten_folder() {
   local folder=$1 type=$2 flags=$3
   if [ ! -f "$folder/build.ninja" ] ||
@@ -28,7 +29,7 @@ zarn_web_configure() {
   zarn_emscripten_folder build-web/wasm MinSizeRel "-flto -Oz"
 }
 zarn_web_sim_configure() {
-  zarn_emscripten_folder build-web/sim Release -flto
+  zarn_emscripten_folder build-web/sim Release "-flto -mbulk-memory"
 }
 
 # zarn_web_build JOBS: build-web/site/ with the page, zarn.js, zarn.wasm and data/.

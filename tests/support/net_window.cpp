@@ -38,11 +38,7 @@ void NetWindow::start(const std::vector<std::string>& arguments, int x, int y,
     settings[name] = value;
   ASSERT_TRUE(program_.start(x_.display(), folder_, settings, arguments));
   id_ = shownWindow(x_.display(), program_.pid(), folder_ / "frames.log", 90s);
-  ASSERT_FALSE(id_.empty()) << "no window showed a picture; it said: "
-                            << readFile(folder_ / "stderr.txt")
-                            << programState(x_.display(), program_.pid(), folder_ / "frames.log")
-                            << "its net log ends:\n"
-                            << lastLinesOf(readFile(folder_ / "net.log"), 12);
+  ASSERT_FALSE(id_.empty()) << "no window showed a picture. " << described();
   toolAnswer(
       this->x("xdotool windowmove " + id_ + " " + std::to_string(x) + " " + std::to_string(y)));
   screenshots_ = 0;
@@ -137,6 +133,12 @@ std::vector<std::string> NetWindow::netLog() const {
   return linesOf(readFile(folder_ / "net.log"));
 }
 
+std::string NetWindow::described() const {
+  return "The window in " + folder_.string() + " said:\n" + readFile(folder_ / "stderr.txt") +
+         programState(x_.display(), program_.pid(), folder_ / "frames.log") +
+         "its net log ends:\n" + lastLinesOf(readFile(folder_ / "net.log"), 12);
+}
+
 void startHost(NetWindow& host, std::string& address) {
   host.start({"--host", "0"}, 0, 0);
   if (::testing::Test::HasFatalFailure()) return;
@@ -146,23 +148,32 @@ void startHost(NetWindow& host, std::string& address) {
 }
 
 void bothToTheBoard(const NetWindow& host, const NetWindow& guest) {
-  ASSERT_TRUE(waitFor(90s, [&] {
-    return host.effectsPlayed(NetWindow::TitleTune) >= 1 &&
-           guest.effectsPlayed(NetWindow::TitleTune) >= 1;
-  })) << "no title tune on both";
+  ASSERT_TRUE(waitFor(90s,
+                      [&] {
+                        return host.effectsPlayed(NetWindow::TitleTune) >= 1 &&
+                               guest.effectsPlayed(NetWindow::TitleTune) >= 1;
+                      }))
+      << "no title tune on both\n"
+      << host.described() << guest.described();
   const size_t screens = host.effectsPlayed(NetWindow::ScreenChange);
   guest.key("space");
-  ASSERT_TRUE(waitFor(90s, [&] {
-    return host.effectsPlayed(NetWindow::ScreenChange) >= screens + 3 &&
-           guest.effectsPlayed(NetWindow::ScreenChange) >= screens + 3;
-  })) << "the board never came on both";
+  ASSERT_TRUE(waitFor(90s,
+                      [&] {
+                        return host.effectsPlayed(NetWindow::ScreenChange) >= screens + 3 &&
+                               guest.effectsPlayed(NetWindow::ScreenChange) >= screens + 3;
+                      }))
+      << "the board never came on both\n"
+      << host.described() << guest.described();
 }
 
 void bothSeeTheGameEnd(const NetWindow& host, const NetWindow& guest) {
-  ASSERT_TRUE(waitFor(60s, [&] {
-    return host.effectsPlayed(NetWindow::GameOver) >= 1 &&
-           guest.effectsPlayed(NetWindow::GameOver) >= 1;
-  })) << "the game did not end on both";
+  ASSERT_TRUE(waitFor(60s,
+                      [&] {
+                        return host.effectsPlayed(NetWindow::GameOver) >= 1 &&
+                               guest.effectsPlayed(NetWindow::GameOver) >= 1;
+                      }))
+      << "the game did not end on both\n"
+      << host.described() << guest.described();
 }
 
 bool playPoint(const NetWindow& player, const NetWindow& other, size_t index, std::string& why) {

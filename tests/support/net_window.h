@@ -71,6 +71,9 @@ class NetWindow {
   std::string savedGame(const std::string& room) const;
   // The lines of ZARN_NET_LOG.
   std::vector<std::string> netLog() const;
+  // For a failure: what the window said, whether its program still runs, where its threads
+  // wait, and the end of its net log.
+  std::string described() const;
 
  private:
   std::string x(const std::string& command) const;

@@ -69,7 +69,7 @@ std::string programState(const std::string& display, pid_t program,
   // Where each thread waits, when a debugger is at hand.
   text +=
       toolAnswer("command -v gdb >/dev/null && timeout -k 5 60 gdb -p " + std::to_string(program) +
-                 " -batch -nx -ex 'thread apply all bt 14' 2>/dev/null | grep -E '^(Thread|#)'");
+                 " -batch -nx -ex 'thread apply all bt 24' 2>/dev/null | grep -E '^(Thread|#)'");
   return text + "\n";
 }
 #endif

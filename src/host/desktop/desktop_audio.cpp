@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/desktop/sdl_start_lock.h"
 #include "host/desktop/volume.h"
 
 namespace {
@@ -17,6 +18,7 @@ DesktopAudio::DesktopAudio() {
 bool DesktopAudio::start() {
   std::lock_guard lock(deviceMutex_);
   if (!started_.load(std::memory_order_relaxed)) {
+    std::lock_guard starting(sdlStartLock());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       problem_ = SDL_GetError();
     } else {

@@ -10,6 +10,8 @@
 #include "host/common/text_screen_text.h"
 #include "host/desktop/compose_table.h"
 #include "host/desktop/net_session.h"
+#include "host/desktop/sdl_start_lock.h"
+#include "host/desktop/sdl_start_lock.h"
 #include "host/desktop/session_bus.h"
 #include "host/desktop/stop_signals.h"
 #include "host/desktop/virtual_gamepad.h"
@@ -344,7 +346,12 @@ void DesktopHost::startAfterFirstPicture() {
   // Had the card played a block already, the program's thread opened the device for it.
   if (audio_) startSound();
   // Pads plugged in now, and later, come as added events; without the subsystem there are none.
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+  bool padsStarted = false;
+  {
+    std::lock_guard starting(sdlStartLock());
+    padsStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  }
+  if (padsStarted) {
     gamepads_ = std::make_unique<Gamepads>();
     if (const char* path = environmentSetting("ZARN_VIRTUAL_GAMEPAD")) feedVirtualGamepad(path);
   }

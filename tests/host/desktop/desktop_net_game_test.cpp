@@ -106,7 +106,8 @@ TEST_F(DesktopNetGame, TwoWindowsPlayAWholeGameAWatcherCatchesUpAPlayerComesBack
   // Esc from the guest ends the game for everyone: the closing message, then a key.
   guestNow.key("Escape");
   ASSERT_TRUE(waitFor(60s, [&] { return host.screenshot().width == 720; }))
-      << "no closing message after the guest's Esc";
+      << "no closing message after the guest's Esc\n"
+      << host.described() << guestNow.described();
   host.key("space");
   for (NetWindow* window : {&host, &guestNow, &watcher}) {
     auto code = window->exitCode(90s);

@@ -16,7 +16,6 @@
 #include "support/net_window.h"
 #include "support/required_tool.h"
 #include "support/temp_folder.h"
-#include "support/text_lines.h"
 #include "support/virtual_x_server.h"
 
 using namespace std::chrono_literals;
@@ -75,11 +74,8 @@ TEST_F(DesktopNetGame, AWholeGameOverALongUnevenLineThatIsCutOnceStaysTheSame) {
   ASSERT_TRUE(host.settled(60s));
   host.key("Escape");
   ASSERT_TRUE(waitFor(60s, [&] { return guest.screenshot().width == 720; }))
-      << "no closing message after the host's Esc; the guest said:\n"
-      << readFile(guest.folder() / "stderr.txt") << "the host said:\n"
-      << readFile(host.folder() / "stderr.txt") << "the guest's net log ends:\n"
-      << lastLinesOf(readFile(guest.folder() / "net.log"), 12) << "the host's net log ends:\n"
-      << lastLinesOf(readFile(host.folder() / "net.log"), 12);
+      << "no closing message after the host's Esc\n"
+      << guest.described() << host.described();
   guest.key("space");
   for (NetWindow* window : {&host, &guest}) {
     auto code = window->exitCode(90s);

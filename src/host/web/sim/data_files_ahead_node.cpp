@@ -3,7 +3,6 @@
 // the close), in JavaScript. They are read once here and the DOS serves them from memory.
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -32,10 +31,13 @@ void holdDataFilesAhead(FolderMap& folders) {
     if (fs::status(entry->path(), look).type() != fs::file_type::regular) continue;
     const std::uintmax_t size = fs::file_size(entry->path(), look);
     if (look || size > LargestHeldAhead) continue;
+    // In one read: a byte at a time through the stream was a loop of tens of thousands of
+    // turns, run before node's engine had compiled it well.
     std::ifstream file(entry->path(), std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(file)), {});
-    if (!file.good() && !file.eof()) continue;
-    if (bytes.size() != size) continue;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    if (!file.read(bytes.data(), static_cast<std::streamsize>(size))) continue;
+    // A file that grew since its size was taken is read as it goes, as the native one reads.
+    if (file.peek() != std::ifstream::traits_type::eof()) continue;
     folders.recordedFiles[name] = std::move(bytes);
   }
 }

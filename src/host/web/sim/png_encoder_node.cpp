@@ -46,8 +46,11 @@ EM_JS(int, writePngWithNode, (const char* path, int width, int height, const uin
   header[8] = 8;
   header[9] = channels === 4 ? 6 : 2;
   const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
-  const file = Buffer.concat([signature, chunk('IHDR', header),
-                              chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]);
+  // zlib's fastest level: a run's pictures are looked at, not kept, and its default level took
+  // four to five times as long for a file a few kilobytes smaller.
+  const packed = zlib.deflateSync(raw, {level: 1});
+  const file = Buffer.concat([signature, chunk('IHDR', header), chunk('IDAT', packed),
+                              chunk('IEND', Buffer.alloc(0))]);
   try {
     fs.writeFileSync(UTF8ToString(path), file);
     return 1;
