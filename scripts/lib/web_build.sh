@@ -10,11 +10,11 @@ zarn_web_env() {
 }
 
 # The emscripten build folders. build-web/wasm: the program, the PC, the host pieces and the
-# page's host (zarn.js, zarn.wasm), built for size (-Oz, link-time optimisation): the game asks
-# little of a browser's CPU, and every kilobyte is a newcomer's wait. build-web/sim: zarn-sim
-# for node, built for speed (Release, link-time optimisation, and WebAssembly's bulk memory
-# instructions, so that a large memcpy is one instruction, not a call out to JavaScript), only
-# when asked for.
+# page's host (zarn.js, zarn.wasm), built for size (-Oz, link-time optimisation) but for the
+# code the game's start and play run hot (src/host/web/CMakeLists.txt): every kilobyte is a
+# newcomer's wait, and so is the start. build-web/sim: zarn-sim for node, built for speed
+# (Release, link-time optimisation, and WebAssembly's bulk memory instructions, so that a large
+# memcpy is one instruction, not a call out to JavaScript), only when asked for.
 zarn_emscripten_folder() {
   local folder=$1 type=$2 flags=$3
   if [ ! -f "$folder/build.ninja" ] ||
@@ -59,6 +59,14 @@ zarn_web_build() {
     names+=("$(basename "$file")")
   done
   printf '%s\n' "${names[@]}" > "$site/data/files.txt"
+  # The page has the browser fetch the data files and their list from its first lines, beside
+  # the program's code, rather than once its scripts run. The links come before the scripts:
+  # a script's fetch finds a preload only once the page's parser has met its link.
+  local preloads='<link rel="preload" href="data/files.txt" as="fetch" crossorigin>'
+  for file in "${names[@]}"; do
+    preloads+="\n<link rel=\"preload\" href=\"data/$file\" as=\"fetch\" crossorigin>"
+  done
+  sed -i "/<link rel=\"preload\" href=\"zarn.wasm\"/a $preloads" "$site/index.html"
 }
 
 # What the page's test needs beside the site: Debian's chromium and the node packages of

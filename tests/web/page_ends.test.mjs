@@ -1,7 +1,7 @@
 // The page's other roads to the program's end, in headless chromium: ?setup brings the setup
 // screen back over a stored setting and Esc there leaves with exit code 1; a picture the site
 // does not have ends the program with its message on the screen and in the console, and Play
-// again starts it once more; a sound that began before the first key plays on once the key
+// again starts it once more, from the code already compiled; a sound that began before the first key plays on once the key
 // lets the page make sound; the Full screen button and F11.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
@@ -38,6 +38,10 @@ test('?setup shows the setup screen over a stored setting, and Esc there ends wi
 
 test('a missing picture: the message on the screen and in the console, and Play again', async () => {
   const { context, page, game } = await returningPlayer();
+  let codeFetches = 0;
+  page.on('request', (request) => {
+    if (new URL(request.url()).pathname.endsWith('/zarn.wasm')) codeFetches += 1;
+  });
   await page.route('**/data/zarn.pc5', (route) => route.fulfill({ status: 404, body: '' }));
   await page.goto(session.url);
   let state = await game.until('the fatal end', (s) => s.exitCode !== null);
@@ -51,6 +55,7 @@ test('a missing picture: the message on the screen and in the console, and Play 
   await page.click('#again');
   state = await game.until('the second run to its end', (s) => s.runs === 2 && s.exitCode !== null);
   assert.equal(state.exitCode, 1);
+  assert.equal(codeFetches, 1, 'the second run starts from the code the first compiled');
   await context.close();
 });
 

@@ -173,7 +173,10 @@
       const now = performance.now();
       if (state.firstFrameAt === null) state.firstFrameAt = now;
       const isPicture = picture.width === PictureWidth && picture.height === PictureHeight;
-      if (isPicture && state.firstPictureAt === null) state.firstPictureAt = now;
+      if (isPicture && state.firstPictureAt === null) {
+        state.firstPictureAt = now;
+        keepOfflineCopy();
+      }
       if (isPicture) state.picturesThisRun = true;
       state.mode = isPicture ? 'graphics' : 'text';
       closingKeys.show();
@@ -486,6 +489,25 @@
     return files.filter((file) => file !== null);
   }
 
+  // The program's code, fetched and compiled while the data files come (index.html has the
+  // browser fetch it from the start), and kept for the next run. The browser compiles it as it
+  // comes, from the moment it comes; a server that does not say application/wasm gets it
+  // compiled from its bytes. A failure is tried again next run.
+  let programCode = null;
+  function compiledProgram() {
+    if (programCode === null) {
+      programCode = WebAssembly.compileStreaming(fetch('zarn.wasm')).catch(async () => {
+        const answer = await fetch('zarn.wasm');
+        if (!answer.ok) throw new Error(`zarn.wasm: ${answer.status} ${answer.statusText}`);
+        return WebAssembly.compile(await answer.arrayBuffer());
+      });
+      programCode.catch(() => {
+        programCode = null;
+      });
+    }
+    return programCode;
+  }
+
   // --- the program's turns ----------------------------------------------------------------------
   let current = null; // the running game's module
   let shownGame = null; // the module whose picture is on the screen, running or ended
@@ -587,6 +609,7 @@
         : 'The recording is over: the game is yours.';
     },
     ended(code, report) {
+      keepOfflineCopy();
       state.running = false;
       state.replaying = false;
       state.exitCode = code;
@@ -884,28 +907,40 @@
         'serving this folder), as the browser lets a page load its files only from a server.';
       return;
     }
+    const code = compiledProgram();
     let files;
     let recording = null;
-    try {
-      files = await fetchDataFiles();
-    } catch (error) {
-      statusLine.textContent = `The game's files could not be loaded: ${error.message}`;
-      console.error(`zarn: ${error.message}`);
-      return;
-    }
-    if (replayAddress !== null) {
+    // What the run needs besides the code: true once it is here, false once the page has said
+    // what could not be had.
+    const loaded = (async () => {
       try {
-        const answer = await fetch(new URL(replayAddress, location.href));
-        if (!answer.ok) throw new Error(`${answer.status} ${answer.statusText}`);
-        recording = new Uint8Array(await answer.arrayBuffer());
+        files = await fetchDataFiles();
       } catch (error) {
-        statusLine.textContent = `The recording ${replayAddress} could not be loaded: ${error.message}`;
-        console.error(`zarn: the recording ${replayAddress} could not be loaded: ${error.message}`);
-        return;
+        statusLine.textContent = `The game's files could not be loaded: ${error.message}`;
+        console.error(`zarn: ${error.message}`);
+        return false;
       }
-    }
-    state.runs += 1;
-    state.running = true;
+      if (replayAddress !== null) {
+        try {
+          const answer = await fetch(new URL(replayAddress, location.href));
+          if (!answer.ok) throw new Error(`${answer.status} ${answer.statusText}`);
+          recording = new Uint8Array(await answer.arrayBuffer());
+        } catch (error) {
+          statusLine.textContent = `The recording ${replayAddress} could not be loaded: ${error.message}`;
+          console.error(`zarn: the recording ${replayAddress} could not be loaded: ${error.message}`);
+          return false;
+        }
+      }
+      state.runs += 1;
+      state.running = true;
+      return true;
+    })();
+    const couldNotStart = (error) => {
+      state.running = false;
+      current = null;
+      statusLine.textContent = `The game could not start: ${error.message || error}`;
+      console.error(`zarn: ${error.message || error}`);
+    };
     const game = {
       zarnPage: calls,
       arguments: gameParameters,
@@ -943,14 +978,25 @@
         statusLine.textContent = 'The game stopped with an error (see the console).';
         console.error(`zarn: ${what}`);
       },
+      // The emulated PC is set up while the files come; it starts once they and the code are
+      // here. Files that could not be had: the page has said so, and the PC never starts.
+      instantiateWasm: (imports, receive) => {
+        loaded
+          .then((ready) =>
+            ready
+              ? code.then((module) =>
+                  WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)),
+                )
+              : null,
+          )
+          .catch(couldNotStart);
+        return {};
+      },
     };
     try {
       await createZarn(game);
     } catch (error) {
-      state.running = false;
-      current = null;
-      statusLine.textContent = `The game could not start: ${error.message || error}`;
-      console.error(`zarn: ${error.message || error}`);
+      couldNotStart(error);
     }
   }
 
@@ -960,8 +1006,14 @@
     else if (current === null) run();
   });
 
-  // Installed or offline, the page comes from the browser's own copy (sw.js).
-  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  // Installed or offline, the page comes from the browser's own copy (sw.js). The copy is made
+  // once the game shows its first picture (or ends without one): on a first visit it fetches
+  // the whole site again, which should not hold up the game's own files and start.
+  let offlineCopyAsked = false;
+  function keepOfflineCopy() {
+    if (offlineCopyAsked) return;
+    offlineCopyAsked = true;
+    if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
     navigator.serviceWorker
       .register('sw.js')
       .then(() => navigator.serviceWorker.ready)
