@@ -134,7 +134,22 @@ std::vector<std::string> NetWindow::netLog() const {
 }
 
 std::string NetWindow::described() const {
-  return "The window in " + folder_.string() + " said:\n" + readFile(folder_ / "stderr.txt") +
+  // The pictures F12 saved, the last one's size: a machine that runs on saves them still.
+  size_t pictures = 0;
+  std::string last;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder_, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("zarn") && entry.path().extension() == ".png") {
+      ++pictures;
+      last = std::max(last, name);
+    }
+  }
+  std::string lastSize;
+  if (!last.empty())
+    lastSize = ", the last " + last + " " + std::to_string(readPng(folder_ / last).width) + " wide";
+  return "The window in " + folder_.string() + " saved " + std::to_string(pictures) + " pictures" +
+         lastSize + "; it said:\n" + readFile(folder_ / "stderr.txt") +
          programState(x_.display(), program_.pid(), folder_ / "frames.log") +
          "its net log ends:\n" + lastLinesOf(readFile(folder_ / "net.log"), 12);
 }
