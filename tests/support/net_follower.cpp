@@ -5,6 +5,7 @@
 #include "host/headless/virtual_host.h"
 #include "machine/machine.h"
 #include "platform/binding.h"
+#include "support/program_run.h"
 
 namespace {
 
@@ -73,16 +74,10 @@ FollowedRun followRoom(NetStream& stream, const std::function<bool()>& feed,
   FollowerHost host(stream, feed, digestMade, run);
   Machine machine(config, host);
   host.machine = &machine;
-  try {
-    startProgram(machine);
-  } catch (const ProgramExit& exit) {
-    run.exitCode = exit.code;
-  } catch (const HostStopped&) {
-  }
+  run.exitCode = runProgramToItsEnd(machine);
   run.endTime = machine.now();
   run.finalDigest = frameDigest(machine.vga);
   run.textCells.resize(4000);
   machine.vga.copyTextCells(run.textCells.data());
-  bindMachine(nullptr);
   return run;
 }

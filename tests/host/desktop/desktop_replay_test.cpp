@@ -30,6 +30,7 @@
 #include "machine/machine.h"
 #include "platform/binding.h"
 #include "shell/program.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -308,12 +309,7 @@ std::string virtualRecord(const fs::path& folder, VirtualHost& host) {
     Machine machine(MachineConfig{}, recording);
     recording.machine = &machine;
     machine.portLog.enabled = true;
-    try {
-      startProgram(machine);
-    } catch (const ProgramExit&) {
-    } catch (const HostStopped&) {
-    }
-    bindMachine(nullptr);
+    runProgramToItsEnd(machine);
   }
   fs::current_path(previous);
   return record;

@@ -18,6 +18,7 @@
 #include "machine/machine.h"
 #include "platform/binding.h"
 #include "support/first_difference.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -58,12 +59,7 @@ SessionRun runOn(TakingHost& host) {
   {
     Machine machine(MachineConfig{}, host);
     machine.portLog.enabled = true;
-    try {
-      startProgram(machine);
-    } catch (const ProgramExit&) {
-    } catch (const HostStopped&) {
-    }
-    bindMachine(nullptr);
+    runProgramToItsEnd(machine);
     std::ostringstream ports;
     for (const PortLogEntry& e : machine.portLog.entries)
       ports << e.time.count() << ' ' << int{e.kind} << ' ' << e.port << ' ' << e.value << '\n';

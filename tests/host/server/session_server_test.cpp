@@ -58,6 +58,22 @@ class ServerOnLoopback : public ::testing::Test {
     ASSERT_TRUE(client.send(first));
     ASSERT_TRUE(client.receiveLine("mark "));
   }
+  // A server that queues little for a connection and lets lines through as fast as they come:
+  // a client that does not read is let go soon.
+  void startWithSmallQueues() {
+    options.maxQueuedBytes = 64 << 10;
+    options.rules.linesPerSecond = 1e9;
+    options.rules.lineBurst = 1e9;
+    start();
+  }
+  // A watcher of the room with a small receive buffer that reads nothing, seen by the server.
+  void watchWithoutReading(RoomClient& sleeper) {
+    RoomClientOptions small;
+    small.receiveBufferBytes = 4096;
+    ASSERT_TRUE(sleeper.connect(port(), "/room/abcdef", small));
+    ASSERT_TRUE(sleeper.send("watch\n"));
+    ASSERT_TRUE(eventually([&] { return server->connectionCount() == 2; }));
+  }
   // Waits (without a clock) for the server's side to see what a test expects.
   template <typename Condition>
   bool eventually(Condition condition) {
@@ -267,17 +283,11 @@ TEST_F(ServerOnLoopback, TooManyRoomsOrConnectionsAreRefused) {
 }
 
 TEST_F(ServerOnLoopback, AClientThatNeverReadsIsDropped) {
-  options.maxQueuedBytes = 64 << 10;
-  options.rules.linesPerSecond = 1e9;
-  options.rules.lineBurst = 1e9;
-  start();
+  startWithSmallQueues();
   RoomClient one, sleeper;
   create(one);
-  RoomClientOptions small;
-  small.receiveBufferBytes = 4096;
-  ASSERT_TRUE(sleeper.connect(port(), "/room/abcdef", small));
-  ASSERT_TRUE(sleeper.send("watch\n"));
-  ASSERT_TRUE(eventually([&] { return server->connectionCount() == 2; }));
+  watchWithoutReading(sleeper);
+  if (HasFatalFailure()) return;
   std::string keys;
   for (int i = 0; i < 4000; ++i)
     keys += "keycode 1E61\n";
@@ -292,10 +302,7 @@ TEST_F(ServerOnLoopback, AClientThatNeverReadsIsDropped) {
 }
 
 TEST_F(ServerOnLoopback, LateWatchersOfALongGameHearItWholeAndOneThatDoesNotReadIsDropped) {
-  options.maxQueuedBytes = 64 << 10;
-  options.rules.linesPerSecond = 1e9;
-  options.rules.lineBurst = 1e9;
-  start();
+  startWithSmallQueues();
   RoomClient one, sleeper;
   create(one);
   std::string keys;
@@ -312,11 +319,8 @@ TEST_F(ServerOnLoopback, LateWatchersOfALongGameHearItWholeAndOneThatDoesNotRead
   ASSERT_EQ(sofar.size(), LobbyDesk::recordingLines(one.heard).size());
   // A watcher that never reads is sent the recording, and then dropped when the live lines pile
   // up behind it.
-  RoomClientOptions small;
-  small.receiveBufferBytes = 4096;
-  ASSERT_TRUE(sleeper.connect(port(), "/room/abcdef", small));
-  ASSERT_TRUE(sleeper.send("watch\n"));
-  ASSERT_TRUE(eventually([&] { return server->connectionCount() == 2; }));
+  watchWithoutReading(sleeper);
+  if (HasFatalFailure()) return;
   for (int i = 0; i < 2000 && server->connectionCount() == 2; ++i) {
     ASSERT_TRUE(one.send(keys + "ping 0\n"));
     ASSERT_TRUE(one.receiveLine("pong 0"));
