@@ -65,13 +65,31 @@ TEST(DosMemory, BlocksDoNotOverlap) {
 }
 
 TEST(DosClock, TimeOfDayComesFromTheClockSetting) {
-  MachineConfig c;
-  c.clockSeconds = 23 * 3600 + 59 * 60 + 58;
-  HeadlessPc pc(c);
-  TimeOfDay t = timeOfDay();
-  EXPECT_EQ(t.hour, 23);
-  EXPECT_EQ(t.minute, 59);
-  EXPECT_EQ(t.second, 57) << "DOS counts in ticks: 57.99 s";
+  // DOS counts in ticks of about 55 ms: the time it gives is the last tick's, a little behind
+  // the clock it was set from.
+  struct Case {
+    uint32_t seconds;
+    uint8_t hundredths;
+    TimeOfDay expected;
+  };
+  const Case cases[] = {
+      {0, 0, {0, 0, 0, 0}},
+      {12 * 3600 + 34 * 60 + 56, 0, {12, 34, 55, 95}},
+      {23 * 3600, 5, {23, 0, 0, 1}},  // the hour's first tick
+      {23 * 3600 + 59 * 60 + 58, 0, {23, 59, 57, 96}},
+  };
+  for (const Case& c : cases) {
+    MachineConfig config;
+    config.clockSeconds = c.seconds;
+    config.clockHundredths = c.hundredths;
+    HeadlessPc pc(config);
+    const TimeOfDay t = timeOfDay();
+    SCOPED_TRACE(std::to_string(c.seconds) + " s " + std::to_string(c.hundredths));
+    EXPECT_EQ(t.hour, c.expected.hour);
+    EXPECT_EQ(t.minute, c.expected.minute);
+    EXPECT_EQ(t.second, c.expected.second);
+    EXPECT_EQ(t.hundredths, c.expected.hundredths);
+  }
 }
 
 TEST(DosCommandLine, ParameterCountIsTheNumberOfWords) {
